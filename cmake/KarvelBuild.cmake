@@ -1,0 +1,51 @@
+# Settings shared by both products. Each product includes this file itself, so that it
+# also builds as a project of its own.
+include_guard(GLOBAL)
+
+set(CMAKE_CXX_STANDARD 17)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_C_STANDARD 11)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+option(KARVEL_WERROR "Treat warnings of the project's own code as errors" OFF)
+set(KARVEL_SANITIZE "" CACHE STRING "Sanitizers for the whole build: address;undefined, thread or empty")
+option(KARVEL_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+set(KARVEL_FUZZ_SECONDS 10 CACHE STRING "How long each fuzzer runs as a test")
+
+if(KARVEL_SANITIZE)
+  list(JOIN KARVEL_SANITIZE "," _karvel_san)
+  add_compile_options(-fsanitize=${_karvel_san} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${_karvel_san})
+endif()
+if(KARVEL_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Warnings apply to the project's own targets only, never to third-party code.
+function(karvel_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(KARVEL_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# A libFuzzer target, run briefly as a test of the fuzz build. Outside that build it is
+# not built at all. Extra arguments after ARGS go to the fuzzer (a corpus directory, say).
+function(karvel_add_fuzzer name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS;ARGS" ${ARGN})
+  if(NOT KARVEL_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  if(NOT TARGET fuzzers)
+    add_custom_target(fuzzers)
+  endif()
+  add_dependencies(fuzzers ${name})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  karvel_warnings(${name})
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${KARVEL_FUZZ_SECONDS} -timeout=10 ${F_ARGS})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+endfunction()
