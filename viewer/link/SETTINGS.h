@@ -1,0 +1,107 @@
+// The viewer's settings: one record, stored unchanged as 884 little-endian bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#define SETTINGS_VERSION 10
+#define SETTINGS_SIZE 884
+#define SETTINGS_NUM_FILTER_TASKS 5
+#define SETTINGS_FILTER_TASK_SIZE 80
+#define SETTINGS_NUM_SYSVARS_COLUMNS 2
+#define SETTINGS_NUM_TASKLIST_COLUMNS 12
+#define SETTINGS_COLUMN_WIDTH_MIN 5
+#define SETTINGS_COLUMN_WIDTH_MAX 200
+#define SETTINGS_COLUMN_WIDTH_FALLBACK 50
+
+#define SETTINGS_COMPORT_BOTH 0
+#define SETTINGS_COMPORT_COM1 1
+#define SETTINGS_COMPORT_COM2 2
+
+struct SETTINGS_RECT {
+  int32_t left;
+  int32_t top;
+  int32_t right;
+  int32_t bottom;
+};
+
+// The field order and every gap are the stored layout; the reserved bytes belong to other
+// versions of the program and are written back as they were read.
+struct SETTINGS {
+  uint32_t version;
+  uint32_t comPort;
+  uint32_t baudRate;
+  uint8_t reserved00C[4];
+  uint8_t mainMaximized;
+  uint8_t alwaysOnTop;
+  uint8_t cpuUseFilter;
+  uint8_t cpuShowTotal;
+  uint8_t cpuIgnoreLowestPrio;
+  char cpuFilterTask[SETTINGS_NUM_FILTER_TASKS][SETTINGS_FILTER_TASK_SIZE];
+  uint8_t reserved1A5[3];
+  int32_t updateDelayMs;
+  uint8_t reserved1AC[1];
+  uint8_t reserved1AD[80];
+  uint8_t reserved1FD[128];
+  uint8_t logShowCommInfo;
+  uint8_t logShowAppLog;
+  uint8_t doNotCommunicate;
+  SETTINGS_RECT mainRect;
+  uint8_t reserved290[4];
+  SETTINGS_RECT sysVarsRect;
+  uint32_t sysVarsOpen;
+  int32_t sysVarsColumnWidth[SETTINGS_NUM_SYSVARS_COLUMNS];
+  SETTINGS_RECT taskListRect;
+  uint32_t taskListOpen;
+  int32_t taskListColumnWidth[SETTINGS_NUM_TASKLIST_COLUMNS];
+  SETTINGS_RECT cpuLoadRect;
+  uint32_t cpuLoadOpen;
+  uint8_t reserved308[64];
+  uint8_t reserved348[4];
+  SETTINGS_RECT terminalRect;
+  uint32_t terminalOpen;
+  SETTINGS_RECT logRect;
+  uint32_t logOpen;
+};
+
+// The one record of the program. The user-interface thread owns it; the protocol thread
+// reads updateDelayMs and doNotCommunicate, through the accessors below only.
+extern SETTINGS Settings;
+
+void SETTINGS_InitDefaults(SETTINGS* pSettings);
+
+// Loads the stored record into Settings and hands port selection and baud rate to the
+// serial module. Creates the store's key (directory) when it does not exist.
+void SETTINGS_Load(void);
+
+// Writes Settings with the serial module's port selection and baud rate. Returns 0 when
+// the record was stored; on failure the previously stored record is left as it was.
+int SETTINGS_Save(void);
+
+// The two fields shared with the protocol thread. Each is read and written as a whole, so
+// a reader sees either the old or the new value.
+inline int32_t SETTINGS_GetUpdateDelayMs(void) {
+  return __atomic_load_n(&Settings.updateDelayMs, __ATOMIC_RELAXED);
+}
+inline void SETTINGS_SetUpdateDelayMs(int32_t ms) {
+  __atomic_store_n(&Settings.updateDelayMs, ms, __ATOMIC_RELAXED);
+}
+inline uint8_t SETTINGS_GetDoNotCommunicate(void) {
+  return __atomic_load_n(&Settings.doNotCommunicate, __ATOMIC_RELAXED);
+}
+inline void SETTINGS_SetDoNotCommunicate(uint8_t on) {
+  __atomic_store_n(&Settings.doNotCommunicate, on, __ATOMIC_RELAXED);
+}
+
+// The store, one back end per platform. SETTINGS_ReadStore reads the stored value into
+// pBuf and returns its length (0 to size), or -1 when there is none, it is longer than
+// size, or it cannot be read. SETTINGS_WriteStore returns 0 when the value is stored.
+int SETTINGS_ReadStore(uint8_t* pBuf, size_t size);
+int SETTINGS_WriteStore(const uint8_t* pData, size_t size);
+
+#ifndef _WIN32
+// Directory of the stored record ($XDG_CONFIG_HOME/Trelmark/KarvelView_V310d, with
+// ~/.config when the variable is unset); other per-user files of the viewer live beside
+// it. Returns 0 and the path, or -1 when no home directory is known or pBuf is too small.
+int SETTINGS_GetDirectory(char* pBuf, size_t size);
+#endif

@@ -1,0 +1,127 @@
+// The target data model: the working snapshot that one poll cycle fills, the committed
+// snapshot with its load histories that the windows show, and the evaluation of replies.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+#define TASK_MAX_TASKS 100
+#define TASK_NAME_SIZE 80
+#define TASK_NUM_SAMPLES 2000
+#define TASK_MAX_MISSED 20
+#define TASK_LOAD_MAX 10000
+#define TASK_STATUS_MISSING 2
+
+// Receive results of PROT_Receive and EvaRx.
+enum RX_RESULT {
+  RX_REPLY_DONE = 0,
+  RX_WAIT = 1,
+  RX_ERROR = 2,
+  RX_TOO_MUCH_DATA = 3,
+  RX_CONTINUE = 4,
+};
+
+// Stages of the request cycle.
+enum {
+  STAGE_SYSINFO = 0,
+  STAGE_STEP = 1,
+  STAGE_TASKLIST = 2,
+  STAGE_TASKSTATUS = 3,
+};
+
+// Packet types.
+#define TASK_TYPE_TERMINAL 0x43
+#define TASK_TYPE_SYSINFO 0x73
+#define TASK_TYPE_STEP 0x53
+#define TASK_TYPE_TASKLIST 0x6C
+#define TASK_TYPE_TASKSTATUS 0x74
+
+// Values of PendingStepCmd; the step request carries the value minus one.
+#define STEP_CMD_NONE 0
+#define STEP_CMD_ON 1
+#define STEP_CMD_OFF 2
+#define STEP_CMD_TICK 3
+
+// Values of PendingTraceCode.
+#define TRACE_CODE_NONE 0
+#define TRACE_CODE_START 0x45
+#define TRACE_CODE_STOP 0x44
+#define TRACE_CODE_CLEAR 0x43
+
+struct STACK_INFO {
+  uint32_t Base; // 0: no stack information, 1: sizes without an address
+  uint32_t Size;
+  uint32_t Used;
+};
+
+struct TASK_INFO {
+  uint32_t TimeStamp;
+  uint32_t TimeoutAux;
+  int32_t Prio;
+  uint32_t Id; // 0 marks a free slot
+  char Name[TASK_NAME_SIZE];
+  int16_t Status;
+  STACK_INFO Stack;
+  uint32_t Data;
+  uint32_t Timeout;
+  uint32_t ExecTime;
+  int32_t Load; // hundredths of a percent
+  uint32_t NumContextSwitches;
+};
+
+struct TARGET_SNAPSHOT {
+  uint16_t Version;
+  char CpuName[TASK_NAME_SIZE];
+  int32_t NumTasks;
+  uint8_t Flags;
+  uint32_t Ticks;
+  uint32_t CurrentTask;
+  uint32_t NumCycles;
+  TASK_INFO Tasks[TASK_MAX_TASKS];
+  STACK_INFO IntStack;
+};
+
+struct TASK_LOAD_HISTORY {
+  int32_t Samples[TASK_NUM_SAMPLES]; // newest at index 0
+  uint32_t NumSamples;
+  uint32_t NumMissed;
+};
+
+// Set by the Trace menu and keys on the user-interface thread, read by the protocol thread.
+extern std::atomic<uint8_t> PendingStepCmd;
+extern std::atomic<uint8_t> PendingTraceCode;
+
+// Evaluates the packet in the packet buffer (payload length NumBytes, read position 0).
+int EvaRx(int NumBytes);
+
+// Merges the completed working snapshot into the committed one and waits the update delay.
+void TASK_Commit(void);
+
+// Request state, for the request cycle and link supervision.
+int TASK_GetStage(void);
+int TASK_GetTaskIndex(void);
+uint32_t TASK_GetRequestedId(void); // id of the task whose status stage 3 asks for
+void TASK_ResetStage(void);
+
+// Readers of the committed task table; each takes the lock for its own read.
+int TASK_GetNumTasks(void);
+void TASK_GetName(int Index, char* pName, int SizeOfName); // empty when Index is out of range
+int TASK_GetPrio(int Index);
+
+// Holds the lock for as long as it lives, so that the committed snapshot and the histories
+// it shows never change half-way through a reader's look at them.
+class TASK_READ_LOCK {
+public:
+  TASK_READ_LOCK();
+  TASK_READ_LOCK(const TASK_READ_LOCK&) = delete;
+  TASK_READ_LOCK& operator=(const TASK_READ_LOCK&) = delete;
+  const TARGET_SNAPSHOT& Snapshot() const;
+  const TASK_LOAD_HISTORY& History(int Slot) const;
+
+private:
+  std::lock_guard<std::mutex> _Guard;
+};
+
+// Back to the state of program start: both snapshots and all histories zero, stage 0.
+void TASK_Init(void);
