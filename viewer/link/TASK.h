@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 
 #define TASK_MAX_TASKS 100
 #define TASK_NAME_SIZE 80
@@ -114,13 +113,11 @@ int TASK_GetPrio(int Index);
 class TASK_READ_LOCK {
 public:
   TASK_READ_LOCK();
+  ~TASK_READ_LOCK();
   TASK_READ_LOCK(const TASK_READ_LOCK&) = delete;
   TASK_READ_LOCK& operator=(const TASK_READ_LOCK&) = delete;
   const TARGET_SNAPSHOT& Snapshot() const;
-  const TASK_LOAD_HISTORY& History(int Slot) const;
-
-private:
-  std::lock_guard<std::mutex> _Guard;
+  const TASK_LOAD_HISTORY& History(int Slot) const; // Slot 0 to TASK_MAX_TASKS - 1
 };
 
 // Back to the state of program start: both snapshots and all histories zero, stage 0.
