@@ -1,0 +1,17 @@
+/*
+ * GUIConf.h of configuration C: what the library supports in this build. Everything not
+ * set here takes its value from GUI_ConfDefaults.h.
+ */
+#ifndef GUICONF_H
+#define GUICONF_H
+
+#define GUI_OS 1 /* locking for several tasks */
+#define GUI_SUPPORT_TOUCH 1
+#define GUI_SUPPORT_UNICODE 1
+#define GUI_DEFAULT_FONT &GUI_Font6x8
+#define GUI_ALLOC_SIZE 12500 /* bytes of the memory-block pool */
+#define GUI_WINSUPPORT 1
+#define GUI_SUPPORT_MEMDEV 0
+#define GUI_SUPPORT_AA 1
+
+#endif /* GUICONF_H */

@@ -1,0 +1,133 @@
+/*
+ * GUI_Protected.h: the drawing context and what the library's own modules share beyond
+ * GUI.h: hooks, task support, memory blocks, drawing primitives and text internals.
+ *
+ * Sections per family; a module's declarations go into the section of its family.
+ */
+#ifndef GUI_PROTECTED_H
+#define GUI_PROTECTED_H
+
+#include "GUI.h"
+#include "LCD_Protected.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/*********************************************************************
+ *
+ *       Drawing context
+ *
+ * Without device support (no memory devices, one layer) the three device fields are left
+ * out; the order of the others stays the same.
+ */
+typedef struct {
+  LCD_COLORINDEX_UNION LCD; /* [0] background, [1] foreground index */
+  LCD_RECT ClipRect;        /* screen coordinates */
+  U8 DrawMode;
+  U8 SelLayer;
+  U8 TextStyle;
+  GUI_RECT* pClipRect_HL;
+  U8 PenSize;
+  U8 PenShape;
+  U8 LineStyle;
+  U8 FillStyle;
+  const GUI_FONT* pAFont;
+  const GUI_UC_ENC_APILIST* pUC_API;
+  I16 LBorder;
+  I16 DispPosX, DispPosY;
+  I16 DrawPosX, DrawPosY;
+  I16 TextMode;
+  I16 TextAlign;
+  GUI_COLOR Color;
+  GUI_COLOR BkColor;
+  const GUI_RECT* WM__pUserClipRect;
+  GUI_HWIN hAWin;
+  int xOff, yOff; /* window origin: window coordinates + offset = screen coordinates */
+#if GUI_SUPPORT_DEVICES
+  const tLCDDEV_APIList* pDeviceAPI;
+  GUI_HMEM hDevData; /* selected memory device, 0 for the display */
+  GUI_RECT ClipRectPrev;
+#endif
+  const tLCD_HL_APIList* pLCD_HL;
+  U8 AA_Factor;
+  U8 AA_HiResEnable;
+} GUI_CONTEXT;
+
+extern GUI_CONTEXT GUI_Context;
+
+/* The device table that drawing goes to: the selected device, or the display when the
+ * configuration has no devices to select. */
+#if GUI_SUPPORT_DEVICES
+#define GUI__pDeviceAPI (GUI_Context.pDeviceAPI)
+#else
+#define GUI__pDeviceAPI (LCD_aAPI[0])
+#endif
+
+/*********************************************************************
+ *
+ *       Globals and hooks of the core
+ */
+extern char GUI_DecChar; /* decimal separator of number output */
+extern int (*GUI_pfTimerExec)(void);
+extern int (*WM_pfHandlePID)(void);
+extern void (*GUI_pfDispCharStyle)(U16 Char);
+extern const tLCD_APIList* GUI_pLCD_APIList; /* null: not rotated */
+extern char (*GUI_CURSOR_pfTempHide)(const GUI_RECT* pRect);
+extern void (*GUI_CURSOR_pfTempUnhide)(void);
+
+/*********************************************************************
+ *
+ *       Task support
+ */
+void GUITASK_Init(void);
+void GUITASK_CopyContext(void);
+
+/*********************************************************************
+ *
+ *       Memory blocks
+ */
+GUI_HMEM GUI_ALLOC_AllocZero(GUI_ALLOC_DATATYPE Size);
+GUI_HMEM GUI_ALLOC_AllocNoInit(GUI_ALLOC_DATATYPE Size);
+void* GUI_ALLOC_h2p(GUI_HMEM hMem); /* valid while the lock is held */
+GUI_ALLOC_DATATYPE GUI_ALLOC_GetSize(GUI_HMEM hMem);
+void GUI_ALLOC_Free(GUI_HMEM hMem);
+
+/*********************************************************************
+ *
+ *       Drawing primitives (current colours, draw mode and pen; lock held by the caller)
+ */
+void GL_DrawLine(int x0, int y0, int x1, int y1);
+void GL_DrawArc(int x0, int y0, int rx, int ry, int a0, int a1);
+void GL_FillPolygon(const GUI_POINT* pPoints, int NumPoints, int x0, int y0);
+void GL_DrawBitmap(const GUI_BITMAP* pBM, int x0, int y0);
+
+/*********************************************************************
+ *
+ *       Text internals
+ */
+extern const GUI_UC_ENC_APILIST GUI__API_TableNone; /* single-byte text */
+int GUI__strlen(const char* s);
+int GUI__GetLineDistX(const char* s, int Len);
+void GL_DispChar(U16 c);
+
+/*********************************************************************
+ *
+ *       Number formatting
+ */
+extern const U32 GUI_Pow10[10];
+int GUI_Long2Len(long v);
+long GUI_AddSign(long v, char** ps);
+void GUI_AddDecMin(long v, char** ps);
+void GUI_AddDecShift(long v, U8 Len, U8 Shift, char** ps);
+
+/*********************************************************************
+ *
+ *       Antialiasing
+ */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* GUI_PROTECTED_H */

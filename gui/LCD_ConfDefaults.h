@@ -1,0 +1,92 @@
+/*
+ * LCD_ConfDefaults.h: the configuration of the display. LCDConf.h of the build's
+ * configuration sets what differs; every key it leaves out gets its default here. The
+ * defaults describe the RAM frame buffer of gui/Driver: 320 x 240, 16 bits per pixel, 565.
+ */
+#ifndef LCD_CONFDEFAULTS_H
+#define LCD_CONFDEFAULTS_H
+
+#include "LCDConf.h"
+
+/*********************************************************************
+ *
+ *       Keys a configuration may set
+ */
+#ifndef LCD_XSIZE
+#define LCD_XSIZE 320
+#endif
+#ifndef LCD_YSIZE
+#define LCD_YSIZE 240
+#endif
+#ifndef LCD_CONTROLLER
+#define LCD_CONTROLLER 0 /* no controller: the frame buffer in RAM is the display */
+#endif
+#ifndef LCD_BITSPERPIXEL
+#define LCD_BITSPERPIXEL 16
+#endif
+#ifndef LCD_FIXEDPALETTE
+#define LCD_FIXEDPALETTE 565
+#endif
+#ifndef LCD_SWAP_RB
+#define LCD_SWAP_RB 0
+#endif
+#ifndef LCD_SWAP_XY
+#define LCD_SWAP_XY 0
+#endif
+/* Returns 0 or one of the LCD_ERR_ codes. */
+#ifndef LCD_INIT_CONTROLLER
+#define LCD_INIT_CONTROLLER() 0
+#endif
+
+/*********************************************************************
+ *
+ *       Values shared by every configuration
+ */
+#ifndef LCD_XMAG
+#define LCD_XMAG 1
+#endif
+#ifndef LCD_YMAG
+#define LCD_YMAG 1
+#endif
+#ifndef LCD_VXSIZE
+#define LCD_VXSIZE (LCD_XSIZE * LCD_XMAG)
+#endif
+#ifndef LCD_VYSIZE
+#define LCD_VYSIZE (LCD_YSIZE * LCD_YMAG)
+#endif
+#define LCD_NUM_COLORS (1L << LCD_BITSPERPIXEL)
+#ifndef LCD_MAX_LOG_COLORS
+#define LCD_MAX_LOG_COLORS 256
+#endif
+#ifndef LCD_MIRROR_X
+#define LCD_MIRROR_X 0
+#endif
+#ifndef LCD_MIRROR_Y
+#define LCD_MIRROR_Y 0
+#endif
+#ifndef LCD_XORG0
+#define LCD_XORG0 0
+#endif
+#ifndef LCD_YORG0
+#define LCD_YORG0 0
+#endif
+#ifndef LCD_REVERSE
+#define LCD_REVERSE 0
+#endif
+#ifndef LCD_PHYSCOLORS_IN_RAM
+#define LCD_PHYSCOLORS_IN_RAM 0
+#endif
+#ifndef LCD_PIXELINDEX
+#define LCD_PIXELINDEX U16
+#endif
+
+/* The controller's own axes: with LCD_SWAP_XY they are the logical ones exchanged. */
+#if LCD_SWAP_XY
+#define LCD_XSIZE_PHYS LCD_YSIZE
+#define LCD_YSIZE_PHYS LCD_XSIZE
+#else
+#define LCD_XSIZE_PHYS LCD_XSIZE
+#define LCD_YSIZE_PHYS LCD_YSIZE
+#endif
+
+#endif /* LCD_CONFDEFAULTS_H */
