@@ -110,11 +110,14 @@ extern const GUI_UC_ENC_APILIST GUI__API_TableNone; /* single-byte text */
 int GUI__strlen(const char* s);
 int GUI__GetLineDistX(const char* s, int Len);
 void GL_DispChar(U16 c);
+const GUI_FONT_PROP* GUIPROP_FindChar(const GUI_FONT_PROP* pProp, U16 c); /* null: none */
+U16 DB2SJIS(U8 Byte0, U8 Byte1);                                          /* lead, trail */
 
 /*********************************************************************
  *
  *       Number formatting
  */
+#define GUI_POW10_NUM 10 /* 10^0 to 10^9 */
 extern const U32 GUI_Pow10[10];
 int GUI_Long2Len(long v);
 long GUI_AddSign(long v, char** ps);

@@ -1,0 +1,72 @@
+// Decimal output of integers: each function formats into a buffer of its own and draws it
+// as one string, so that the number is drawn under a single lock.
+
+#include "GUI_Private.h"
+
+/*********************************************************************
+ *       Defines
+ */
+#define BUFFER_SIZE (GUI_DEC_MAXLEN + 1)
+
+/*********************************************************************
+ *       Public functions
+ */
+void GUI_DispDecShift(long v, U8 Len, U8 Shift) {
+  char ac[BUFFER_SIZE];
+  char* s = ac;
+  GUI_AddDecShift(v, Len, Shift, &s);
+  GUI_DispString(ac);
+}
+
+void GUI_DispDec(long v, U8 Len) {
+  GUI_DispDecShift(v, Len, 0);
+}
+
+void GUI_DispSDecShift(long v, U8 Len, U8 Shift) {
+  char ac[BUFFER_SIZE];
+  char* s = ac;
+  // A zero field has no place even for the sign.
+  if (Len > 0) {
+    v = GUI_AddSign(v, &s);
+    GUI_AddDecShift(v, (U8)(Len - 1), Shift, &s);
+  } else {
+    ac[0] = 0;
+  }
+  GUI_DispString(ac);
+}
+
+void GUI_DispSDec(long v, U8 Len) {
+  GUI_DispSDecShift(v, Len, 0);
+}
+
+void GUI_DispDecMin(long v) {
+  char ac[BUFFER_SIZE];
+  char* s = ac;
+  GUI_AddDecMin(v, &s);
+  GUI_DispString(ac);
+}
+
+void GUI_DispDecSpace(long v, U8 MaxDigits) {
+  char ac[BUFFER_SIZE];
+  char* s = ac;
+  int NumPlaces = MaxDigits > GUI_DEC_MAXLEN ? GUI_DEC_MAXLEN : MaxDigits;
+  if (v < 0 && NumPlaces > 0) {
+    v = GUI_AddSign(v, &s);
+    --NumPlaces;
+  }
+  int NumDigits = GUI_Long2Len(v);
+  for (int n = NumDigits; n < NumPlaces; ++n) {
+    *s++ = ' ';
+  }
+  // A value wider than its places is shown whole, as far as the buffer holds it.
+  int NumLeft = (int)(ac + GUI_DEC_MAXLEN - s);
+  GUI_AddDecShift(v, (U8)(NumDigits < NumLeft ? NumDigits : NumLeft), 0, &s);
+  GUI_DispString(ac);
+}
+
+void GUI_DispDecAt(long v, I16 x, I16 y, U8 Len) {
+  char ac[BUFFER_SIZE];
+  char* s = ac;
+  GUI_AddDecShift(v, Len, 0, &s);
+  GUI_DispStringAt(ac, x, y);
+}
