@@ -1,0 +1,36 @@
+// The settings store of Windows: one binary value under the current user's key.
+#include "SETTINGS.h"
+
+#include <windows.h>
+
+#define SETTINGS_KEY "Software\\Trelmark\\KarvelView_V310d"
+#define SETTINGS_VALUE "Settings"
+
+int SETTINGS_ReadStore(uint8_t* pBuf, size_t size) {
+  HKEY hKey;
+  DWORD Disposition;
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, nullptr, REG_OPTION_NON_VOLATILE,
+                      KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &hKey,
+                      &Disposition) != ERROR_SUCCESS) {
+    return -1;
+  }
+  DWORD Type;
+  DWORD NumBytes = (DWORD)size;
+  // A value longer than the buffer fails with ERROR_MORE_DATA and is not used at all.
+  LONG r = RegQueryValueExA(hKey, SETTINGS_VALUE, nullptr, &Type, pBuf, &NumBytes);
+  RegCloseKey(hKey);
+  if (r != ERROR_SUCCESS || NumBytes > size) {
+    return -1;
+  }
+  return (int)NumBytes;
+}
+
+int SETTINGS_WriteStore(const uint8_t* pData, size_t size) {
+  HKEY hKey;
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_SET_VALUE, &hKey) != ERROR_SUCCESS) {
+    return -1;
+  }
+  LONG r = RegSetValueExA(hKey, SETTINGS_VALUE, 0, REG_BINARY, pData, (DWORD)size);
+  RegCloseKey(hKey);
+  return r == ERROR_SUCCESS ? 0 : -1;
+}
