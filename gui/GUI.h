@@ -280,6 +280,9 @@ U16 GUI_DB2UC(U8 Byte0, U8 Byte1);
  *
  *       Palette entries
  */
+void GUI_SetLUTEntry(U8 Pos, LCD_COLOR Color);
+void GUI_SetLUTColorEx(U8 Pos, LCD_COLOR Color, unsigned LayerIndex);
+void GUI_SetPhysColor(U8 Pos, LCD_COLOR Color);
 
 /*********************************************************************
  *
@@ -304,6 +307,24 @@ int GUI_AA_HiRes2Pixel(int HiRes);
  *
  *       Timers
  */
+typedef GUI_HMEM GUI_TIMER_HANDLE; /* 0: no timer */
+
+typedef struct {
+  GUI_TIMER_TIME Time; /* when GUI_TIMER_Exec started */
+  U32 Context;
+} GUI_TIMER_MESSAGE;
+
+typedef void GUI_TIMER_CALLBACK(GUI_TIMER_MESSAGE* pTM);
+
+/* One-shot: a timer fires once and is re-armed with GUI_TIMER_Restart, GUI_TIMER_SetDelay
+ * or GUI_TIMER_SetTime. Create ignores Time and Flags; the new timer is due at time 0. */
+GUI_TIMER_HANDLE GUI_TIMER_Create(GUI_TIMER_CALLBACK* cb, int Time, U32 Context, int Flags);
+void GUI_TIMER_Delete(GUI_TIMER_HANDLE hObj);
+void GUI_TIMER_SetPeriod(GUI_TIMER_HANDLE hObj, GUI_TIMER_TIME Period);
+void GUI_TIMER_SetTime(GUI_TIMER_HANDLE hObj, GUI_TIMER_TIME Time);    /* not re-sorted */
+void GUI_TIMER_SetDelay(GUI_TIMER_HANDLE hObj, GUI_TIMER_TIME Delay);  /* absolute time */
+void GUI_TIMER_Restart(GUI_TIMER_HANDLE hObj); /* 0: the timer that fired last */
+int GUI_TIMER_Exec(void); /* 1 if a callback ran */
 GUI_TIMER_TIME GUI_GetTime(void);
 
 /*********************************************************************

@@ -151,6 +151,32 @@ void LCD_L0_SetLUTEntry(U8 Pos, LCD_COLOR Color);
  *
  *       Display information and device table
  */
+int LCD_GetXSize(void);
+int LCD_GetYSize(void);
+int LCD_GetVXSize(void);
+int LCD_GetVYSize(void);
+int LCD_GetBitsPerPixel(void);
+U32 LCD_GetNumColors(void);
+int LCD_GetXMag(void);
+int LCD_GetYMag(void);
+int LCD_GetFixedPalette(void);
+
+/* What LCD_GetDevCap tells; LCD_DEVCAP_COLOR + i gives the colour of index i. */
+#define LCD_DEVCAP_NUMCOLORS 0x0
+#define LCD_DEVCAP_XSIZE 0x1
+#define LCD_DEVCAP_YSIZE 0x2
+#define LCD_DEVCAP_VXSIZE 0x3
+#define LCD_DEVCAP_VYSIZE 0x4
+#define LCD_DEVCAP_XORG 0x5
+#define LCD_DEVCAP_YORG 0x6
+#define LCD_DEVCAP_CONTROLLER 0x7
+#define LCD_DEVCAP_BITSPERPIXEL 0x8
+#define LCD_DEVCAP_NUMPAGES 0x10
+#define LCD_DEVCAP_COLOR 0x1000
+long LCD_GetDevCap(int Index); /* 0 for anything it does not know */
+
+/* Returns the layer's previous table; Index must be below GUI_NUM_LAYERS. */
+const tLCDDEV_APIList* LCD_SetAPI(const tLCDDEV_APIList* pAPI, int Index);
 
 /*********************************************************************
  *

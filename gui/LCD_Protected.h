@@ -22,6 +22,12 @@ extern "C" {
  *
  *       Lookup table and physical palette
  */
+/* The copy of a layer's physical palette kept in RAM; none (null, 0) when the physical
+ * colours are not kept there. */
+typedef struct {
+  LCD_COLOR* paColor;
+  I16 NumEntries;
+} LCD_LUT_INFO;
 
 #ifdef __cplusplus
 }
