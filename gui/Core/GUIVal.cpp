@@ -25,10 +25,11 @@ void GUI_DispDec(long v, U8 Len) {
 void GUI_DispSDecShift(long v, U8 Len, U8 Shift) {
   char ac[BUFFER_SIZE];
   char* s = ac;
-  // A zero field has no place even for the sign.
+  // A zero field has no place even for the sign; the sign's place counts for the buffer.
   if (Len > 0) {
+    int NumPlaces = Len > GUI_DEC_MAXLEN ? GUI_DEC_MAXLEN - 1 : Len - 1;
     v = GUI_AddSign(v, &s);
-    GUI_AddDecShift(v, (U8)(Len - 1), Shift, &s);
+    GUI_AddDecShift(v, (U8)NumPlaces, Shift, &s);
   } else {
     ac[0] = 0;
   }

@@ -1,0 +1,97 @@
+// Draws a text at the text position, line by line. Each line is drawn once for every
+// visible part of the active window that its band crosses; the text position is kept in
+// window coordinates and moved to the screen only while the line is drawn.
+
+#include "GUI_Private.h"
+
+/*********************************************************************
+ *       Defines
+ */
+#define CHAR_LINE_FEED '\n'
+#define LINE_MAXLEN 0x7FFF
+
+/*********************************************************************
+ *       Static prototypes
+ */
+static int _GetLineLen(const char* s);
+static void _DrawLine(const char* s, int Len);
+static void _DispLine(const char* s, int Len);
+
+/*********************************************************************
+ *       Public functions
+ */
+void GUI_DispString(const char* s) {
+  if (!s) {
+    return;
+  }
+  GUI_LOCK();
+  while (*s) {
+    int Len = _GetLineLen(s);
+    _DispLine(s, Len);
+    s += Len;
+    if (*s == CHAR_LINE_FEED) {
+      GL_DispChar(CHAR_LINE_FEED);
+      ++s;
+    }
+  }
+  GUI_UNLOCK();
+}
+
+/*********************************************************************
+ *       Static functions
+ */
+static int _GetLineLen(const char* s) {
+  const tGUI_ENC_APIList* pEnc = GUI_Context.pAFont->pafEncode;
+  if (pEnc) {
+    return pEnc->pfGetLineLen(s, LINE_MAXLEN);
+  }
+  int Len = 0;
+  while (s[Len] && s[Len] != CHAR_LINE_FEED && Len < LINE_MAXLEN) {
+    ++Len;
+  }
+  return Len;
+}
+
+static void _DrawLine(const char* s, int Len) {
+  const tGUI_ENC_APIList* pEnc = GUI_Context.pAFont->pafEncode;
+  if (pEnc) {
+    pEnc->pfDispLine(s, Len);
+    return;
+  }
+  for (int i = 0; i < Len; ++i) {
+    GL_DispChar((U8)s[i]);
+  }
+}
+
+#if GUI_WINSUPPORT
+static void _DispLine(const char* s, int Len) {
+  const GUI_FONT* pFont = GUI_Context.pAFont;
+  int x0 = GUI_Context.DispPosX + GUI_Context.xOff;
+  int y0 = GUI_Context.DispPosY + GUI_Context.yOff;
+  int NumRows = pFont->YDist > pFont->YSize ? pFont->YDist : pFont->YSize;
+  // The band reaches one row below the line and to the right edge, so that the renderers'
+  // gap fill and glyphs wider than their advance are clipped only by the window.
+  GUI_RECT r;
+  r.x0 = (I16)x0;
+  r.y0 = (I16)y0;
+  r.x1 = (I16)GUI_XMAX;
+  r.y1 = (I16)(y0 + NumRows * pFont->YMag);
+  int xEnd;
+  if (WM__InitIVRSearch(&r)) {
+    do {
+      GUI_Context.DispPosX = (I16)x0;
+      GUI_Context.DispPosY = (I16)y0;
+      _DrawLine(s, Len);
+      xEnd = GUI_Context.DispPosX;
+    } while (WM__GetNextIVR());
+  } else {
+    xEnd = x0 + GUI__GetLineDistX(s, Len);
+  }
+  GUI_Context.DispPosX = (I16)(xEnd - GUI_Context.xOff);
+  GUI_Context.DispPosY = (I16)(y0 - GUI_Context.yOff);
+}
+#else
+static void _DispLine(const char* s, int Len) {
+  _DrawLine(s, Len);
+}
+#endif
