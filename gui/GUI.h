@@ -336,8 +336,30 @@ void GUI_CURSOR_SetPosition(int x, int y);
 
 /*********************************************************************
  *
+ *       Memory blocks
+ */
+/* The contents move to a new block of NewSize bytes (cut to 16 bits) and hOld is freed;
+ * 0 when no block could be had, hOld then unchanged. */
+GUI_HMEM GUI_ALLOC_Realloc(GUI_HMEM hOld, int NewSize);
+GUI_ALLOC_DATATYPE GUI_ALLOC_GetNumFreeBytes(void); /* all free space, not one stretch */
+
+/*********************************************************************
+ *
  *       Memory devices
  */
+#if GUI_SUPPORT_MEMDEV
+typedef GUI_HMEM GUI_MEMDEV_Handle; /* 0: none, or the display */
+/* A drawing surface in the pool with the display's pixel format, covering the given
+ * rectangle of the active window; 0 when the pool cannot hold it. Its pixels start as
+ * the background colour's index. */
+GUI_MEMDEV_Handle GUI_MEMDEV_Create(int x0, int y0, int xSize, int ySize);
+void GUI_MEMDEV_Delete(GUI_MEMDEV_Handle hMem); /* the display is selected if it was */
+/* Drawing goes to hMem (0: the display) until the next call; returns the previous one. */
+GUI_MEMDEV_Handle GUI_MEMDEV_Select(GUI_MEMDEV_Handle hMem);
+void GUI_MEMDEV_CopyToLCD(GUI_MEMDEV_Handle hMem); /* to where it lies on the display */
+int GUI_MEMDEV_GetXSize(GUI_MEMDEV_Handle hMem);
+int GUI_MEMDEV_GetYSize(GUI_MEMDEV_Handle hMem);
+#endif
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,226 @@
+/*
+ * WM.h: the window manager. Windows form a tree below the desktop; each is a memory block
+ * holding a WM_Obj (plus any extra bytes its creator asked for) and is named by its handle.
+ * Siblings are kept bottom to top: a parent's first child is the lowest, the last one is
+ * drawn over all the others. A child lies inside its parent: whatever of it sticks out is
+ * invisible, and a window is covered by its own children and by every sibling of it or of
+ * its ancestors that lies above.
+ *
+ * Window rectangles are screen coordinates. Every public function takes the library lock;
+ * the WM__ functions expect the caller to hold it already. A handle that names no window
+ * (0, deleted, or another kind of block) makes the public functions do nothing and return
+ * 0.
+ */
+#ifndef WM_H
+#define WM_H
+
+#include "GUI.h"
+#include "WM_GUI.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if GUI_WINSUPPORT
+
+/*********************************************************************
+ *
+ *       Handles, messages and window objects
+ */
+typedef GUI_HWIN WM_HWIN; /* 0: no window */
+#define WM_HWIN_NULL (0)
+
+/* Message identifiers. */
+#define WM_CREATE 1             /* sent once the window is in the tree */
+#define WM_MOVE 3               /* the window (and its descendants) moved */
+#define WM_DELETE 11            /* sent before the window's children are deleted */
+#define WM_TOUCH 12             /* Data.p: GUI_PID_STATE in window coordinates, or null */
+#define WM_TOUCH_CHILD 13       /* Data.p: the WM_TOUCH message of descendant hWinSrc */
+#define WM_PID_STATE_CHANGED 17 /* Data.p: WM_PID_STATE_CHANGED_INFO */
+#define WM_CAPTURE_RELEASED 18  /* the window has lost the pointer capture */
+#define WM_SET_ENABLE 19        /* Data.v: 1 enabled, 0 disabled */
+
+typedef struct {
+  int MsgId;
+  WM_HWIN hWin;    /* the receiver */
+  WM_HWIN hWinSrc; /* the sender, where the message has one */
+  union {
+    const void* p;
+    int v;
+    GUI_COLOR Color;
+  } Data;
+} WM_MESSAGE;
+
+typedef void WM_CALLBACK(WM_MESSAGE* pMsg);
+
+typedef struct {
+  GUI_RECT Rect;        /* screen coordinates */
+  GUI_RECT InvalidRect; /* screen coordinates */
+  WM_CALLBACK* cb;      /* may be null: the window ignores messages */
+  WM_HWIN hNextLin;     /* next window of the list of all windows */
+  WM_HWIN hParent;      /* 0 for the desktop */
+  WM_HWIN hFirstChild;  /* the lowest child */
+  WM_HWIN hNext;        /* the next sibling above */
+  U16 Status;           /* WM_SF_ bits */
+} WM_Obj;
+
+/* The object of a window, for code that holds the lock and knows h is a window. */
+#define WM_H2P(h) ((WM_Obj*)GUI_ALLOC_h2p(h))
+
+/* Creation flags; the status bits of the same name mean the same. */
+#define WM_CF_HIDE 0
+#define WM_CF_SHOW (1 << 1)     /* visible */
+#define WM_CF_DISABLED (1 << 4) /* receives no input messages */
+#define WM_CF_FGND 0            /* created above its siblings */
+#define WM_CF_BGND (1 << 6)     /* created below its siblings */
+#define WM_SF_ISVIS WM_CF_SHOW
+#define WM_SF_DISABLED WM_CF_DISABLED
+#define WM_SF_DELETING (1 << 8) /* being deleted: no further messages, no second delete */
+
+/*********************************************************************
+ *
+ *       Start-up and the desktop
+ */
+/* Called by GUI_Init after the display has started. Creates the desktop, the size of the
+ * display, and selects it; a second call first deletes every window of the first. */
+void WM_Init(void);
+WM_HWIN WM_GetDesktopWindow(void); /* 0 before WM_Init */
+
+/*********************************************************************
+ *
+ *       Creating, deleting, moving, z-order, visibility
+ */
+/* x0, y0 relative to the parent's top-left corner (hParent 0: the desktop). The block
+ * holds a WM_Obj followed by NumExtraBytes zeroed bytes (a widget's own fields). The
+ * window gets WM_CREATE before this returns. 0 when the pool is full. */
+WM_HWIN WM_CreateWindowAsChild(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, U16 Style,
+                               WM_CALLBACK* cb, int NumExtraBytes);
+/* A child of the desktop, at screen position x0, y0. */
+WM_HWIN WM_CreateWindow(int x0, int y0, int xSize, int ySize, U16 Style, WM_CALLBACK* cb,
+                        int NumExtraBytes);
+/* Sends WM_DELETE, deletes the children, then unlinks and frees the window. Critical
+ * handles naming it become 0, a capture by it ends, and if it was the active window the
+ * desktop becomes active. The desktop itself cannot be deleted. */
+void WM_DeleteWindow(WM_HWIN hWin);
+void WM_MoveWindow(WM_HWIN hWin, int dx, int dy); /* with its descendants; sends WM_MOVE */
+void WM_MoveTo(WM_HWIN hWin, int x, int y);       /* x, y relative to the parent */
+void WM_BringToTop(WM_HWIN hWin);                 /* above all its siblings */
+void WM_BringToBottom(WM_HWIN hWin);              /* below all its siblings */
+void WM_ShowWindow(WM_HWIN hWin);
+void WM_HideWindow(WM_HWIN hWin);
+int WM_IsVisible(WM_HWIN hWin); /* its own flag; hidden ancestors hide it as well */
+WM_CALLBACK* WM_SetCallback(WM_HWIN hWin, WM_CALLBACK* cb); /* returns the previous one */
+
+/*********************************************************************
+ *
+ *       Tree queries
+ */
+int WM_IsWindow(WM_HWIN hWin);
+WM_HWIN WM_GetParent(WM_HWIN hWin);      /* 0 for the desktop */
+WM_HWIN WM_GetFirstChild(WM_HWIN hWin);  /* the lowest child */
+WM_HWIN WM_GetNextSibling(WM_HWIN hWin); /* the next one above */
+/* Nonzero when hParent is an ancestor of hWin (a window is not its own ancestor). */
+int WM__IsAncestor(WM_HWIN hWin, WM_HWIN hParent);
+/* The topmost visible window at screen point x, y; parts of a child outside its parent do
+ * not count. 0 outside the desktop. */
+WM_HWIN WM_Screen2hWin(int x, int y);
+
+/*********************************************************************
+ *
+ *       Geometry
+ */
+void WM_GetWindowRectEx(WM_HWIN hWin, GUI_RECT* pRect); /* screen coordinates */
+void WM_GetClientRectEx(WM_HWIN hWin, GUI_RECT* pRect); /* (0, 0) to (xSize-1, ySize-1) */
+void WM_GetClientRect(GUI_RECT* pRect);                 /* of the active window */
+int WM_GetWindowOrgX(WM_HWIN hWin);
+int WM_GetWindowOrgY(WM_HWIN hWin);
+int WM_GetWindowSizeX(WM_HWIN hWin);
+int WM_GetWindowSizeY(WM_HWIN hWin);
+
+/*********************************************************************
+ *
+ *       The active window
+ */
+/* Drawing goes to the active window: sets the context's hAWin and its origin xOff, yOff.
+ * 0 selects the desktop. Returns the previously active window. */
+WM_HWIN WM_SelectWindow(WM_HWIN hWin);
+WM_HWIN WM_GetActiveWindow(void);
+
+/*********************************************************************
+ *
+ *       Messages
+ */
+/* Calls the window's callback with pMsg->hWin set to hWin. */
+void WM_SendMessage(WM_HWIN hWin, WM_MESSAGE* pMsg);
+/* The same without the lock or the check that hWin is a window. */
+void WM__SendMessage(WM_HWIN hWin, WM_MESSAGE* pMsg);
+/* WM__SendMessage unless the window itself is disabled. */
+void WM__SendMessageIfEnabled(WM_HWIN hWin, WM_MESSAGE* pMsg);
+
+/*********************************************************************
+ *
+ *       Enabling
+ */
+void WM_EnableWindow(WM_HWIN hWin);  /* sends WM_SET_ENABLE with 1 when it changes */
+void WM_DisableWindow(WM_HWIN hWin); /* sends WM_SET_ENABLE with 0 when it changes */
+int WM_IsEnabled(WM_HWIN hWin);
+
+/*********************************************************************
+ *
+ *       Pointer capture
+ */
+/* The capturing window gets all pointer messages wherever the pointer is. With
+ * WM__CaptureReleaseAuto set, the pointer dispatch ends the capture on release. */
+extern WM_HWIN WM__hCapture;
+extern char WM__CaptureReleaseAuto;
+void WM_SetCapture(WM_HWIN hWin, int AutoRelease);
+/* Ends any capture; the window that had it gets WM_CAPTURE_RELEASED. */
+void WM_ReleaseCapture(void);
+int WM_HasCaptured(WM_HWIN hWin);
+
+/*********************************************************************
+ *
+ *       Critical handles
+ *
+ * A registered WM_CRITICAL_HANDLE is set to 0 when the window it names is deleted, so
+ * code that sends messages (whose callbacks may delete windows) reads hWin afresh after
+ * each one. Register for as long as the record lives; registering twice is harmless.
+ */
+typedef struct WM_CRITICAL_HANDLE {
+  struct WM_CRITICAL_HANDLE* pNext;
+  volatile WM_HWIN hWin;
+} WM_CRITICAL_HANDLE;
+
+void WM__AddCriticalHandle(WM_CRITICAL_HANDLE* pCH);
+void WM__RemoveCriticalHandle(WM_CRITICAL_HANDLE* pCH);
+
+/* The modal window: pointer input outside it and its descendants is ignored. Registered
+ * by WM_Init. */
+extern WM_CRITICAL_HANDLE WM__CHWinModal;
+void WM_MakeModal(WM_HWIN hWin); /* 0 ends the modal state */
+
+/*********************************************************************
+ *
+ *       Pointer input
+ */
+typedef struct {
+  int x, y; /* window coordinates */
+  U8 State;
+  U8 StatePrev;
+} WM_PID_STATE_CHANGED_INFO;
+
+typedef void WM_tfPollPID(void);
+typedef int WM_tfHandlePID(void);
+
+/* The state the pointer dispatch sent last, screen coordinates; all zero at start. */
+extern GUI_PID_STATE WM_PID__StateLast;
+/* Polls the pointer device, if set; null at start. */
+extern WM_tfPollPID* WM_pfPollPID;
+
+#endif /* GUI_WINSUPPORT */
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* WM_H */

@@ -1,0 +1,268 @@
+/*
+ * WM_IVR.cpp: the visible parts of the active window.
+ *
+ * The parts are found band by band, top to bottom. A band is a run of rows in which no
+ * covering window begins or ends, so every coverer either spans the whole band or misses
+ * it; within a band the parts are the stretches between the coverers, left to right. The
+ * coverers are walked afresh from the tree for each step: no fixed list can run out, and
+ * a window manager of a small display has few windows.
+ */
+
+#include "GUI_Private.h"
+#include "WM.h"
+
+#if GUI_WINSUPPORT
+
+/*********************************************************************
+ *
+ *       Types
+ */
+typedef struct {
+  GUI_RECT Bound;     /* the rectangle cut to the window and its ancestors */
+  GUI_RECT SavedClip; /* the context's clipping rectangle before the search */
+  int x;              /* where the next part of the band may start */
+  int y0, y1;         /* the current band */
+  int NumEntered;     /* searches running; only the outermost hands out parts */
+  int UseWindows;     /* 0 while a memory device is selected */
+} WM_IVR_STATE;
+
+/* Walks the windows that cover the active window: its visible children, then for the
+ * window and each ancestor the visible siblings above it. */
+typedef struct {
+  WM_HWIN hLevel;
+  WM_HWIN hNext;
+} WM_COVER_ITER;
+
+/*********************************************************************
+ *
+ *       Static prototypes
+ */
+static int _FindNext(void);
+static void _StartBand(int y0);
+static int _SkipCovered(int x);
+static int _EndOfStretch(int x);
+static void _CoverIterInit(WM_COVER_ITER* pIter);
+static int _CoverIterNext(WM_COVER_ITER* pIter, GUI_RECT* pRect);
+static int _InitBound(const GUI_RECT* pRect);
+static int _Intersect(GUI_RECT* pDest, const GUI_RECT* pRect);
+
+/*********************************************************************
+ *
+ *       Static data
+ */
+static WM_IVR_STATE _IVR;
+
+/*********************************************************************
+ *
+ *       Public functions
+ */
+int WM__InitIVRSearch(const GUI_RECT* pRect) {
+  if (_IVR.NumEntered) {
+    _IVR.NumEntered++;
+    return 1;
+  }
+  if (!_InitBound(pRect)) {
+    return 0;
+  }
+  _IVR.SavedClip = GUI_Context.ClipRect;
+  _IVR.y1 = _IVR.Bound.y0 - 1;
+  _IVR.x = _IVR.Bound.x1 + 1;
+  if (!_FindNext()) {
+    return 0;
+  }
+  _IVR.NumEntered = 1;
+  return 1;
+}
+
+int WM__GetNextIVR(void) {
+  if (_IVR.NumEntered == 0) {
+    return 0;
+  }
+  if (_IVR.NumEntered > 1) {
+    _IVR.NumEntered--;
+    return 0;
+  }
+  if (_FindNext()) {
+    return 1;
+  }
+  _IVR.NumEntered = 0;
+  GUI_Context.ClipRect = _IVR.SavedClip;
+  return 0;
+}
+
+int WM__GetOrgX_AA(void) {
+  return GUI_Context.AA_HiResEnable ? GUI_Context.xOff * GUI_Context.AA_Factor : GUI_Context.xOff;
+}
+
+int WM__GetOrgY_AA(void) {
+  return GUI_Context.AA_HiResEnable ? GUI_Context.yOff * GUI_Context.AA_Factor : GUI_Context.yOff;
+}
+
+/*********************************************************************
+ *
+ *       Static functions
+ */
+/* Makes the next part the clipping rectangle; 0 when the bound is used up. */
+static int _FindNext(void) {
+  for (;;) {
+    if (_IVR.x > _IVR.Bound.x1) {
+      if (_IVR.y1 >= _IVR.Bound.y1) {
+        return 0;
+      }
+      _StartBand(_IVR.y1 + 1);
+    }
+    int x0 = _SkipCovered(_IVR.x);
+    if (x0 > _IVR.Bound.x1) {
+      _IVR.x = x0;
+      continue;
+    }
+    int x1 = _EndOfStretch(x0);
+    _IVR.x = x1 + 1;
+    GUI_Context.ClipRect.x0 = static_cast<I16>(x0);
+    GUI_Context.ClipRect.y0 = static_cast<I16>(_IVR.y0);
+    GUI_Context.ClipRect.x1 = static_cast<I16>(x1);
+    GUI_Context.ClipRect.y1 = static_cast<I16>(_IVR.y1);
+    return 1;
+  }
+}
+
+/* The band starting at row y0 ends before the next row where a coverer begins or after
+ * the last row of a coverer that spans y0. */
+static void _StartBand(int y0) {
+  int y1 = _IVR.Bound.y1;
+  if (_IVR.UseWindows) {
+    WM_COVER_ITER Iter;
+    GUI_RECT r;
+    _CoverIterInit(&Iter);
+    while (_CoverIterNext(&Iter, &r)) {
+      if (r.y0 > y0) {
+        y1 = (r.y0 - 1 < y1) ? r.y0 - 1 : y1;
+      } else if (r.y1 >= y0) {
+        y1 = (r.y1 < y1) ? r.y1 : y1;
+      }
+    }
+  }
+  _IVR.y0 = y0;
+  _IVR.y1 = y1;
+  _IVR.x = _IVR.Bound.x0;
+}
+
+/* Leaves every coverer of the band that contains x, as often as needed. */
+static int _SkipCovered(int x) {
+  if (!_IVR.UseWindows) {
+    return x;
+  }
+  int Moved;
+  do {
+    Moved = 0;
+    WM_COVER_ITER Iter;
+    GUI_RECT r;
+    _CoverIterInit(&Iter);
+    while (_CoverIterNext(&Iter, &r)) {
+      if (r.y0 <= _IVR.y0 && r.y1 >= _IVR.y0 && r.x0 <= x && r.x1 >= x) {
+        x = r.x1 + 1;
+        Moved = 1;
+      }
+    }
+  } while (Moved && x <= _IVR.Bound.x1);
+  return x;
+}
+
+/* The last column before the next coverer of the band that starts right of x. */
+static int _EndOfStretch(int x) {
+  int x1 = _IVR.Bound.x1;
+  if (_IVR.UseWindows) {
+    WM_COVER_ITER Iter;
+    GUI_RECT r;
+    _CoverIterInit(&Iter);
+    while (_CoverIterNext(&Iter, &r)) {
+      if (r.y0 <= _IVR.y0 && r.y1 >= _IVR.y0 && r.x0 > x && r.x0 - 1 < x1) {
+        x1 = r.x0 - 1;
+      }
+    }
+  }
+  return x1;
+}
+
+static void _CoverIterInit(WM_COVER_ITER* pIter) {
+  pIter->hLevel = GUI_Context.hAWin;
+  pIter->hNext = WM_H2P(GUI_Context.hAWin)->hFirstChild;
+}
+
+/* The next coverer, cut to the bound; coverers that miss the bound are skipped. */
+static int _CoverIterNext(WM_COVER_ITER* pIter, GUI_RECT* pRect) {
+  for (;;) {
+    while (pIter->hNext) {
+      const WM_Obj* pWin = WM_H2P(pIter->hNext);
+      pIter->hNext = pWin->hNext;
+      if (pWin->Status & WM_SF_ISVIS) {
+        *pRect = pWin->Rect;
+        if (_Intersect(pRect, &_IVR.Bound)) {
+          return 1;
+        }
+      }
+    }
+    if (pIter->hLevel == 0) {
+      return 0;
+    }
+    const WM_Obj* pLevel = WM_H2P(pIter->hLevel);
+    pIter->hNext = pLevel->hNext;
+    pIter->hLevel = pLevel->hParent;
+  }
+}
+
+/* The rectangle cut to everything that limits the active window; 0 when nothing is left
+ * or the window or one of its ancestors is hidden. */
+static int _InitBound(const GUI_RECT* pRect) {
+  GUI_RECT* pBound = &_IVR.Bound;
+  pBound->x0 = GUI_XMIN;
+  pBound->y0 = GUI_YMIN;
+  pBound->x1 = GUI_XMAX;
+  pBound->y1 = GUI_YMAX;
+  if (pRect && !_Intersect(pBound, pRect)) {
+    return 0;
+  }
+#if GUI_SUPPORT_DEVICES
+  if (GUI_Context.hDevData) {
+    GUI_RECT DevRect;
+    GUI_Context.pDeviceAPI->pfGetRect(&DevRect);
+    _IVR.UseWindows = 0;
+    return _Intersect(pBound, &DevRect);
+  }
+#endif
+  _IVR.UseWindows = 1;
+  const WM_Obj* pWin = WM_H2P(GUI_Context.hAWin);
+  if (pWin == nullptr) {
+    return 0;
+  }
+  if (GUI_Context.WM__pUserClipRect) {
+    GUI_RECT User = *GUI_Context.WM__pUserClipRect;
+    User.x0 = static_cast<I16>(User.x0 + GUI_Context.xOff);
+    User.x1 = static_cast<I16>(User.x1 + GUI_Context.xOff);
+    User.y0 = static_cast<I16>(User.y0 + GUI_Context.yOff);
+    User.y1 = static_cast<I16>(User.y1 + GUI_Context.yOff);
+    if (!_Intersect(pBound, &User)) {
+      return 0;
+    }
+  }
+  for (; pWin; pWin = pWin->hParent ? WM_H2P(pWin->hParent) : nullptr) {
+    if (!(pWin->Status & WM_SF_ISVIS) || !_Intersect(pBound, &pWin->Rect)) {
+      return 0;
+    }
+  }
+  return 1;
+}
+
+static int _Intersect(GUI_RECT* pDest, const GUI_RECT* pRect) {
+  if (pRect->x0 > pDest->x0)
+    pDest->x0 = pRect->x0;
+  if (pRect->y0 > pDest->y0)
+    pDest->y0 = pRect->y0;
+  if (pRect->x1 < pDest->x1)
+    pDest->x1 = pRect->x1;
+  if (pRect->y1 < pDest->y1)
+    pDest->y1 = pRect->y1;
+  return pDest->x0 <= pDest->x1 && pDest->y0 <= pDest->y1;
+}
+
+#endif /* GUI_WINSUPPORT */
