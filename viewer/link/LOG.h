@@ -1,0 +1,27 @@
+// The viewer's own messages: one text of the newest lines, kept in memory only.
+#pragma once
+
+#define LOG_TEXT_SIZE 5000 // characters held, without the terminating zero
+#define LOG_LINE_SIZE 500  // one stamped line with its zero
+#define LOG_HIGHLIGHT 0x01 // first character of a line the log window shows in red
+
+// Takes the time base; only the first call does anything. Returns an error text or NULL.
+const char* LOG_Init(void);
+
+// Appends "\n<seconds>:<milliseconds>: <text>", cut to fit one line buffer.
+void LOG_AddLine(const char* sText);
+void LOG_AddLineF(const char* sFormat, ...) __attribute__((format(printf, 1, 2)));
+
+// Appends the text as it comes. Of a text longer than the log only its end is kept.
+void LOG_AddText(const char* sText);
+
+// Incremented by every append; the log window compares it with the value it showed.
+int LOG_GetChangeCount(void);
+
+// Copies the log text (cut to SizeOfDest - 1 characters) and returns its length.
+int LOG_CopyText(char* pDest, int SizeOfDest);
+
+// Makes room for NumNew more characters in a text of at most MaxLen characters by dropping
+// whole lines from its front, or everything when its first MaxLen characters hold no line
+// feed. Returns the new length. Shared by the log and the terminal text.
+int LOG_DropOldLines(char* pText, int Len, int NumNew, int MaxLen);

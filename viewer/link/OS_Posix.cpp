@@ -1,0 +1,36 @@
+#include "OS.h"
+
+#include <cerrno>
+#include <ctime>
+#include <pthread.h>
+
+static void* _ThreadMain(void* pArg);
+
+uint32_t OS__GetMonotonicMs(void) {
+  struct timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return (uint32_t)((uint64_t)ts.tv_sec * 1000u + (uint64_t)ts.tv_nsec / 1000000u);
+}
+
+void OS_Sleep(int Ms) {
+  struct timespec ts;
+  ts.tv_sec = Ms / 1000;
+  ts.tv_nsec = (long)(Ms % 1000) * 1000000L;
+  while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+  }
+}
+
+int OS_CreateThread(OS_PF_THREAD pfThread) {
+  pthread_attr_t Attr;
+  pthread_attr_init(&Attr);
+  pthread_attr_setdetachstate(&Attr, PTHREAD_CREATE_DETACHED);
+  pthread_t Thread;
+  int r = pthread_create(&Thread, &Attr, _ThreadMain, (void*)pfThread);
+  pthread_attr_destroy(&Attr);
+  return r == 0 ? 0 : -1;
+}
+
+static void* _ThreadMain(void* pArg) {
+  ((OS_PF_THREAD)pArg)();
+  return nullptr;
+}

@@ -1,0 +1,27 @@
+#include "OS.h"
+
+#include <windows.h>
+
+static DWORD WINAPI _ThreadMain(LPVOID pArg);
+
+uint32_t OS__GetMonotonicMs(void) {
+  return (uint32_t)GetTickCount();
+}
+
+void OS_Sleep(int Ms) {
+  Sleep((DWORD)Ms);
+}
+
+int OS_CreateThread(OS_PF_THREAD pfThread) {
+  HANDLE hThread = CreateThread(NULL, 0, _ThreadMain, (LPVOID)pfThread, 0, NULL);
+  if (hThread == NULL) {
+    return -1;
+  }
+  CloseHandle(hThread);
+  return 0;
+}
+
+static DWORD WINAPI _ThreadMain(LPVOID pArg) {
+  ((OS_PF_THREAD)pArg)();
+  return 0;
+}
