@@ -1,0 +1,42 @@
+#include "AboutBox.h"
+
+#include "LogoMdiArea.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+static const char _sLegalNotice[] =
+    "Copyright (c) Trelmark.\n"
+    "This program is provided as is, without warranty of any kind.\n"
+    "Use it at your own risk; it may be copied and shared freely.";
+
+QString APP_GetTitle() {
+  return QString::asprintf("%s V%d.%.2d%c", APP_NAME, APP_VERSION_MAJOR, APP_VERSION_MINOR,
+                           APP_VERSION_REVISION);
+}
+
+QString APP_GetCompileTime() {
+  return QString::asprintf("Compile time: %s on %s", __TIME__, __DATE__);
+}
+
+AboutBox::AboutBox(QWidget* pMainWindow) : QDialog(pMainWindow) {
+  QString Caption = QString::asprintf("About %s", APP_NAME);
+  setWindowTitle(Caption);
+  auto* pLayout = new QVBoxLayout(this);
+  auto* pPicture = new QLabel(this);
+  pPicture->setPixmap(APP_MakeLogo(160, 80));
+  pLayout->addWidget(pPicture, 0, Qt::AlignHCenter);
+  for (const QString& Text : {Caption, APP_GetCompileTime(), QString::fromLatin1(_sLegalNotice),
+                              QStringLiteral(APP_NAME)}) {
+    pLayout->addWidget(new QLabel(Text, this));
+  }
+  auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+  connect(pButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  pLayout->addWidget(pButtons);
+  adjustSize();
+  if (pMainWindow) {
+    QRect Main = pMainWindow->frameGeometry();
+    move(Main.left() + (Main.width() - width()) / 2, Main.top() + (Main.height() - height()) / 2);
+  }
+}

@@ -1,0 +1,105 @@
+#include "AppStart.h"
+
+#include "INI.h"
+#include "LOG.h"
+#include "MainFrame.h"
+#include "PROT.h"
+#include "SB.h"
+#include "SETTINGS.h"
+#include "SIO.h"
+#include "WINMISC.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdio>
+#include <cstring>
+
+#define _INI_CAPTION "PixoraView"
+
+static const int _aStatusPartWidth[] = {SB_STRETCH, 300, 150};
+
+// Closing a port may fail on the protocol thread; the box belongs to the user-interface
+// thread, so it is shown there.
+static void _ShowSystemError(const char* sSystemText) {
+  QString Text = QString::fromLocal8Bit(sSystemText);
+  QMetaObject::invokeMethod(
+      qApp, [Text] { QMessageBox::information(nullptr, WINMISC_CAPTION_ERROR, Text); },
+      Qt::QueuedConnection);
+}
+
+static void _ReadTargetDescription(void) {
+  char Error[INI_ERROR_SIZE] = "";
+  if (INI_Read(Error)) {
+    QMessageBox::information(nullptr, _INI_CAPTION, QString::fromLatin1(Error), QMessageBox::Ok);
+  }
+  if (Error[0]) {
+    LOG_AddText(Error);
+  }
+}
+
+MainFrame* APP_Start(void) {
+  SETTINGS_Load();
+  _ReadTargetDescription();
+  auto* pMain = new MainFrame;
+  const char* sFatal = LOG_Init();
+  if (!sFatal) {
+    SIO_SetShowErrorFunc(_ShowSystemError);
+    const char* sPorts = SIO_Init();
+    if (sPorts) {
+      WINMISC_Warn(sPorts);
+    }
+    sFatal = PROT_Init();
+  }
+  if (sFatal) {
+    WINMISC_Warn(sFatal);
+    delete pMain;
+    return nullptr;
+  }
+  SB_Create(pMain, _aStatusPartWidth,
+            int(sizeof(_aStatusPartWidth) / sizeof(_aStatusPartWidth[0])));
+  pMain->show();
+  return pMain;
+}
+
+void APP_Shutdown(MainFrame* pMain) {
+  delete pMain;
+  PROT_Exit();
+  SIO_Exit();
+  SETTINGS_Save();
+}
+
+static int _ParseOptions(int argc, char** argv) {
+  for (int i = 1; i < argc; i++) {
+    const char* sArg = argv[i];
+    if (!strcmp(sArg, "--port") && i + 1 < argc) {
+      sArg = argv[++i];
+    } else if (!strncmp(sArg, "--port=", 7)) {
+      sArg += 7;
+    } else {
+      fprintf(stderr, "KarvelView: unknown option '%s'\nusage: KarvelView [--port COMn=PATH]...\n",
+              sArg);
+      return -1;
+    }
+    if (SIO_ParsePortOption(sArg)) {
+      fprintf(stderr, "KarvelView: '%s' is not COM1=PATH or COM2=PATH\n", sArg);
+      return -1;
+    }
+  }
+  return 0;
+}
+
+int APP_Run(int argc, char** argv) {
+  QApplication App(argc, argv);
+  if (_ParseOptions(argc, argv)) {
+    return 2;
+  }
+  MainFrame* pMain = APP_Start();
+  if (!pMain) {
+    return 0;
+  }
+  pMain->setAttribute(Qt::WA_QuitOnClose);
+  App.exec();
+  APP_Shutdown(pMain);
+  return 0;
+}

@@ -1,0 +1,17 @@
+// Start-up and shut-down of the program, in the order the modules depend on each other.
+#pragma once
+
+class MainFrame;
+
+// Loads the settings, reads the target description file, creates the main window, starts
+// the log, the serial ports and the protocol thread, and shows the window. On a fatal
+// error it shows the error and returns nullptr; nothing has been saved then.
+MainFrame* APP_Start(void);
+
+// Closes the window if it is still there, stops the protocol thread, closes the ports and
+// writes the settings.
+void APP_Shutdown(MainFrame* pMain);
+
+// The whole program: the options (--port COMn=PATH only), start-up, the event loop and
+// shut-down. Returns the exit code.
+int APP_Run(int argc, char** argv);

@@ -1,0 +1,42 @@
+// The main window: menu bar and keys built from the command table, the MDI area with the
+// logo, the status bar refresh and the menu help line.
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+#include <QTimer>
+
+class LogoMdiArea;
+class QAction;
+class QMenu;
+
+class MainFrame : public QMainWindow {
+  Q_OBJECT
+
+public:
+  MainFrame();
+  ~MainFrame() override;
+
+  // Carries out one command of the command table, as the menu or a key would.
+  void Dispatch(int CmdId);
+  LogoMdiArea* MdiArea() const { return _pMdiArea; }
+  QAction* Action(int CmdId) const { return _Actions.value(CmdId); }
+
+protected:
+  void closeEvent(QCloseEvent* pEvent) override;
+  void resizeEvent(QResizeEvent* pEvent) override;
+
+private:
+  void _BuildMenus();
+  QAction* _CreateAction(int CmdId);
+  void _OpenStoredViews();
+  void _UpdateCheckMarks();
+  void _ShowHelp(QAction* pAction);
+  void _RefreshStatus();
+  void _ToggleAlwaysOnTop();
+  void _Tile(Qt::Orientation Stacking);
+
+  LogoMdiArea* _pMdiArea;
+  QHash<int, QAction*> _Actions;
+  QTimer _StatusTimer;
+};

@@ -1,0 +1,65 @@
+#include "SB.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QStatusBar>
+
+#include <cstring>
+
+static QPointer<QStatusBar> _pStatusBar;
+static QLabel* _apPart[SB_MAX_PARTS];
+static int _aWidth[SB_MAX_PARTS];
+static int _NumParts;
+static char _aText[SB_MAX_PARTS][SB_TEXT_SIZE];
+
+void SB_Create(QMainWindow* pParent, const int* paWidth, int NumParts) {
+  _NumParts = NumParts < SB_MAX_PARTS ? NumParts : SB_MAX_PARTS;
+  _pStatusBar = new QStatusBar(pParent);
+  _pStatusBar->setSizeGripEnabled(true);
+  for (int i = 0; i < _NumParts; i++) {
+    _aWidth[i] = paWidth[i];
+    _aText[i][0] = 0;
+    _apPart[i] = new QLabel(_pStatusBar);
+    _apPart[i]->setFrameShape(QFrame::Panel);
+    _apPart[i]->setFrameShadow(QFrame::Sunken);
+    _pStatusBar->addWidget(_apPart[i]);
+  }
+  _apPart[0]->setText(QStringLiteral("Ready"));
+  pParent->setStatusBar(_pStatusBar);
+  SB_Layout();
+}
+
+// The fixed parts keep their widths; the stretching part gets what is left of the client
+// width, so the last part always ends at the right edge.
+void SB_Layout(void) {
+  if (!_pStatusBar) {
+    return;
+  }
+  int Sum = 0;
+  for (int i = 0; i < _NumParts; i++) {
+    Sum += _aWidth[i];
+  }
+  int ClientWidth = _pStatusBar->parentWidget()->width();
+  for (int i = 0; i < _NumParts; i++) {
+    int Width = _aWidth[i] == SB_STRETCH ? ClientWidth - Sum : _aWidth[i];
+    _apPart[i]->setFixedWidth(Width > 0 ? Width : 0);
+  }
+}
+
+void SB_SetText(int Part, const char* sText) {
+  if (!_pStatusBar || Part < 0 || Part >= _NumParts || !strcmp(_aText[Part], sText)) {
+    return;
+  }
+  strncpy(_aText[Part], sText, SB_TEXT_SIZE - 1);
+  _aText[Part][SB_TEXT_SIZE - 1] = 0;
+  _apPart[Part]->setText(QString::fromLatin1(_aText[Part]));
+}
+
+QString SB_GetText(int Part) {
+  return (_pStatusBar && Part >= 0 && Part < _NumParts) ? _apPart[Part]->text() : QString();
+}
+
+int SB_GetPartWidth(int Part) {
+  return (_pStatusBar && Part >= 0 && Part < _NumParts) ? _apPart[Part]->width() : 0;
+}

@@ -1,0 +1,34 @@
+// The task list's table: one row per task of the committed snapshot, nine columns. Each
+// refresh rewrites only the cells whose source values changed since the last one, and
+// reports exactly those cells as changed.
+#pragma once
+
+#include "TASK.h"
+
+#include <QAbstractTableModel>
+#include <QString>
+
+#define TASKLIST_NUM_COLUMNS 9
+
+class TaskListModel : public QAbstractTableModel {
+  Q_OBJECT
+
+public:
+  explicit TaskListModel(QObject* pParent = nullptr);
+
+  void Update(const TARGET_SNAPSHOT& Committed);
+
+  int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& Parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
+  QVariant headerData(int Section, Qt::Orientation Orientation,
+                      int Role = Qt::DisplayRole) const override;
+
+private:
+  void _UpdateRow(int Row, const TARGET_SNAPSHOT& Committed);
+  void _SetCell(int Row, int Column, const QString& Text);
+
+  int _NumRows = 0;
+  TARGET_SNAPSHOT _Cache; // the snapshot as last shown; all 0xFF where nothing is shown yet
+  QString _aCell[TASK_MAX_TASKS][TASKLIST_NUM_COLUMNS];
+};

@@ -1,0 +1,43 @@
+#include "ViewWindow.h"
+
+#include "WINMISC.h"
+
+#include <QCloseEvent>
+#include <QMdiArea>
+
+ViewWindow::ViewWindow(const VIEW_DESC& Desc) : _Desc(Desc) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QString::fromLatin1(Desc.sTitle));
+}
+
+ViewWindow::~ViewWindow() {
+  WINMISC_SaveWindowRect(this, _Desc.pRect);
+}
+
+void ViewWindow::closeEvent(QCloseEvent* pEvent) {
+  *_Desc.pOpen = 0;
+  QMdiSubWindow::closeEvent(pEvent);
+}
+
+ViewWindow* ViewWindow::Open(QMdiArea* pArea, const VIEW_DESC& Desc, QWidget* pContent) {
+  const SETTINGS_RECT& r = *Desc.pRect;
+  int Width = r.right - r.left;
+  int Height = r.bottom - r.top;
+  bool Usable = Width > 0 && Height > 0;
+  if (!Usable && (r.left || r.top || Width || Height)) {
+    WINMISC_AssertBox(Desc.sIllegalText);
+  }
+  auto* pWindow = new ViewWindow(Desc);
+  pWindow->setWidget(pContent);
+  if (!WINMISC_CreateMDIWindow(pArea, pWindow)) {
+    return nullptr;
+  }
+  if (Usable) {
+    pWindow->setGeometry(r.left, r.top, Width, Height);
+  } else {
+    pWindow->resize(Desc.DefaultWidth, Desc.DefaultHeight);
+  }
+  *Desc.pOpen = 1;
+  pWindow->show();
+  return pWindow;
+}

@@ -1,0 +1,36 @@
+// A document window of the main window's MDI area that keeps its placement and open flag in
+// the settings: placed from the stored rectangle when it opens, its rectangle stored when it
+// goes away, its open flag cleared only when the user closes it.
+#pragma once
+
+#include "SETTINGS.h"
+
+#include <QMdiSubWindow>
+
+class QMdiArea;
+
+struct VIEW_DESC {
+  const char* sTitle;
+  SETTINGS_RECT* pRect;
+  uint32_t* pOpen;
+  int DefaultWidth; // size where the stored rectangle has no area
+  int DefaultHeight;
+  const char* sIllegalText; // warning shown when that rectangle is not all zero
+};
+
+class ViewWindow : public QMdiSubWindow {
+  Q_OBJECT
+
+public:
+  // Creates the window around pContent, shows it and sets its open flag. Returns nullptr
+  // (and deletes pContent) when the window cannot be created.
+  static ViewWindow* Open(QMdiArea* pArea, const VIEW_DESC& Desc, QWidget* pContent);
+  ~ViewWindow() override;
+
+protected:
+  void closeEvent(QCloseEvent* pEvent) override;
+
+private:
+  explicit ViewWindow(const VIEW_DESC& Desc);
+  VIEW_DESC _Desc;
+};
