@@ -307,6 +307,18 @@ static bool _Render(FT_Face Face, FT_UInt Index, bool Mono, RENDERED* pOut) {
   return true;
 }
 
+/* The subpixel glyphs come from twice the size, but their advances from the size itself:
+ * hinted advances at double size do not add up to those of the font at its size, and
+ * text would drift against the same text drawn at that size. */
+static bool _HiResAdvance(FT_Face Face, FT_UInt Index, RENDERED* pGlyph) {
+  FT_Error Error = FT_Load_Glyph(Face, Index, FT_LOAD_TARGET_NORMAL);
+  if (Error) {
+    return _Fail("cannot load glyph " + std::to_string(Index) + ": " + _FtError(Error));
+  }
+  pGlyph->Advance = FONTCONV_HIRES * static_cast<int>((Face->glyph->advance.x + 32) >> 6);
+  return true;
+}
+
 static bool _SetSize(FT_Face Face, int Size, const std::string& Path) {
   FT_Error Error = FT_Set_Pixel_Sizes(Face, 0, static_cast<FT_UInt>(Size));
   if (Error) {
@@ -508,7 +520,11 @@ static bool _LoadFont(const OPTIONS& Opt, const std::vector<uint32_t>& aCode, FO
       Ok = _Render(Face, aIndex[i], Mono, &R);
       pFont->aRendered.push_back(std::move(R));
     }
-    Ok = Ok && _SetSize(Face, Opt.Size, Opt.FontPath) && _Measure(Face, Opt.Size, pFont);
+    Ok = Ok && _SetSize(Face, Opt.Size, Opt.FontPath);
+    for (size_t i = 0; Ok && HiRes && i < aIndex.size(); i++) {
+      Ok = _HiResAdvance(Face, aIndex[i], &pFont->aRendered[i]);
+    }
+    Ok = Ok && _Measure(Face, Opt.Size, pFont);
   }
   if (Error == 0) {
     FT_Done_Face(Face);
