@@ -8,8 +8,11 @@
 #include "GUI_Protected.h"
 #include "LCD_Private.h"
 
-#if GUI_WINSUPPORT && defined(__has_include)
-#if __has_include("WM_GUI.h")
+#if defined(__has_include)
+#if __has_include("GUI_X.h")
+#include "GUI_X.h"
+#endif
+#if GUI_WINSUPPORT && __has_include("WM_GUI.h")
 #include "WM_GUI.h"
 #endif
 #endif

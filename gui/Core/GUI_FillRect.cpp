@@ -1,0 +1,25 @@
+/*
+ * GUI_FillRect: a filled rectangle in window coordinates, in the visible parts of the
+ * active window.
+ */
+
+#include "GUI_Private.h"
+
+/*********************************************************************
+ *
+ *       Public functions
+ */
+void GUI_FillRect(int x0, int y0, int x1, int y1) {
+  GUI_LOCK();
+  x0 += GUI_Context.xOff;
+  x1 += GUI_Context.xOff;
+  y0 += GUI_Context.yOff;
+  y1 += GUI_Context.yOff;
+  GUI_RECT Rect = {(I16)x0, (I16)y0, (I16)x1, (I16)y1};
+  if (WM__InitIVRSearch(&Rect)) {
+    do {
+      LCD_FillRect(x0, y0, x1, y1);
+    } while (WM__GetNextIVR());
+  }
+  GUI_UNLOCK();
+}

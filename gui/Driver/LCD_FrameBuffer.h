@@ -1,0 +1,58 @@
+/*
+ * LCD_FrameBuffer.h: the display device of the library, a frame buffer in RAM.
+ *
+ * The device stores one colour index (LCD_PIXELINDEX, 16 bits) per pixel, LCD_XSIZE pixels a
+ * row, rows from top to bottom, in the display's colour format (LCD_L0_Index2Color turns an
+ * index into its colour). Whoever shows or checks the picture reads it from here: tests, a
+ * simulation window on the PC, a DMA that feeds a panel.
+ *
+ *  - LCD_FrameBuffer.aPixel[y][x]: the pixels. Guard words of LCD_FB_GUARD lie right before
+ *    and after them; a write outside the picture changes them (LCD_FB_CheckGuards).
+ *  - LCD_FB_ChangeCount: counts the drawing calls that reached the device, so a viewer can
+ *    tell cheaply whether the picture changed since it last looked.
+ *  - LCD_FB_aLUT: the controller's lookup table as LCD_L0_SetLUTEntry left it; at 16 bits per
+ *    pixel the pixels do not go through it.
+ *  - LCD_FB_SetInitResult: what the next start of the controller reports, so that a
+ *    controller which does not answer can be played (LCD_ERR_CONTROLLER_NOT_FOUND).
+ *
+ * The device functions get coordinates already clipped by the display layer and do not
+ * check them again, except LCD_L0_GetPixelIndex, which reads 0 outside the picture.
+ */
+#ifndef LCD_FRAMEBUFFER_H
+#define LCD_FRAMEBUFFER_H
+
+#include "LCD.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define LCD_FB_XSIZE LCD_XSIZE
+#define LCD_FB_YSIZE LCD_YSIZE
+#define LCD_FB_NUM_PIXELS (LCD_FB_XSIZE * LCD_FB_YSIZE)
+#define LCD_FB_NUM_GUARDS 8
+#define LCD_FB_GUARD 0xA5C3E1F0u
+#define LCD_FB_LUT_SIZE LCD_MAX_LOG_COLORS
+
+typedef struct {
+  U32 aGuardBefore[LCD_FB_NUM_GUARDS];
+  LCD_PIXELINDEX aPixel[LCD_FB_YSIZE][LCD_FB_XSIZE];
+  U32 aGuardAfter[LCD_FB_NUM_GUARDS];
+} LCD_FRAMEBUFFER;
+
+extern LCD_FRAMEBUFFER LCD_FrameBuffer;
+extern volatile U32 LCD_FB_ChangeCount;
+extern LCD_COLOR LCD_FB_aLUT[LCD_FB_LUT_SIZE];
+
+void LCD_FB_SetInitResult(int Result); /* 0 or an LCD_ERR_ code; stays until changed */
+int LCD_FB_CheckGuards(void);          /* 1 while every guard word is intact */
+
+/* The board's controller start routine of configuration A: on this device it sets up the
+ * guard words and reports the result set by LCD_FB_SetInitResult. */
+int ili9320_Initializtion(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* LCD_FRAMEBUFFER_H */
