@@ -1,0 +1,298 @@
+#include "PROT.h"
+
+#include "LOG.h"
+#include "OS.h"
+#include "SIO.h"
+
+#include <cstring>
+#include <mutex>
+
+std::atomic<bool> UnframedTransmit{false};
+
+// Receive side: the protocol thread's alone.
+static uint8_t _aRxBuffer[PROT_RX_BUFFER_SIZE];
+static int _RxFill;
+static uint8_t _aPacket[PROT_PACKET_BUFFER_SIZE]; // zero behind the payload
+static int _PacketSize;
+static int _ReadPos;
+static PROT_PF_EVARX _pfEvaRx;
+
+// Transmit side: requests from the protocol thread, terminal characters from the
+// user-interface thread.
+static std::recursive_mutex _TxMutex;
+static uint8_t _aTxPayload[PROT_TX_PAYLOAD_SIZE];
+static int _TxCount;
+
+static std::atomic<int> _NumBytesSent{0};
+static std::atomic<int> _NumBytesReceived{0};
+static std::atomic<int> _NumRequests{0};
+static std::atomic<int> _NumPacketsReceived{0};
+
+static std::atomic<bool> _StopRequest{false};
+static std::atomic<bool> _IsEnded{true};
+
+static void _RemoveFront(int NumBytes);
+static void _DropToStartDelimiter(void);
+static int _CutPacket(void);
+static void _Thread(void);
+
+const char* PROT_Init(void) {
+  _StopRequest.store(false);
+  _IsEnded.store(false);
+  if (OS_CreateThread(_Thread) != 0) {
+    _IsEnded.store(true);
+    LOG_AddLine("PROT_Init: Could not create thread");
+    return "PROT_Init: Could not create thread";
+  }
+  return nullptr;
+}
+
+void PROT_Exit(void) {
+  if (_IsEnded.load()) {
+    return;
+  }
+  _StopRequest.store(true);
+  while (!_IsEnded.load()) {
+    OS_Sleep(PROT_LOOP_PAUSE_MS);
+  }
+  OS_Sleep(PROT_LOOP_PAUSE_MS);
+}
+
+int PROT_IsStopRequested(void) {
+  return _StopRequest.load();
+}
+
+int PROT_Receive(void) {
+  int n = SIO_Read(_aRxBuffer + _RxFill, PROT_RX_BUFFER_SIZE - _RxFill);
+  _RxFill += n;
+  _NumBytesReceived.fetch_add(n);
+  if (_RxFill == 0) {
+    return RX_WAIT;
+  }
+  for (;;) {
+    int r = _CutPacket();
+    if (r != RX_CONTINUE) {
+      return r;
+    }
+    _ReadPos = 0;
+    r = _pfEvaRx ? _pfEvaRx(_PacketSize) : EvaRx(_PacketSize);
+    if (r != RX_CONTINUE) {
+      return r;
+    }
+  }
+}
+
+void PROT_ClearRxBuffer(void) {
+  memset(_aRxBuffer, PROT_RX_FREE_FILL, (size_t)_RxFill);
+  _RxFill = 0;
+}
+
+void PROT_SetEvaRx(PROT_PF_EVARX pfEvaRx) {
+  _pfEvaRx = pfEvaRx;
+}
+
+uint8_t PROT_GetU8(void) {
+  if (_ReadPos >= _PacketSize) {
+    return 0;
+  }
+  return _aPacket[_ReadPos++];
+}
+
+uint16_t PROT_GetU16(void) {
+  uint16_t High = PROT_GetU8();
+  return (uint16_t)((High << 8) | PROT_GetU8());
+}
+
+uint32_t PROT_GetU32(void) {
+  uint32_t High = PROT_GetU16();
+  return (High << 16) | PROT_GetU16();
+}
+
+void PROT_GetString(char* pDest, int Capacity) {
+  int Len = PROT_GetU8();
+  if (Capacity > 0) {
+    // The packet buffer is zero behind the payload and twice as long as any payload, so a
+    // string that claims more than is left reads as the rest padded with zeros.
+    int NumCopy = Len < Capacity - 1 ? Len : Capacity - 1;
+    memcpy(pDest, _aPacket + _ReadPos, (size_t)NumCopy);
+    pDest[NumCopy] = 0;
+  }
+  _ReadPos += Len;
+}
+
+void PROT_GetData(void* pDest, int Capacity, int NumBytes) {
+  if (Capacity <= 0) {
+    return;
+  }
+  int NumCopy = NumBytes < Capacity - 1 ? NumBytes : Capacity - 1;
+  if (NumCopy < 0) {
+    NumCopy = 0;
+  }
+  if (NumCopy > PROT_PACKET_BUFFER_SIZE - _ReadPos) {
+    NumCopy = PROT_PACKET_BUFFER_SIZE - _ReadPos;
+  }
+  memcpy(pDest, _aPacket + _ReadPos, (size_t)NumCopy);
+  ((uint8_t*)pDest)[NumCopy] = 0;
+  _ReadPos += NumCopy;
+}
+
+int PROT_GetNumBytesLeft(void) {
+  return _PacketSize > _ReadPos ? _PacketSize - _ReadPos : 0;
+}
+
+void PROT_LockTransmit(void) {
+  _TxMutex.lock();
+}
+void PROT_UnlockTransmit(void) {
+  _TxMutex.unlock();
+}
+
+void PROT_StoreU8(uint8_t Byte) {
+  std::lock_guard<std::recursive_mutex> Lock(_TxMutex);
+  if (_TxCount < PROT_TX_PAYLOAD_SIZE) {
+    _aTxPayload[_TxCount++] = Byte;
+  }
+}
+
+void PROT_StoreU32(uint32_t Value) {
+  std::lock_guard<std::recursive_mutex> Lock(_TxMutex);
+  for (int Shift = 24; Shift >= 0; Shift -= 8) {
+    PROT_StoreU8((uint8_t)(Value >> Shift));
+  }
+}
+
+void PROT_Send(void) {
+  std::lock_guard<std::recursive_mutex> Lock(_TxMutex);
+  int Framed = !UnframedTransmit.load();
+  uint8_t Checksum = (uint8_t)(0 - _TxCount);
+  if (Framed) {
+    SIO_WriteByte(PROT_TX_START1);
+    SIO_WriteByte(PROT_TX_START2);
+    SIO_WriteByte((uint8_t)_TxCount);
+  }
+  for (int i = 0; i < _TxCount; i++) {
+    SIO_WriteByte(_aTxPayload[i]);
+    Checksum = (uint8_t)(Checksum - _aTxPayload[i]);
+  }
+  if (Framed) {
+    SIO_WriteByte(Checksum);
+    SIO_WriteByte(PROT_TX_END);
+  }
+  _NumBytesSent.fetch_add(_TxCount + (Framed ? PROT_FRAME_OVERHEAD : 0));
+  _TxCount = 0;
+}
+
+void PROT_SendPacket(const uint8_t* pData, int NumBytes) {
+  std::lock_guard<std::recursive_mutex> Lock(_TxMutex);
+  for (int i = 0; i < NumBytes; i++) {
+    PROT_StoreU8(pData[i]);
+  }
+  PROT_Send();
+}
+
+void PROT_SendTerminalChar(char c) {
+  const uint8_t aPacket[2] = {TASK_TYPE_TERMINAL, (uint8_t)c};
+  PROT_SendPacket(aPacket, sizeof(aPacket));
+}
+
+int PROT_GetNumBytesSent(void) {
+  return _NumBytesSent.load();
+}
+int PROT_GetNumBytesReceived(void) {
+  return _NumBytesReceived.load();
+}
+int PROT_GetNumRequests(void) {
+  return _NumRequests.load();
+}
+int PROT_GetNumPacketsReceived(void) {
+  return _NumPacketsReceived.load();
+}
+void PROT_CountRequest(void) {
+  _NumRequests.fetch_add(1);
+}
+
+static void _RemoveFront(int NumBytes) {
+  memmove(_aRxBuffer, _aRxBuffer + NumBytes, (size_t)(_RxFill - NumBytes));
+  memset(_aRxBuffer + _RxFill - NumBytes, PROT_RX_FREE_FILL, (size_t)NumBytes);
+  _RxFill -= NumBytes;
+}
+
+static void _DropToStartDelimiter(void) {
+  if (_RxFill == 0 || _aRxBuffer[0] == PROT_RX_START1) {
+    return;
+  }
+  const uint8_t* pStart = (const uint8_t*)memchr(_aRxBuffer, PROT_RX_START1, (size_t)_RxFill);
+  int NumDropped = pStart ? (int)(pStart - _aRxBuffer) : _RxFill;
+  _RemoveFront(NumDropped);
+  LOG_AddLineF("First start delimiter incorrect, %d byte(s) dropped", NumDropped);
+}
+
+// Takes the frame at the front of the receive buffer into the packet buffer. Returns
+// RX_CONTINUE when a payload is ready for evaluation, else the result for the caller.
+static int _CutPacket(void) {
+  _DropToStartDelimiter();
+  if (_RxFill < PROT_FRAME_OVERHEAD) {
+    return RX_WAIT;
+  }
+  if (_aRxBuffer[1] != PROT_RX_START2) {
+    LOG_AddLine("Second start delimiter incorrect");
+    return RX_ERROR;
+  }
+  int N = _aRxBuffer[2];
+  if (_RxFill < N + PROT_FRAME_OVERHEAD) {
+    return RX_WAIT;
+  }
+  const uint8_t* pPayload = _aRxBuffer + 3;
+  uint8_t Sum = (uint8_t)(pPayload[N] - N);
+  for (int i = 0; i < N; i++) {
+    Sum = (uint8_t)(Sum - pPayload[i]);
+  }
+  if (Sum != 0) {
+    LOG_AddLine("Illegal checksum, packet ignored");
+    return RX_ERROR;
+  }
+  if (_PacketSize > N) {
+    memset(_aPacket + N, 0, (size_t)(_PacketSize - N));
+  }
+  memcpy(_aPacket, pPayload, (size_t)N);
+  _RemoveFront(N + PROT_FRAME_OVERHEAD);
+  _NumPacketsReceived.fetch_add(1);
+  _PacketSize = N;
+  if (N == 0) {
+    LOG_AddLine("Empty packet received");
+    return RX_ERROR;
+  }
+  return RX_CONTINUE;
+}
+
+static void _Thread(void) {
+  int HavePair = 0;
+  int LastBaudrate = 0;
+  int LastPortSelection = 0;
+  int WasLost = 0;
+  uint32_t LastTry = 0;
+  while (!_StopRequest.load()) {
+    int Baudrate = SIO_GetBaudrate();
+    int PortSelection = SIO_GetPortSelection();
+    int IsLost = SIO_GetLostPorts() != 0;
+    uint32_t Now = OS_GetTickMs();
+    if (IsLost && !WasLost) {
+      LastTry = Now; // give the device a moment before the first attempt
+    }
+    WasLost = IsLost;
+    if (!HavePair || Baudrate != LastBaudrate || PortSelection != LastPortSelection) {
+      HavePair = 1;
+      LastBaudrate = Baudrate;
+      LastPortSelection = PortSelection;
+      SIO_Init();
+    } else if (IsLost && (int32_t)(Now - LastTry) >= SIO_RETRY_PERIOD_MS) {
+      LastTry = Now;
+      SIO_Init();
+    }
+    SIO_Wait(PROT_LOOP_PAUSE_MS);
+    PROT_Poll();
+  }
+  SIO_Exit();
+  _StopRequest.store(false);
+  _IsEnded.store(true);
+}

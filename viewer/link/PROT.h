@@ -1,0 +1,69 @@
+// Packets between viewer and target: framing, the receive path, the payload reader, the
+// transmit path, the traffic figures, the protocol thread and link supervision.
+#pragma once
+
+#include "TASK.h"
+
+#include <atomic>
+#include <cstdint>
+
+#define PROT_RX_BUFFER_SIZE 512
+#define PROT_PACKET_BUFFER_SIZE 512
+#define PROT_TX_PAYLOAD_SIZE 127
+#define PROT_FRAME_OVERHEAD 5 // two start delimiters, length, checksum, end byte
+#define PROT_RX_START1 0x8C
+#define PROT_RX_START2 0xED
+#define PROT_TX_START1 0xED
+#define PROT_TX_START2 0x8C
+#define PROT_TX_END 0x8D
+#define PROT_RX_FREE_FILL 0xAA
+#define PROT_LOOP_PAUSE_MS 10
+#define PROT_REPLY_TIMEOUT_MS 200
+#define PROT_STATUS_TEXT_SIZE 84 // status bar texts: 83 characters and the zero
+
+// Once set, packets go out as bare payload (a target that does not speak the framing).
+extern std::atomic<bool> UnframedTransmit;
+
+typedef int (*PROT_PF_EVARX)(int NumBytes);
+
+const char* PROT_Init(void); // starts the protocol thread; returns an error text or NULL
+void PROT_Exit(void);        // stops it and waits for its end
+int PROT_IsStopRequested(void);
+
+int PROT_Receive(void);
+void PROT_ClearRxBuffer(void);
+// Evaluates packets with another function than EvaRx (NULL: EvaRx again).
+void PROT_SetEvaRx(PROT_PF_EVARX pfEvaRx);
+
+uint8_t PROT_GetU8(void);
+uint16_t PROT_GetU16(void);
+uint32_t PROT_GetU32(void);
+void PROT_GetString(char* pDest, int Capacity);
+void PROT_GetData(void* pDest, int Capacity, int NumBytes);
+int PROT_GetNumBytesLeft(void);
+
+// A packet built from several stores is sent as one when its builder holds the transmit
+// lock from the first store to PROT_Send (the lock may be taken again by the same thread).
+void PROT_LockTransmit(void);
+void PROT_UnlockTransmit(void);
+void PROT_StoreU8(uint8_t Byte);
+void PROT_StoreU32(uint32_t Value);
+void PROT_Send(void);
+void PROT_SendPacket(const uint8_t* pData, int NumBytes);
+void PROT_SendTerminalChar(char c);
+
+int PROT_GetNumBytesSent(void);
+int PROT_GetNumBytesReceived(void);
+int PROT_GetNumRequests(void);
+int PROT_GetNumPacketsReceived(void);
+void PROT_CountRequest(void);
+
+// Link supervision: one step of the request cycle, run by the protocol thread.
+void PROT_Poll(void);
+void PROT_Reset(void);
+void PROT_SendRequest(void);
+int PROT_IsLinkUp(void);
+
+// Texts of the status bar's parts 1 (traffic) and 2 (baud rate and open ports).
+void PROT_GetTrafficText(char* pBuf, int SizeOfBuf);
+void PROT_GetPortText(char* pBuf, int SizeOfBuf);

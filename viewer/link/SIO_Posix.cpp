@@ -1,0 +1,155 @@
+// Serial ports on Linux: termios2, so that any baud rate can be set.
+#include "SIO.h"
+
+#include "OS.h"
+#include "SETTINGS.h"
+
+#include <asm/termbits.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+static const char* const _asDefaultPath[SIO_NUM_PORTS] = {"/dev/ttyUSB0", "/dev/ttyACM0"};
+
+namespace {
+struct BAUD_CODE {
+  int Baudrate;
+  unsigned Code;
+};
+} // namespace
+
+static const BAUD_CODE _aBaudCode[] = {
+    {50, B50},       {75, B75},         {110, B110},       {134, B134},       {150, B150},
+    {200, B200},     {300, B300},       {600, B600},       {1200, B1200},     {1800, B1800},
+    {2400, B2400},   {4800, B4800},     {9600, B9600},     {19200, B19200},   {38400, B38400},
+    {57600, B57600}, {115200, B115200}, {230400, B230400}, {460800, B460800}, {921600, B921600},
+};
+
+static int _ReadPortsFile(int PortNumber, char* pBuf, int SizeOfBuf);
+static unsigned _GetBaudCode(int Baudrate);
+
+SIO_HANDLE SIO__OpenDevice(const char* sDevice) {
+  int fd = open(sDevice, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    return SIO_NO_HANDLE;
+  }
+  // Not shared: a second open of the line, by us or anyone else, is refused.
+  if (!isatty(fd) || ioctl(fd, TIOCEXCL) != 0) {
+    close(fd);
+    return SIO_NO_HANDLE;
+  }
+  return fd;
+}
+
+const char* SIO__Configure(SIO_HANDLE h, int Baudrate) {
+  struct termios2 t;
+  if (ioctl((int)h, TCGETS2, &t) != 0) {
+    return "Com-port problem";
+  }
+  t.c_iflag &= ~(tcflag_t)(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON |
+                           IXOFF | IXANY | INPCK);
+  t.c_oflag &= ~(tcflag_t)OPOST;
+  t.c_lflag &= ~(tcflag_t)(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cflag &= ~(tcflag_t)(CSIZE | PARENB | CSTOPB | CRTSCTS | CBAUD | CIBAUD);
+  t.c_cflag |= CS8 | CREAD | CLOCAL | _GetBaudCode(Baudrate);
+  t.c_ispeed = (speed_t)Baudrate;
+  t.c_ospeed = (speed_t)Baudrate;
+  // Reads return at once with what has arrived.
+  t.c_cc[VMIN] = 0;
+  t.c_cc[VTIME] = 0;
+  if (Baudrate <= 0 || ioctl((int)h, TCSETS2, &t) != 0) {
+    return "SIO_Init: Com-port problem";
+  }
+  return nullptr;
+}
+
+int SIO__ReadDevice(SIO_HANDLE h, void* pDest, int NumBytesMax) {
+  ssize_t n = read((int)h, pDest, (size_t)NumBytesMax);
+  if (n > 0) {
+    return (int)n;
+  }
+  if (n < 0) {
+    return (errno == EAGAIN || errno == EINTR) ? 0 : -1;
+  }
+  // A line that was hung up reads as empty too; only poll tells the two apart.
+  struct pollfd Poll = {(int)h, POLLIN, 0};
+  if (poll(&Poll, 1, 0) > 0 && (Poll.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+    return -1;
+  }
+  return 0;
+}
+
+int SIO__WriteDevice(SIO_HANDLE h, uint8_t Byte) {
+  if (write((int)h, &Byte, 1) < 0 && errno != EAGAIN && errno != EINTR) {
+    return -1;
+  }
+  return 0;
+}
+
+int SIO__CloseDevice(SIO_HANDLE h, char* pErrText, int SizeOfErrText) {
+  if (close((int)h) == 0) {
+    return 0;
+  }
+  snprintf(pErrText, (size_t)SizeOfErrText, "%s", strerror(errno));
+  return -1;
+}
+
+void SIO__Wait(const SIO_HANDLE* pahOpen, int NumHandles, int Ms) {
+  if (NumHandles == 0) {
+    OS_Sleep(Ms);
+    return;
+  }
+  struct pollfd aPoll[SIO_NUM_PORTS];
+  for (int i = 0; i < NumHandles; i++) {
+    aPoll[i].fd = (int)pahOpen[i];
+    aPoll[i].events = POLLIN;
+    aPoll[i].revents = 0;
+  }
+  poll(aPoll, (nfds_t)NumHandles, Ms);
+}
+
+void SIO__GetDefaultPath(int PortNumber, char* pBuf, int SizeOfBuf) {
+  if (_ReadPortsFile(PortNumber, pBuf, SizeOfBuf) != 0) {
+    snprintf(pBuf, (size_t)SizeOfBuf, "%s", _asDefaultPath[PortNumber - 1]);
+  }
+}
+
+// The file "ports" beside the stored settings, lines "COM1=/dev/ttyUSB3".
+static int _ReadPortsFile(int PortNumber, char* pBuf, int SizeOfBuf) {
+  char acFile[SIO_PATH_SIZE];
+  if (SETTINGS_GetDirectory(acFile, sizeof(acFile)) != 0 ||
+      strlen(acFile) + sizeof("/ports") > sizeof(acFile)) {
+    return -1;
+  }
+  strcat(acFile, "/ports");
+  FILE* pFile = fopen(acFile, "r");
+  if (!pFile) {
+    return -1;
+  }
+  char acLine[SIO_PATH_SIZE + 8];
+  char acKey[8];
+  snprintf(acKey, sizeof(acKey), "COM%d=", PortNumber);
+  int r = -1;
+  while (fgets(acLine, sizeof(acLine), pFile)) {
+    acLine[strcspn(acLine, "\r\n")] = 0;
+    if (strncmp(acLine, acKey, strlen(acKey)) == 0 && acLine[strlen(acKey)]) {
+      snprintf(pBuf, (size_t)SizeOfBuf, "%s", acLine + strlen(acKey));
+      r = 0;
+    }
+  }
+  fclose(pFile);
+  return r;
+}
+
+static unsigned _GetBaudCode(int Baudrate) {
+  for (const BAUD_CODE& Entry : _aBaudCode) {
+    if (Entry.Baudrate == Baudrate) {
+      return Entry.Code;
+    }
+  }
+  return BOTHER;
+}

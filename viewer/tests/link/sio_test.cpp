@@ -1,0 +1,201 @@
+#include "SIO.h"
+
+#include "LinkTestUtil.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <asm/termbits.h>
+#include <cstdio>
+#include <string>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace {
+// COM1 and COM2 on two pseudo-terminals; every test leaves the ports closed.
+class SioTest : public ::testing::Test {
+protected:
+  PTY_PAIR Com1, Com2;
+  void SetUp() override {
+    SIO_SetPortPath(1, Com1.SlavePath.c_str());
+    SIO_SetPortPath(2, Com2.SlavePath.c_str());
+    SIO_SetConfig(0, 38400);
+  }
+  void TearDown() override {
+    SIO_Exit();
+    SIO_SetPortPath(1, TEST_MISSING_PORT);
+    SIO_SetPortPath(2, TEST_MISSING_PORT);
+  }
+  static std::string ReadAll() {
+    char ab[64];
+    int n = 0;
+    for (int i = 0; i < 100 && n == 0; i++) {
+      SIO_Wait(10);
+      n = SIO_Read(ab, sizeof(ab));
+    }
+    return std::string(ab, (size_t)n);
+  }
+};
+} // namespace
+
+TEST_F(SioTest, SelectionOpensTheChosenPorts) {
+  struct CASE {
+    int Selection;
+    int OpenPorts;
+  } aCase[] = {{0, 3}, {1, 1}, {2, 2}};
+  for (const CASE& c : aCase) {
+    SCOPED_TRACE(c.Selection);
+    SIO_SetPortSelection(c.Selection);
+    EXPECT_EQ(SIO_Init(), nullptr);
+    EXPECT_EQ(SIO_GetOpenPorts(), c.OpenPorts);
+    SIO_WriteByte(0x5A);
+    EXPECT_EQ(Com1.Read(1, 200).size(), (size_t)(c.OpenPorts & 1));
+    EXPECT_EQ(Com2.Read(1, 200).size(), (size_t)((c.OpenPorts >> 1) & 1));
+    SIO_Exit();
+    EXPECT_EQ(SIO_GetOpenPorts(), 0);
+  }
+}
+
+TEST_F(SioTest, BothPortsReadCom1FirstAndWriteToBoth) {
+  ASSERT_EQ(SIO_Init(), nullptr);
+  Com2.Write({'b', 'b'});
+  EXPECT_EQ(ReadAll(), "bb"); // a target on COM2 only is heard
+  Com1.Write({'a'});
+  Com2.Write({'c'});
+  TEST_SleepMs(50);
+  EXPECT_EQ(ReadAll(), "a"); // one read takes COM1's bytes only
+  EXPECT_EQ(ReadAll(), "c");
+  for (uint8_t b : {0x01, 0x8C, 0xFF}) {
+    SIO_WriteByte(b);
+  }
+  std::vector<uint8_t> Expected = {0x01, 0x8C, 0xFF};
+  EXPECT_EQ(Com1.Read(3), Expected);
+  EXPECT_EQ(Com2.Read(3), Expected);
+}
+
+TEST_F(SioTest, LineIsRawAtAnyBaudRate) {
+  SIO_SetPortSelection(1);
+  for (int Baudrate : {115200, 250000, 1200}) {
+    SIO_SetBaudrate(Baudrate);
+    ASSERT_EQ(SIO_Init(), nullptr);
+    struct termios2 t;
+    ASSERT_EQ(ioctl(Com1.Master, TCGETS2, &t), 0); // the master reports the slave's settings
+    EXPECT_EQ(t.c_ospeed, (speed_t)Baudrate);
+    EXPECT_EQ(t.c_cflag & CSIZE, (tcflag_t)CS8);
+    EXPECT_EQ(t.c_cflag & (PARENB | CSTOPB | CRTSCTS), 0u);
+    EXPECT_EQ(t.c_iflag & (IXON | IXOFF | ICRNL | ISTRIP), 0u);
+    EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG), 0u);
+  }
+  // Bytes that a cooked line would change or swallow pass unchanged both ways.
+  std::vector<uint8_t> Bytes = {0x0D, 0x0A, 0x03, 0x11, 0x13, 0x7F, 0x00, 0xFF};
+  Com1.Write(Bytes);
+  std::string Got;
+  while (Got.size() < Bytes.size()) {
+    std::string s = ReadAll();
+    if (s.empty()) {
+      break;
+    }
+    Got += s;
+  }
+  EXPECT_EQ(Got, std::string(Bytes.begin(), Bytes.end()));
+  for (uint8_t b : Bytes) {
+    SIO_WriteByte(b);
+  }
+  EXPECT_EQ(Com1.Read(Bytes.size()), Bytes);
+}
+
+TEST_F(SioTest, ReopeningLogsCloseAndOpen) {
+  SIO_SetPortSelection(1);
+  ASSERT_EQ(SIO_Init(), nullptr);
+  TEST_LogReset();
+  SIO_SetBaudrate(115200);
+  ASSERT_EQ(SIO_Init(), nullptr);
+  std::vector<std::string> Lines = TEST_LogLines();
+  ASSERT_EQ(Lines.size(), 4u);
+  EXPECT_EQ(Lines[0], "COM1 closed");
+  EXPECT_EQ(Lines[1], "All COMPORTS closed");
+  EXPECT_EQ(Lines[2], "SIO_Init");
+  EXPECT_THAT(Lines[3], ::testing::MatchesRegex("COM1 opened \\(115200 baud, Handle [0-9a-f]+\\)"));
+}
+
+TEST_F(SioTest, MissingPorts) {
+  SIO_SetPortPath(2, TEST_MISSING_PORT);
+  SIO_SetPortSelection(2);
+  TEST_LogReset();
+  const char* sResult = SIO_Init();
+  ASSERT_NE(sResult, nullptr);
+  EXPECT_STREQ(sResult, "None of the selected com ports is available !");
+  EXPECT_EQ(SIO_GetOpenPorts(), 0);
+  std::vector<std::string> Lines = TEST_LogLines();
+  ASSERT_EQ(Lines.size(), 1u);
+  EXPECT_EQ(Lines[0], "SIO_InitNone of the selected com ports is available !"); // no line feed
+  char ab[8];
+  EXPECT_EQ(SIO_Read(ab, sizeof(ab)), 0);
+  SIO_WriteByte(0x41); // nowhere to go, and no harm
+
+  // With both selected, the one port that exists is enough.
+  SIO_SetPortSelection(0);
+  EXPECT_EQ(SIO_Init(), nullptr);
+  EXPECT_EQ(SIO_GetOpenPorts(), 1);
+  EXPECT_EQ(SIO_OpenPort(1), std::string("Can not open com-port"));
+}
+
+TEST_F(SioTest, UnpluggedPortIsClosed) {
+  SIO_SetPortSelection(0);
+  ASSERT_EQ(SIO_Init(), nullptr);
+  TEST_LogReset();
+  Com1.Close();
+  char ab[8];
+  EXPECT_TRUE(
+      TEST_WaitFor([&] { return SIO_Read(ab, sizeof(ab)) == 0 && SIO_GetOpenPorts() == 2; }, 1000));
+  EXPECT_EQ(SIO_GetLostPorts(), 1);
+  EXPECT_EQ(TEST_LogLines(), std::vector<std::string>{"COM1 closed"});
+  Com2.Write({'x'});
+  EXPECT_EQ(ReadAll(), "x"); // COM2 goes on
+  // A write that finds its device gone closes the port too.
+  Com2.Close();
+  SIO_WriteByte(0x41);
+  EXPECT_TRUE(
+      TEST_WaitFor([&] { return SIO_Read(ab, sizeof(ab)) == 0 && SIO_GetOpenPorts() == 0; }, 1000));
+  EXPECT_EQ(SIO_GetLostPorts(), 3);
+}
+
+TEST(SioPorts, DevicesBehindThePortNames) {
+  std::string Dir = TEST_GetConfigHome() + "/Trelmark/KarvelView_V310d";
+  ASSERT_EQ(system(("mkdir -p '" + Dir + "'").c_str()), 0);
+  FILE* pFile = fopen((Dir + "/ports").c_str(), "w");
+  ASSERT_NE(pFile, nullptr);
+  fputs("# adapters\nCOM2=/dev/karvel-from-file\r\nCOM1=\n", pFile);
+  fclose(pFile);
+  char acPath[SIO_PATH_SIZE];
+  SIO_SetPortPath(1, "");
+  SIO_SetPortPath(2, "");
+  SIO_GetPortPath(1, acPath, sizeof(acPath));
+  EXPECT_STREQ(acPath, "/dev/ttyUSB0"); // an empty entry does not count
+  SIO_GetPortPath(2, acPath, sizeof(acPath));
+  EXPECT_STREQ(acPath, "/dev/karvel-from-file");
+
+  struct CASE {
+    const char* sOption;
+    int Result;
+    int PortNumber;
+    const char* sPath;
+  } aCase[] = {
+      {"COM1=/tmp/a", 0, 1, "/tmp/a"},
+      {"COM2=/dev/pts/7", 0, 2, "/dev/pts/7"},
+      {"COM3=/tmp/a", -1, 0, ""},
+      {"COM1/tmp/a", -1, 0, ""},
+      {"COM1=", -1, 0, ""},
+      {"com1=/tmp/a", -1, 0, ""},
+  };
+  for (const CASE& c : aCase) {
+    SCOPED_TRACE(c.sOption);
+    EXPECT_EQ(SIO_ParsePortOption(c.sOption), c.Result);
+    if (c.Result == 0) {
+      SIO_GetPortPath(c.PortNumber, acPath, sizeof(acPath));
+      EXPECT_STREQ(acPath, c.sPath); // the option wins over the file
+    }
+  }
+  SIO_SetPortPath(1, TEST_MISSING_PORT);
+  SIO_SetPortPath(2, TEST_MISSING_PORT);
+}
