@@ -122,6 +122,7 @@ GUI_ALLOC_DATATYPE GUI_ALLOC_GetNumFreeBytes(void) {
   for (unsigned Off = 0; Off < GUI_ALLOC_POOL_SIZE; Off += _Length(_Header(Off))) {
     const GUI_ALLOC_HEADER* pHeader = _Header(Off);
     if (pHeader->hBlock == 0) {
+      _JoinFollowingFree(Off); /* a stretch counts its header once, however it was freed */
       NumFree += pHeader->Size - GUI_ALLOC_HEADER_SIZE;
     }
   }

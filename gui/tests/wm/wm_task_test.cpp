@@ -1,0 +1,202 @@
+// The library lock with real threads: per-task contexts, slot sharing beyond four tasks,
+// nesting without extra semaphore takes, and mutual exclusion under contention.
+
+#include "GUI_Protected.h"
+#include "GUI_X.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A thread that stays alive between jobs, so that it keeps its task identity (and with
+// it its context slot) like a task of a real-time kernel.
+class Task {
+public:
+  Task() : _thread([this] { _Loop(); }) {}
+  ~Task() {
+    Run(nullptr);
+    _thread.join();
+  }
+  // Runs job on the task and waits for it; a null job ends the task.
+  void Run(std::function<void()> job) {
+    std::unique_lock<std::mutex> lock(_mutex);
+    _job = std::move(job);
+    _stop = !_job;
+    _pending = true;
+    _cv.notify_all();
+    _cv.wait(lock, [this] { return !_pending; });
+  }
+
+private:
+  void _Loop() {
+    for (;;) {
+      std::unique_lock<std::mutex> lock(_mutex);
+      _cv.wait(lock, [this] { return _pending; });
+      if (_stop) {
+        _pending = false;
+        _cv.notify_all();
+        return;
+      }
+      _job();
+      _pending = false;
+      _cv.notify_all();
+    }
+  }
+  std::mutex _mutex;
+  std::condition_variable _cv;
+  std::function<void()> _job;
+  bool _pending = false;
+  bool _stop = false;
+  std::thread _thread;
+};
+
+GUI_COLOR LockedGetColor() {
+  GUI_Lock();
+  GUI_COLOR c = GUI_GetColor();
+  GUI_Unlock();
+  return c;
+}
+
+void LockedSetColor(GUI_COLOR c) {
+  GUI_Lock();
+  GUI_SetColor(c);
+  GUI_Unlock();
+}
+
+class TaskLock : public ::testing::Test {
+protected:
+  void SetUp() override { GUI_Init(); }
+};
+
+TEST_F(TaskLock, NestedLockTakesTheSemaphoreOnce) {
+  Task t;
+  U32 during = 0, before = 0, after = 0;
+  t.Run([&] {
+    GUI_Lock();
+    before = GUI_X_NumSemTakes;
+    GUI_Unlock();
+    GUI_Lock();
+    GUI_Lock();
+    GUI_Lock();
+    during = GUI_X_NumSemTakes;
+    GUI_Unlock();
+    GUI_Unlock();
+    GUI_Unlock();
+    GUI_Lock();
+    after = GUI_X_NumSemTakes;
+    GUI_Unlock();
+  });
+  EXPECT_EQ(during, before + 1);
+  EXPECT_EQ(after, before + 2);
+}
+
+TEST_F(TaskLock, EachTaskKeepsItsOwnColour) {
+  Task a, b;
+  a.Run([] { LockedSetColor(GUI_RED); });
+  GUI_COLOR seenByB = 0;
+  b.Run([&] { seenByB = LockedGetColor(); });
+  EXPECT_EQ(seenByB, GUI_WHITE);
+  b.Run([] { LockedSetColor(GUI_BLUE); });
+  GUI_COLOR seenByA = 0;
+  a.Run([&] { seenByA = LockedGetColor(); });
+  EXPECT_EQ(seenByA, GUI_RED);
+  b.Run([&] { seenByB = LockedGetColor(); });
+  EXPECT_EQ(seenByB, GUI_BLUE);
+}
+
+// Between start-up and the first lock the live context may still change; the first task
+// to lock takes it over as it is.
+TEST_F(TaskLock, FirstTaskToLockAdoptsTheLiveContext) {
+  GUI_Context.TextStyle = GUI_TS_OVERLINE;
+  Task t;
+  U8 seen = 0;
+  t.Run([&] {
+    GUI_Lock();
+    seen = GUI_Context.TextStyle;
+    GUI_Unlock();
+  });
+  EXPECT_EQ(seen, GUI_TS_OVERLINE);
+}
+
+TEST_F(TaskLock, FifthTaskSharesTheContextOfSlotZero) {
+  Task t[5];
+  for (Task& task : t) {
+    task.Run([] { LockedGetColor(); }); // the first four take slots 0 to 3 in this order
+  }
+  t[0].Run([] { LockedSetColor(GUI_RED); });
+  t[3].Run([] { LockedSetColor(GUI_GREEN); });
+  GUI_COLOR seen = 0;
+  t[4].Run([&] { seen = LockedGetColor(); });
+  EXPECT_EQ(seen, GUI_RED);
+  t[4].Run([] { LockedSetColor(GUI_BLUE); });
+  t[0].Run([&] { seen = LockedGetColor(); });
+  EXPECT_EQ(seen, GUI_BLUE);
+  t[3].Run([&] { seen = LockedGetColor(); });
+  EXPECT_EQ(seen, GUI_GREEN);
+}
+
+TEST_F(TaskLock, StartUpGivesEveryTaskAFreshContext) {
+  Task a, b;
+  a.Run([] { LockedSetColor(GUI_RED); });
+  b.Run([] { LockedSetColor(GUI_GREEN); });
+  GUI_Init();
+  GUI_COLOR seenA = 0, seenB = 0;
+  b.Run([&] { seenB = LockedGetColor(); });
+  a.Run([&] { seenA = LockedGetColor(); });
+  EXPECT_EQ(seenA, GUI_WHITE);
+  EXPECT_EQ(seenB, GUI_WHITE);
+}
+
+// Four tasks hammer the lock at once: each must always find its own context, and the
+// shared counter must see every increment exactly once.
+TEST_F(TaskLock, ContendedLockKeepsContextsApartAndExcludes) {
+  constexpr int kTasks = GUI_MAXTASK;
+  constexpr int kRounds = 2000;
+  const GUI_COLOR colours[kTasks] = {GUI_RED, GUI_GREEN, GUI_BLUE, GUI_YELLOW};
+  long shared = 0;
+  int mismatches[kTasks] = {};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kTasks; i++) {
+    threads.emplace_back([&, i] {
+      GUI_Lock();
+      GUI_SetColor(colours[i]);
+      GUI_Context.DispPosX = static_cast<I16>(i);
+      GUI_Unlock();
+      for (int r = 0; r < kRounds; r++) {
+        GUI_Lock();
+        GUI_Lock();
+        if (GUI_GetColor() != colours[i] || GUI_Context.DispPosX != i) {
+          mismatches[i]++;
+        }
+        long v = shared;
+        std::this_thread::yield();
+        shared = v + 1;
+        GUI_Unlock();
+        GUI_Unlock();
+      }
+    });
+  }
+  for (std::thread& t : threads) {
+    t.join();
+  }
+  EXPECT_EQ(shared, long{kTasks} * kRounds);
+  for (int i = 0; i < kTasks; i++) {
+    EXPECT_EQ(mismatches[i], 0) << "task " << i;
+  }
+}
+
+TEST(TaskClock, TimeIsInMillisecondsAndAdvances) {
+  GUI_X_Init();
+  int t0 = GUI_GetTime();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  int dt = GUI_GetTime() - t0;
+  EXPECT_GE(dt, 30);
+}
+
+} // namespace
