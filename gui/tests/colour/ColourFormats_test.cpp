@@ -3,7 +3,7 @@
 
 #include "ColourFormatTable.h"
 
-#include "GUI.h"
+#include "GUI_Private.h"
 
 #include <gtest/gtest.h>
 
@@ -247,3 +247,19 @@ TEST(ColourConvRecords, HoldTheirFormatsFunctions) {
 }
 
 } // namespace
+
+// The display's level-0 conversion is the format its configuration names: 565 with red and
+// blue swapped in A and B, plain 565 in C, whose display keys are all defaults.
+TEST(ColourBinding, DisplayUsesTheConfiguredFormat) {
+  const char* Name = (COLOUR_CONFIG == 'C') ? "565" : "M565";
+  const COLOUR_FORMAT* pFormat = COLOUR_FindFormat(Name);
+  ASSERT_NE(pFormat, nullptr);
+  const LCD_COLOR aColor[] = {0x0000FF, 0x00FF00, 0xFF0000, 0x123456, 0xFFFFFF, 0x080408};
+  for (LCD_COLOR Color : aColor) {
+    EXPECT_EQ(LCD_L0_Color2Index(Color), pFormat->pfColor2Index(Color)) << std::hex << Color;
+  }
+  for (int Index = 0; Index <= 0xFFFF; Index += 0x0101) {
+    EXPECT_EQ(LCD_L0_Index2Color(Index), pFormat->pfIndex2Color(Index)) << Index;
+  }
+  EXPECT_EQ(LCD_L0_GetIndexMask(), 0xFFFFu);
+}
