@@ -317,6 +317,18 @@ TEST_F(Render, FontQueriesAnswerForTheFontPassed) {
   EXPECT_EQ(Info.Baseline, 9);
 }
 
+TEST_F(Render, SingleByteEncodingIsTheContextsAfterStartUp) {
+  EXPECT_EQ(GUI_Context.pUC_API, &GUI__API_TableNone);
+  const GUI_UC_ENC_APILIST* pApi = &GUI__API_TableNone;
+  EXPECT_EQ(pApi->pfGetCharCode("\xE4x"), 0xE4) << "bytes above 0x7F are codes of their own";
+  EXPECT_EQ(pApi->pfGetCharSize("\xE4x"), 1);
+  EXPECT_EQ(pApi->pfCalcSizeOfChar(0x41), 1);
+  char ac[2] = {0, 0x55};
+  EXPECT_EQ(pApi->pfEncode(ac, 0x41), 1);
+  EXPECT_EQ(ac[0], 'A');
+  EXPECT_EQ(ac[1], 0x55) << "one byte written";
+}
+
 TEST_F(Render, DefaultFontDrawsItsGlyphsOneToOne) {
   EXPECT_EQ(GUI_Context.pAFont, &GUI_Font6x8) << "the default font after start-up";
   const GUI_FONT_MONO* pMono = GUI_Font6x8.p.pMono;
