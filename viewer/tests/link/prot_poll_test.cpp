@@ -1,0 +1,338 @@
+// Link supervision against a board played by the test on a pseudo-terminal, with a clock
+// that moves only when the test says so.
+#include "OS.h"
+#include "PROT.h"
+#include "SETTINGS.h"
+#include "SIO.h"
+#include "TERM.h"
+
+#include "LinkTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <poll.h>
+#include <string>
+#include <unistd.h>
+
+typedef std::vector<uint8_t> BYTES;
+
+static std::atomic<uint32_t> _Now{1000};
+static uint32_t _GetNow(void) {
+  return _Now.load();
+}
+
+namespace {
+// The target's side: cuts the viewer's frames out of the line and answers each request.
+class FAKE_BOARD {
+public:
+  enum MODE { ANSWER, SILENT, BAD_CHECKSUM };
+  MODE Mode = ANSWER;
+  std::vector<uint32_t> TaskIds = {0x20001000, 0x20002000};
+  std::vector<BYTES> Requests; // payloads, in the order they arrived
+  BYTES Pending;               // sent before the next answer (terminal text, say)
+  int NumBadFrames = 0;
+
+  explicit FAKE_BOARD(const PTY_PAIR& Pty) : _Pty(Pty) {}
+
+  // Takes what the viewer sent within WaitMs and answers every complete request.
+  void Serve(int WaitMs) {
+    // The viewer writes byte by byte: read until the line has been quiet for a moment.
+    struct pollfd Poll = {_Pty.Master, POLLIN, 0};
+    while (poll(&Poll, 1, WaitMs) > 0 && (Poll.revents & POLLIN)) {
+      uint8_t ab[512];
+      ssize_t n = read(_Pty.Master, ab, sizeof(ab));
+      if (n <= 0) {
+        break;
+      }
+      _Line.insert(_Line.end(), ab, ab + n);
+      WaitMs = 5;
+    }
+    while (_Line.size() >= 5) {
+      if (_Line[0] != 0xED || _Line[1] != 0x8C) {
+        NumBadFrames++;
+        _Line.erase(_Line.begin());
+        continue;
+      }
+      size_t N = _Line[2];
+      if (_Line.size() < N + 5) {
+        break;
+      }
+      uint8_t Sum = 0;
+      for (size_t i = 2; i < N + 4; i++) {
+        Sum = (uint8_t)(Sum + _Line[i]);
+      }
+      if (Sum != 0 || _Line[N + 4] != 0x8D) {
+        NumBadFrames++;
+      }
+      BYTES Payload(_Line.begin() + 3, _Line.begin() + 3 + (long)N);
+      _Line.erase(_Line.begin(), _Line.begin() + (long)N + 5);
+      Requests.push_back(Payload);
+      Answer(Payload);
+    }
+  }
+
+private:
+  const PTY_PAIR& _Pty;
+  BYTES _Line;
+
+  static void PutU32(BYTES& b, uint32_t v) {
+    for (int Shift = 24; Shift >= 0; Shift -= 8) {
+      b.push_back((uint8_t)(v >> Shift));
+    }
+  }
+  static void PutString(BYTES& b, const std::string& s) {
+    b.push_back((uint8_t)s.size());
+    b.insert(b.end(), s.begin(), s.end());
+  }
+
+  void Answer(const BYTES& Request) {
+    if (Mode == SILENT) {
+      return;
+    }
+    BYTES Reply;
+    switch (Request[0]) {
+    case 's':
+      Reply = {0x73};
+      PutU32(Reply, 12345);      // ticks
+      PutU32(Reply, TaskIds[0]); // current task
+      Reply.insert(Reply.end(), {0x03, 0x10, 0x01});
+      PutString(Reply, "Cortex-M3");
+      PutU32(Reply, 0x20000000);
+      PutU32(Reply, 512);
+      break;
+    case 'l':
+      Reply = {0x6C, 0x74};
+      for (uint32_t Id : TaskIds) {
+        PutU32(Reply, Id);
+      }
+      break;
+    case 't':
+      Reply = {0x74};
+      PutU32(Reply, 1000); // time stamp
+      PutString(Reply, "Task" + std::to_string(Request[3]));
+      Reply.insert(Reply.end(), {10, 1});
+      for (int i = 0; i < 8; i++) {
+        PutU32(Reply, (uint32_t)i);
+      }
+      Reply.insert(Reply.end(), {0, 0});
+      break;
+    default:
+      Reply = {Request[0]};
+      break;
+    }
+    BYTES Frame = Pending;
+    Pending.clear();
+    BYTES Framed = TEST_Frame(Reply);
+    if (Mode == BAD_CHECKSUM) {
+      Framed[Framed.size() - 2] ^= 0x01;
+      Mode = ANSWER;
+    }
+    Frame.insert(Frame.end(), Framed.begin(), Framed.end());
+    _Pty.Write(Frame);
+  }
+};
+
+class ProtPollTest : public ::testing::Test {
+protected:
+  PTY_PAIR Com1;
+  FAKE_BOARD Board{Com1};
+
+  void SetUp() override {
+    OS_SetTickSource(_GetNow);
+    SETTINGS_SetUpdateDelayMs(0);
+    SETTINGS_SetDoNotCommunicate(0);
+    TASK_Init();
+    PendingStepCmd = STEP_CMD_NONE;
+    SIO_SetPortPath(1, Com1.SlavePath.c_str());
+    SIO_SetConfig(1, 115200);
+    ASSERT_EQ(SIO_Init(), nullptr);
+    // Start with the link down and nothing outstanding, whatever ran before.
+    Board.Mode = FAKE_BOARD::SILENT;
+    PROT_Poll();
+    _Now += PROT_REPLY_TIMEOUT_MS + 1;
+    PROT_Poll();
+    ASSERT_FALSE(PROT_IsLinkUp());
+    PROT_Reset();
+    Com1.Read(1000, 50);
+    Board.Mode = FAKE_BOARD::ANSWER;
+    TEST_LogReset();
+  }
+  void TearDown() override {
+    SIO_Exit();
+    SIO_SetPortPath(1, TEST_MISSING_PORT);
+    OS_SetTickSource(nullptr);
+  }
+  // One step of the protocol thread, the board answering what it was sent.
+  void Step() {
+    SIO_Wait(30);
+    PROT_Poll();
+    Board.Serve(30);
+  }
+  // Steps until the board has seen Count requests in all.
+  void StepUntilRequests(size_t Count) {
+    for (int i = 0; i < 200 && Board.Requests.size() < Count; i++) {
+      Step();
+    }
+    ASSERT_GE(Board.Requests.size(), Count);
+  }
+};
+} // namespace
+
+TEST_F(ProtPollTest, TargetAnsweringEveryRequest) {
+  int NumRequests = PROT_GetNumRequests();
+  StepUntilRequests(9); // two cycles of s, l, t, t and the third one's s
+  const BYTES Cycle[] = {
+      {'s'}, {'l'}, {'t', 0x20, 0x00, 0x10, 0x00}, {'t', 0x20, 0x00, 0x20, 0x00}};
+  for (size_t i = 0; i < 9; i++) {
+    EXPECT_EQ(Board.Requests[i], Cycle[i % 4]) << i;
+  }
+  EXPECT_EQ(Board.NumBadFrames, 0);
+  EXPECT_EQ(PROT_GetNumRequests() - NumRequests, (int)Board.Requests.size());
+  EXPECT_TRUE(PROT_IsLinkUp());
+  EXPECT_EQ(TEST_LogLines(), std::vector<std::string>{"Communication started"});
+  EXPECT_EQ(TASK_GetNumTasks(), 2);
+  char acName[TASK_NAME_SIZE];
+  TASK_GetName(1, acName, sizeof(acName));
+  EXPECT_STREQ(acName, "Task32"); // id 0x20002000: the board names it after its third byte
+}
+
+TEST_F(ProtPollTest, TimeOutAtTheDeadlineAndRecovery) {
+  StepUntilRequests(3); // s, l answered; the first task status is asked for
+  Board.Mode = FAKE_BOARD::SILENT;
+  StepUntilRequests(4); // the second task status goes unanswered
+  for (int i = 0; i < 3; i++) {
+    Step();
+  }
+  _Now += PROT_REPLY_TIMEOUT_MS; // the deadline itself is still in time
+  Step();
+  EXPECT_EQ(Board.Requests.size(), 4u);
+  EXPECT_EQ(TEST_LogLines(), std::vector<std::string>{"Communication started"});
+  _Now += 1;
+  Step();
+  ASSERT_EQ(Board.Requests.size(), 5u);
+  EXPECT_EQ(Board.Requests[4], BYTES{'s'}); // at once, in the same step
+  EXPECT_FALSE(PROT_IsLinkUp());
+  EXPECT_EQ(TEST_LogLines(), (std::vector<std::string>{"Communication started",
+                                                       "Com-breakdown: Timeout. Stage 3:1"}));
+  // While it stays silent, every time-out restarts with 's' and nothing is logged.
+  for (int i = 0; i < 3; i++) {
+    _Now += PROT_REPLY_TIMEOUT_MS + 1;
+    Step();
+  }
+  EXPECT_EQ(Board.Requests.size(), 8u);
+  EXPECT_EQ(Board.Requests.back(), BYTES{'s'});
+  EXPECT_EQ(TEST_LogLines().size(), 2u);
+  Board.Mode = FAKE_BOARD::ANSWER;
+  _Now += PROT_REPLY_TIMEOUT_MS + 1;
+  StepUntilRequests(11);
+  EXPECT_TRUE(PROT_IsLinkUp());
+  EXPECT_EQ(TEST_LogLines().back(), "Communication started");
+}
+
+TEST_F(ProtPollTest, NoTargetNeverLogs) {
+  Board.Mode = FAKE_BOARD::SILENT;
+  int NumRequests = PROT_GetNumRequests();
+  Step();
+  for (int i = 0; i < 5; i++) {
+    _Now += PROT_REPLY_TIMEOUT_MS + 1;
+    Step();
+  }
+  EXPECT_EQ(PROT_GetNumRequests() - NumRequests, 6);
+  EXPECT_EQ(Board.Requests, std::vector<BYTES>(6, BYTES{'s'}));
+  EXPECT_TRUE(TEST_LogLines().empty());
+}
+
+TEST_F(ProtPollTest, ClockWrapDoesNotEndTheWait) {
+  _Now = 0xFFFFFFF0u;
+  Board.Mode = FAKE_BOARD::SILENT;
+  Step();
+  _Now += PROT_REPLY_TIMEOUT_MS; // wrapped past zero, and just in time
+  Step();
+  EXPECT_EQ(Board.Requests.size(), 1u);
+  _Now += 1;
+  Step();
+  EXPECT_EQ(Board.Requests.size(), 2u);
+}
+
+TEST_F(ProtPollTest, BadChecksumRestartsTheCycle) {
+  StepUntilRequests(3);
+  Board.Mode = FAKE_BOARD::BAD_CHECKSUM; // the answer to the next request
+  size_t Before = Board.Requests.size();
+  StepUntilRequests(Before + 2);
+  EXPECT_EQ(Board.Requests[Before + 1], BYTES{'s'});
+  EXPECT_TRUE(PROT_IsLinkUp()); // an error does not take the link down
+  std::vector<std::string> Lines = TEST_LogLines();
+  ASSERT_EQ(Lines.size(), 3u);
+  EXPECT_EQ(Lines[1], "Illegal checksum, packet ignored");
+  EXPECT_EQ(Lines[2], "Rx error, buffer erased");
+}
+
+TEST_F(ProtPollTest, DoNotCommunicateLetsTheOutstandingRequestTimeOut) {
+  StepUntilRequests(2);
+  Board.Mode = FAKE_BOARD::SILENT;
+  StepUntilRequests(3);
+  SETTINGS_SetDoNotCommunicate(1);
+  _Now += PROT_REPLY_TIMEOUT_MS + 1;
+  for (int i = 0; i < 3; i++) {
+    Step();
+  }
+  EXPECT_EQ(Board.Requests.size(), 3u);
+  EXPECT_FALSE(PROT_IsLinkUp());
+  // Terminal text keeps arriving and is evaluated.
+  TERM_Clear();
+  Com1.Write(TEST_Frame({0x43, 'o', 'k'}));
+  for (int i = 0; i < 5; i++) {
+    Step();
+  }
+  char acText[16];
+  TERM_CopyText(acText, sizeof(acText));
+  EXPECT_STREQ(acText, "ok");
+  EXPECT_EQ(Board.Requests.size(), 3u);
+  SETTINGS_SetDoNotCommunicate(0);
+  Step();
+  EXPECT_EQ(Board.Requests.back(), BYTES{'s'});
+}
+
+TEST_F(ProtPollTest, StepCommandInsertsItsRequest) {
+  PendingStepCmd = STEP_CMD_TICK;
+  StepUntilRequests(3);
+  EXPECT_EQ(Board.Requests[1], (BYTES{'S', 2}));
+  EXPECT_EQ(Board.Requests[2], BYTES{'l'});
+  EXPECT_EQ(PendingStepCmd.load(), STEP_CMD_NONE);
+}
+
+TEST(ProtStatusText, Texts) {
+  struct CASE {
+    int Baudrate;
+    int Selection;
+    bool Com1, Com2;
+    const char* sText;
+  } aCase[] = {
+      {38400, 1, true, false, "38400 baud on COM 1"},
+      {115200, 0, true, true, "115200 baud on COM 1 2"},
+      {9600, 0, false, true, "9600 baud on COM 2"},
+      {38400, 1, false, false, "38400 baud"},
+  };
+  for (const CASE& c : aCase) {
+    SCOPED_TRACE(c.sText);
+    PTY_PAIR Com1, Com2;
+    SIO_SetPortPath(1, c.Com1 ? Com1.SlavePath.c_str() : TEST_MISSING_PORT);
+    SIO_SetPortPath(2, c.Com2 ? Com2.SlavePath.c_str() : TEST_MISSING_PORT);
+    SIO_SetConfig(c.Selection, c.Baudrate);
+    SIO_Init();
+    char acText[PROT_STATUS_TEXT_SIZE];
+    PROT_GetPortText(acText, sizeof(acText));
+    EXPECT_STREQ(acText, c.sText);
+    SIO_Exit();
+  }
+  SIO_SetPortPath(1, TEST_MISSING_PORT);
+  SIO_SetPortPath(2, TEST_MISSING_PORT);
+  char acText[PROT_STATUS_TEXT_SIZE];
+  char acExpected[PROT_STATUS_TEXT_SIZE];
+  snprintf(acExpected, sizeof(acExpected), "Bytes: %d / %d  Packets: %d / %d",
+           PROT_GetNumBytesSent(), PROT_GetNumBytesReceived(), PROT_GetNumRequests(),
+           PROT_GetNumPacketsReceived());
+  PROT_GetTrafficText(acText, sizeof(acText));
+  EXPECT_STREQ(acText, acExpected);
+}

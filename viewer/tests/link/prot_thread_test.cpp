@@ -1,0 +1,109 @@
+#include "PROT.h"
+#include "SETTINGS.h"
+#include "SIO.h"
+
+#include "LinkTestUtil.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <unistd.h>
+
+typedef std::vector<uint8_t> BYTES;
+
+static const BYTES _SysInfoRequest = {0xED, 0x8C, 0x01, 0x73, 0x8C, 0x8D};
+
+// True once the bytes read from the port contain the frame.
+static bool _Contains(const BYTES& Bytes, const BYTES& Frame) {
+  return std::search(Bytes.begin(), Bytes.end(), Frame.begin(), Frame.end()) != Bytes.end();
+}
+
+static int _CountLinesWith(const std::string& Part) {
+  int n = 0;
+  for (const std::string& Line : TEST_LogLines()) {
+    n += Line.find(Part) != std::string::npos;
+  }
+  return n;
+}
+
+namespace {
+class ProtThreadTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    SETTINGS_SetDoNotCommunicate(0);
+    SIO_SetConfig(1, 38400);
+  }
+  void TearDown() override {
+    PROT_Exit();
+    SIO_SetPortPath(1, TEST_MISSING_PORT);
+  }
+};
+} // namespace
+
+TEST_F(ProtThreadTest, StartsReopensOnChangeAndStops) {
+  PTY_PAIR Com1;
+  SIO_SetPortPath(1, Com1.SlavePath.c_str());
+  TEST_LogReset();
+  ASSERT_EQ(PROT_Init(), nullptr);
+  EXPECT_TRUE(_Contains(Com1.Read(6, 2000), _SysInfoRequest)); // the request cycle runs
+  std::vector<std::string> Lines = TEST_LogLines();
+  ASSERT_GE(Lines.size(), 2u);
+  EXPECT_EQ(Lines[0], "SIO_Init");
+  EXPECT_THAT(Lines[1], ::testing::StartsWith("COM1 opened (38400 baud, Handle "));
+
+  TEST_LogReset();
+  for (int i = 0; i < 20; i++) {
+    PROT_SendTerminalChar('k'); // from this thread while the protocol thread runs
+  }
+  SIO_SetBaudrate(57600);
+  EXPECT_TRUE(TEST_WaitFor([] { return TEST_LogLines().size() >= 4; }, 1000));
+  Lines = TEST_LogLines();
+  ASSERT_EQ(Lines.size(), 4u);
+  EXPECT_EQ(Lines[0], "COM1 closed");
+  EXPECT_EQ(Lines[1], "All COMPORTS closed");
+  EXPECT_EQ(Lines[2], "SIO_Init");
+  EXPECT_THAT(Lines[3], ::testing::StartsWith("COM1 opened (57600 baud, Handle "));
+
+  TEST_LogReset();
+  PROT_Exit();
+  EXPECT_EQ(SIO_GetOpenPorts(), 0);
+  EXPECT_FALSE(PROT_IsStopRequested());
+  EXPECT_EQ(TEST_LogLines(), (std::vector<std::string>{"COM1 closed", "All COMPORTS closed"}));
+
+  // It starts again after a stop.
+  ASSERT_EQ(PROT_Init(), nullptr);
+  EXPECT_TRUE(TEST_WaitFor([] { return SIO_GetOpenPorts() == 1; }, 1000));
+}
+
+TEST_F(ProtThreadTest, UnpluggedPortComesBack) {
+  // The device node of a USB adapter disappears when it is unplugged and reappears when it
+  // comes back: a link to a pseudo-terminal plays it.
+  std::string Link = TEST_GetConfigHome() + "/ttyUSB-test";
+  PTY_PAIR First;
+  ASSERT_EQ(symlink(First.SlavePath.c_str(), Link.c_str()), 0);
+  SIO_SetPortPath(1, Link.c_str());
+  ASSERT_EQ(PROT_Init(), nullptr);
+  ASSERT_TRUE(_Contains(First.Read(6, 2000), _SysInfoRequest));
+
+  TEST_LogReset();
+  unlink(Link.c_str());
+  First.Close();
+  EXPECT_TRUE(TEST_WaitFor([] { return SIO_GetLostPorts() == 1; }, 1000));
+  EXPECT_EQ(SIO_GetOpenPorts(), 0);
+  TEST_SleepMs(3 * SIO_RETRY_PERIOD_MS + 300); // three attempts in vain
+  EXPECT_EQ(TEST_LogCount("COM1 closed"), 1);
+  EXPECT_EQ(_CountLinesWith("None of the selected com ports is available !"), 1);
+  EXPECT_EQ(_CountLinesWith("SIO_Init"), 1);
+  EXPECT_EQ(SIO_GetOpenPorts(), 0);
+
+  PTY_PAIR Second;
+  ASSERT_EQ(symlink(Second.SlavePath.c_str(), Link.c_str()), 0);
+  EXPECT_TRUE(TEST_WaitFor([] { return SIO_GetOpenPorts() == 1; }, 2 * SIO_RETRY_PERIOD_MS));
+  EXPECT_EQ(SIO_GetLostPorts(), 0);
+  EXPECT_TRUE(_Contains(Second.Read(6, 2000), _SysInfoRequest));
+  EXPECT_EQ(_CountLinesWith("COM1 opened (38400 baud, Handle "), 1);
+  PROT_Exit();
+  unlink(Link.c_str());
+}
