@@ -39,6 +39,7 @@ typedef GUI_HWIN WM_HWIN; /* 0: no window */
 #define WM_PID_STATE_CHANGED 17 /* Data.p: WM_PID_STATE_CHANGED_INFO */
 #define WM_CAPTURE_RELEASED 18  /* the window has lost the pointer capture */
 #define WM_SET_ENABLE 19        /* Data.v: 1 enabled, 0 disabled */
+#define WM_USER 0x400           /* the first identifier left to applications */
 
 typedef struct {
   int MsgId;
