@@ -142,10 +142,12 @@ public:
     return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
   }
 
-  void Stop() {
+  // Ends the program as a user would; its exit code, or 0 when it was not running.
+  int Stop() {
+    int Code = 0;
     if (Pid > 0) {
       kill(Pid, SIGTERM);
-      Wait();
+      Code = Wait();
     }
     for (int* p : {&Fd, &In, &Out}) {
       if (*p >= 0) {
@@ -153,6 +155,7 @@ public:
         *p = -1;
       }
     }
+    return Code;
   }
 
   std::string ReadLine(int TimeoutMs) {
@@ -280,7 +283,8 @@ protected:
   }
 
   void TearDown() override {
-    B.Stop();
+    // A clean exit on SIGTERM also tells that no sanitizer stopped the program on the way.
+    EXPECT_EQ(B.Stop(), 0) << ReadFile("/stderr.txt");
     for (const char* p : {"/board.scn", "/events.log", "/stderr.txt"}) {
       unlink((Dir + p).c_str());
     }
@@ -531,7 +535,7 @@ TEST_F(BoardRun, OptionsScheduleFaultsAndBadOnesStopTheStart) {
   EXPECT_EQ(B.AskList().size(), 4u);
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   EXPECT_EQ(B.AskList().size(), 63u);
-  B.Stop();
+  EXPECT_EQ(B.Stop(), 0);
 
   struct BadStart {
     std::vector<std::string> Args;
