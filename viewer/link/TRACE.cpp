@@ -15,7 +15,7 @@ struct TRACE_BUILTIN {
   uint32_t Kinds;
 };
 
-static const TRACE_BUILTIN _aBuiltIn[] = {
+static constexpr TRACE_BUILTIN _aBuiltIn[] = {
     {1, "Task deactivation", 0x00},   {2, "Task activation", 0x00},
     {3, "Timer callback", 0x00},      {10, "OS_Delay", 0x01},
     {11, "OS_DelayUntil", 0x01},      {12, "OS_SetPriority", 0x00},
