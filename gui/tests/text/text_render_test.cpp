@@ -329,29 +329,49 @@ TEST_F(Render, SingleByteEncodingIsTheContextsAfterStartUp) {
   EXPECT_EQ(ac[1], 0x55) << "one byte written";
 }
 
+// Glyph of the default font: ASCII from the first table, the upper half of Latin-1 from
+// the second one through the translation list.
+const U8* Glyph6x8(int c) {
+  const GUI_FONT_MONO* pMono = GUI_Font6x8.p.pMono;
+  if (c <= pMono->LastChar) {
+    return pMono->pData + (c - pMono->FirstChar) * 8;
+  }
+  return pMono->pTransData + pMono->pTrans->pList[c - pMono->pTrans->FirstChar].c0 * 8;
+}
+
 TEST_F(Render, DefaultFontDrawsItsGlyphsOneToOne) {
   EXPECT_EQ(GUI_Context.pAFont, &GUI_Font6x8) << "the default font after start-up";
   const GUI_FONT_MONO* pMono = GUI_Font6x8.p.pMono;
   ASSERT_EQ(pMono->FirstChar, 0x20);
   ASSERT_EQ(pMono->LastChar, 0x7E);
+  ASSERT_TRUE(pMono->pTrans);
+  ASSERT_EQ(pMono->pTrans->FirstChar, 0xA0);
+  ASSERT_EQ(pMono->pTrans->LastChar, 0xFF);
   EXPECT_EQ(GUI_GetStringDistX("Hello"), 30);
-  // Every printable character but the space has a glyph of its own, with the rightmost
+  // Every printable character but the spaces has a glyph of its own, with the rightmost
   // column free so that neighbours never touch.
   std::set<std::string> Seen;
-  for (int c = 0x21; c <= 0x7E; ++c) {
-    const U8* pGlyph = pMono->pData + (c - 0x20) * 8;
+  for (int c = 0x21; c <= 0xFF; ++c) {
+    if (c > 0x7E && c <= 0xA0) {
+      EXPECT_EQ(GUI_Font6x8.pfIsInFont(&GUI_Font6x8, (U16)c), c == 0xA0) << c;
+      continue;
+    }
+    const U8* pGlyph = Glyph6x8(c);
     std::string Bits(pGlyph, pGlyph + 8);
-    EXPECT_NE(Bits, std::string(8, '\0')) << "glyph of " << (char)c << " is empty";
-    EXPECT_TRUE(Seen.insert(Bits).second) << "glyph of " << (char)c << " is not unique";
+    EXPECT_NE(Bits, std::string(8, '\0')) << "glyph of " << c << " is empty";
+    // 5 x 8 pixels leave the circumflex of 0xC2 and the ring of 0xC5 alike.
+    if (c != 0xC5) {
+      EXPECT_TRUE(Seen.insert(Bits).second) << "glyph of " << c << " is not unique";
+    }
     for (U8 Row : Bits) {
-      EXPECT_EQ(Row & 0x07, 0) << "glyph of " << (char)c << " leaves its 5 columns";
+      EXPECT_EQ(Row & 0x07, 0) << "glyph of " << c << " leaves its 5 columns";
     }
   }
   // Drawn, each pixel is its bit.
-  const char* s = "Kv9@";
+  const char* s = "Kv9@\xE4\xB0\xDF";
   GUI_DispStringAt(s, 10, 10);
   for (int i = 0; s[i]; ++i) {
-    const U8* pGlyph = pMono->pData + (s[i] - 0x20) * 8;
+    const U8* pGlyph = Glyph6x8((U8)s[i]);
     Image Expected;
     for (int y = 0; y < 8; ++y) {
       std::string Row;
@@ -360,7 +380,7 @@ TEST_F(Render, DefaultFontDrawsItsGlyphsOneToOne) {
       }
       Expected.push_back(Row);
     }
-    EXPECT_IMAGE(Read(10 + 6 * i, 10, 6, 8), Expected) << s[i];
+    EXPECT_IMAGE(Read(10 + 6 * i, 10, 6, 8), Expected) << "character " << i;
   }
 }
 
