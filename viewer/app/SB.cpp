@@ -1,5 +1,6 @@
 #include "SB.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPointer>
@@ -8,6 +9,26 @@
 #include <cstring>
 
 static QPointer<QStatusBar> _pStatusBar;
+
+namespace {
+
+// The parts are placed by their widths alone, not by what their texts would like, so that
+// a long text never widens the main window; they follow every change of the bar's size.
+class PartPlacer : public QObject {
+public:
+  explicit PartPlacer(QObject* pParent) : QObject(pParent) {}
+
+protected:
+  bool eventFilter(QObject* pObject, QEvent* pEvent) override {
+    if (pEvent->type() == QEvent::Resize) {
+      SB_Layout();
+    }
+    return QObject::eventFilter(pObject, pEvent);
+  }
+};
+
+} // namespace
+
 static QLabel* _apPart[SB_MAX_PARTS];
 static int _aWidth[SB_MAX_PARTS];
 static int _NumParts;
@@ -23,8 +44,9 @@ void SB_Create(QMainWindow* pParent, const int* paWidth, int NumParts) {
     _apPart[i] = new QLabel(_pStatusBar);
     _apPart[i]->setFrameShape(QFrame::Panel);
     _apPart[i]->setFrameShadow(QFrame::Sunken);
-    _pStatusBar->addWidget(_apPart[i]);
   }
+  _pStatusBar->setMinimumHeight(_apPart[0]->sizeHint().height() + 2);
+  _pStatusBar->installEventFilter(new PartPlacer(_pStatusBar));
   _apPart[0]->setText(QStringLiteral("Ready"));
   pParent->setStatusBar(_pStatusBar);
   SB_Layout();
@@ -41,9 +63,12 @@ void SB_Layout(void) {
     Sum += _aWidth[i];
   }
   int ClientWidth = _pStatusBar->parentWidget()->width();
+  int Left = 0;
   for (int i = 0; i < _NumParts; i++) {
     int Width = _aWidth[i] == SB_STRETCH ? ClientWidth - Sum : _aWidth[i];
-    _apPart[i]->setFixedWidth(Width > 0 ? Width : 0);
+    Width = Width > 0 ? Width : 0;
+    _apPart[i]->setGeometry(Left, 0, Width, _pStatusBar->height());
+    Left += Width;
   }
 }
 

@@ -59,7 +59,7 @@ protected:
   // Every key that gives a character goes to the target, control characters included;
   // keys without one (arrows, page keys) still move through the text.
   void keyPressEvent(QKeyEvent* pEvent) override {
-    QByteArray Text = pEvent->text().toLatin1();
+    QByteArray Text = _KeyText(pEvent);
     if (Text.isEmpty()) {
       QPlainTextEdit::keyPressEvent(pEvent);
       return;
@@ -82,6 +82,16 @@ protected:
   }
 
 private:
+  // Ctrl with a letter is the control character of that letter, whatever text the platform
+  // attaches to the key.
+  static QByteArray _KeyText(const QKeyEvent* pEvent) {
+    int Key = pEvent->key();
+    if ((pEvent->modifiers() & Qt::ControlModifier) && Key >= Qt::Key_A && Key <= Qt::Key_Z) {
+      return QByteArray(1, char(Key - Qt::Key_A + 1));
+    }
+    return pEvent->text().toLatin1();
+  }
+
   void _Refresh() {
     int Count = TERM_GetChangeCount();
     if (Count == _ShownCount) {

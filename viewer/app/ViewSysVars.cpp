@@ -31,6 +31,8 @@ public:
   SysVarsList() : QTableWidget(SYSVARS_NUM_ROWS, 2) {
     setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Value")});
     verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    setWordWrap(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);

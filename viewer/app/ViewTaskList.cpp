@@ -24,6 +24,8 @@ public:
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    setWordWrap(false);
     horizontalHeader()->setHighlightSections(false);
     for (int i = 0; i < TASKLIST_NUM_COLUMNS; i++) {
       setColumnWidth(i, Settings.taskListColumnWidth[i]);

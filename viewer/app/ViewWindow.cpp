@@ -1,5 +1,6 @@
 #include "ViewWindow.h"
 
+#include "LogoMdiArea.h"
 #include "WINMISC.h"
 
 #include <QCloseEvent>
@@ -8,6 +9,7 @@
 ViewWindow::ViewWindow(const VIEW_DESC& Desc) : _Desc(Desc) {
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(QString::fromLatin1(Desc.sTitle));
+  setWindowIcon(APP_MakeIcon());
 }
 
 ViewWindow::~ViewWindow() {
