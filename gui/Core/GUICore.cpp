@@ -2,6 +2,8 @@
  * GUICore: the drawing context, the hooks of the library, start-up and clearing.
  */
 
+#include <string.h>
+
 #include "GUI_Private.h"
 
 /*********************************************************************
@@ -74,9 +76,11 @@ void GUI_ClearRect(int x0, int y0, int x1, int y1) {
  *
  *       Static functions
  */
-/* The colours are made invalid first, so that the two setters cannot take the zeroed
+/* Everything not set here starts at zero, also when the library is started again. The
+ * colours are made invalid before the setters run, so that no setter can take the zeroed
  * context for colours already set. */
 static void _InitContext(GUI_CONTEXT* pContext) {
+  memset(pContext, 0, sizeof(*pContext));
 #if GUI_SUPPORT_DEVICES
   pContext->pDeviceAPI = LCD_aAPI[0];
 #endif

@@ -91,12 +91,15 @@ static void _DrawUnmagnified(int x0, int y0, int xsize, int ysize, int BitsPerPi
                                 pPixel, Diff, pTrans);
 }
 
-/* Pixel value 0 is skipped in transparent and XOR mode, as the device does unmagnified. */
+/* Pixel value 0 is skipped as the device skips it unmagnified: in XOR mode, and in
+ * transparent mode below 16 bits per pixel, where 0 is a palette entry, not a colour. */
 static void _DrawMagnified(int x0, int y0, int xsize, int ysize, int xMul, int yMul,
                            int BitsPerPixel, int BytesPerLine, const U8* pPixel,
                            const LCD_PIXELINDEX* pTrans) {
   const LCD_RECT* pClip = &GUI_Context.ClipRect;
-  int SkipZero = (GUI_Context.DrawMode & (LCD_DRAWMODE_TRANS | LCD_DRAWMODE_XOR)) != 0;
+  U8 DrawMode = GUI_Context.DrawMode;
+  int SkipZero =
+      (DrawMode & LCD_DRAWMODE_XOR) || ((DrawMode & LCD_DRAWMODE_TRANS) && BitsPerPixel < 16);
   for (int yi = 0; yi < ysize; yi++, pPixel += BytesPerLine) {
     int y = y0 + yi * yMul;
     int yMax = y + yMul - 1;
