@@ -35,6 +35,9 @@ static void _CheckDecimalFields(void) {
   GUI_DispDecMin(-2147483647L - 1);
   _CheckString("most negative", 0, "-2147483648");
   TEXT_StartCapture();
+  GUI_DispSDec(-2147483647L - 1, 11);
+  _CheckString("most negative, signed", 0, "-2147483647");
+  TEXT_StartCapture();
   GUI_DispDecSpace(-5, 4);
   _CheckString("spaces", 0, "-  5");
 }
