@@ -151,98 +151,19 @@ DFONT ReadFont(const std::string& Path, const std::string& Name) {
   return F;
 }
 
-// A line of text as intensities 0..15, the baseline at row Baseline.
-struct CANVAS {
-  int Width, Height;
-  std::vector<double> aPixel;
-  double& At(int x, int y) { return aPixel[static_cast<size_t>(y * Width + x)]; }
-};
-
-CANVAS NewCanvas(int Width, int Height) {
-  return {Width, Height, std::vector<double>(static_cast<size_t>(Width * Height), 0.0)};
-}
-
-void Put(CANVAS* pC, int x, int y, double v) {
-  if (x >= 0 && y >= 0 && x < pC->Width && y < pC->Height) {
-    pC->At(x, y) = std::max(pC->At(x, y), v);
-  }
-}
-
-CANVAS DrawConverted(const DFONT& F, const std::vector<int>& aText, int Width) {
-  CANVAS C = NewCanvas(Width, F.YSize);
+TT_CANVAS DrawConverted(const DFONT& F, const std::vector<int>& aText, int Width) {
+  TT_CANVAS C = TT_NewCanvas(Width, F.YSize);
   int Pen = 0;
   for (int c : aText) {
     const DGLYPH& G = F.Glyphs.at(c);
     for (int y = 0; y < F.YSize; y++) {
       for (int x = 0; x < G.Width; x++) {
-        Put(&C, Pen + x, y, G.aPixel[static_cast<size_t>(y * G.Width + x)]);
+        TT_Put(&C, Pen + x, y, G.aPixel[static_cast<size_t>(y * G.Width + x)]);
       }
     }
     Pen += G.Advance;
   }
   return C;
-}
-
-// FreeType's rendering: hinted glyphs on the pen positions of their hinted advances.
-CANVAS DrawFreeType(const std::string& FontPath, int Size, bool Mono, int Baseline, int Height,
-                    const std::vector<int>& aText, int Width) {
-  FT_Library Lib;
-  FT_Face Face;
-  EXPECT_EQ(FT_Init_FreeType(&Lib), 0);
-  EXPECT_EQ(FT_New_Face(Lib, FontPath.c_str(), 0, &Face), 0);
-  EXPECT_EQ(FT_Set_Pixel_Sizes(Face, 0, static_cast<FT_UInt>(Size)), 0);
-  CANVAS C = NewCanvas(Width, Height);
-  int Pen = 0;
-  for (int c : aText) {
-    FT_Load_Char(Face, static_cast<FT_ULong>(c),
-                 FT_LOAD_RENDER | (Mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL));
-    const FT_Bitmap& Bm = Face->glyph->bitmap;
-    for (unsigned y = 0; y < Bm.rows; y++) {
-      for (unsigned x = 0; x < Bm.width; x++) {
-        const unsigned char* pRow = Bm.buffer + static_cast<long>(y) * Bm.pitch;
-        double v = Mono ? ((pRow[x / 8] >> (7 - x % 8)) & 1) * 15.0 : pRow[x] * 15.0 / 255.0;
-        Put(&C, Pen + Face->glyph->bitmap_left + static_cast<int>(x),
-            Baseline - Face->glyph->bitmap_top + static_cast<int>(y), v);
-      }
-    }
-    Pen += static_cast<int>((Face->glyph->advance.x + 32) >> 6);
-  }
-  FT_Done_Face(Face);
-  FT_Done_FreeType(Lib);
-  return C;
-}
-
-struct DIFF {
-  double MeanAll;  // over the whole line box
-  double MeanInk;  // over pixels inked in either image
-  double Mismatch; // share of pixels that differ by more than one level in 16
-};
-
-DIFF Compare(const CANVAS& a, const CANVAS& b) {
-  double Sum = 0, SumInk = 0;
-  size_t Ink = 0, Mismatch = 0;
-  for (size_t i = 0; i < a.aPixel.size(); i++) {
-    double d = std::fabs(a.aPixel[i] - b.aPixel[i]);
-    Sum += d;
-    if (a.aPixel[i] > 0 || b.aPixel[i] > 0) {
-      SumInk += d, Ink++;
-    }
-    Mismatch += d > 1.0 ? 1 : 0;
-  }
-  return {Sum / static_cast<double>(a.aPixel.size()), Ink ? SumInk / static_cast<double>(Ink) : 0,
-          static_cast<double>(Mismatch) / static_cast<double>(a.aPixel.size())};
-}
-
-// Both renderings one above the other, dark text on white, for a person to compare.
-void WriteComparison(const std::string& Path, const CANVAS& a, const CANVAS& b) {
-  std::vector<uint8_t> aPixel;
-  for (const CANVAS* p : {&a, &b}) {
-    for (double v : p->aPixel) {
-      uint8_t Grey = static_cast<uint8_t>(255 - std::lround(v * 17));
-      aPixel.insert(aPixel.end(), {Grey, Grey, Grey, 255});
-    }
-  }
-  TT_WritePng(Path, static_cast<unsigned>(a.Width), static_cast<unsigned>(2 * a.Height), aPixel);
 }
 
 std::vector<int> Codes(const std::u16string& s) {
@@ -279,11 +200,11 @@ struct RENDER_CASE {
 // monochrome rendering; the antialiased types are measured against its grey rendering.
 TEST_F(FontConvert, DrawsTheTextAsFreeTypeDoes) {
   const RENDER_CASE aCase[] = {
-      {"prop", "GUI_FONTTYPE_PROP", 16, true, 0.05, 0.005},
-      {"aa4", "GUI_FONTTYPE_PROP_AA4", 16, false, 0.1, 0.01},
-      {"aa4", "GUI_FONTTYPE_PROP_AA4", 13, false, 0.1, 0.01},
-      {"aa2", "GUI_FONTTYPE_PROP_AA2", 16, false, 0.3, 0.12},
-      {"propaa", "GUI_FONTTYPE_PROPAA", 16, false, 0.8, 0.18},
+      {"prop", "GUI_FONTTYPE_PROP", 16, true, 0.1, 0.006},
+      {"aa4", "GUI_FONTTYPE_PROP_AA4", 16, false, 0.15, 0.01},
+      {"aa4", "GUI_FONTTYPE_PROP_AA4", 13, false, 0.15, 0.01},
+      {"aa2", "GUI_FONTTYPE_PROP_AA2", 16, false, 0.45, 0.2},
+      {"propaa", "GUI_FONTTYPE_PROPAA", 16, false, 1.1, 0.25},
   };
   const std::vector<int> aText = Codes(kText);
   for (const RENDER_CASE& c : aCase) {
@@ -292,16 +213,20 @@ TEST_F(FontConvert, DrawsTheTextAsFreeTypeDoes) {
     ASSERT_EQ(Run.ExitCode, 0) << Run.Stderr;
     DFONT F = Read();
     EXPECT_EQ(F.Type, c.pMacro);
-    const int Width = 40 * c.Size;
-    CANVAS Ours = DrawConverted(F, aText, Width);
-    CANVAS Ref = DrawFreeType(kDejaVu, c.Size, c.MonoReference, F.Baseline, F.YSize, aText, Width);
-    DIFF d = Compare(Ours, Ref);
+    int Width = 0; // as far as the pen goes
+    for (int Code : aText) {
+      Width += F.Glyphs.at(Code).Advance;
+    }
+    TT_CANVAS Ours = DrawConverted(F, aText, Width);
+    TT_CANVAS Ref =
+        TT_DrawFreeType(kDejaVu, c.Size, c.MonoReference, F.Baseline, F.YSize, aText, Width);
+    TT_DIFF d = TT_Compare(Ours, Ref);
     std::printf("[ font ] %-6s %2d px: mean |difference| %.4f of 15 over the line, %.3f over "
                 "inked pixels, %.2f%% pixels off by more than one level\n",
                 c.pType, c.Size, d.MeanAll, d.MeanInk, 100 * d.Mismatch);
     if (const char* pOut = std::getenv("GUILIB_TEST_OUTPUT")) {
-      WriteComparison(std::string(pOut) + "/fontconv-" + c.pType + std::to_string(c.Size) + ".png",
-                      Ours, Ref);
+      TT_WriteComparison(
+          std::string(pOut) + "/fontconv-" + c.pType + std::to_string(c.Size) + ".png", Ours, Ref);
     }
     EXPECT_LE(d.MeanAll, c.MaxMeanAll);
     EXPECT_LE(d.Mismatch, c.MaxMismatch);
@@ -391,9 +316,10 @@ TEST_F(FontConvert, MonospacedFontUsesOneCellAndTheTranslationList) {
   }
   EXPECT_EQ(aAdvance.size(), 1u);
   const std::vector<int> aText = Codes(kText);
-  CANVAS Ours = DrawConverted(F, aText, 600);
-  CANVAS Ref = DrawFreeType(kDejaVuMono, 14, true, F.Baseline, F.YSize, aText, 600);
-  DIFF d = Compare(Ours, Ref);
+  const int Width = static_cast<int>(aText.size()) * F.Glyphs.at('a').Advance;
+  TT_CANVAS Ours = DrawConverted(F, aText, Width);
+  TT_CANVAS Ref = TT_DrawFreeType(kDejaVuMono, 14, true, F.Baseline, F.YSize, aText, Width);
+  TT_DIFF d = TT_Compare(Ours, Ref);
   std::printf("[ font ] mono   14 px: %.2f%% pixels differ from FreeType\n", 100 * d.Mismatch);
   EXPECT_LE(d.Mismatch, 0.002);
 }

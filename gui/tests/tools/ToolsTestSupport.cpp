@@ -1,7 +1,12 @@
 #include "ToolsTestSupport.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
 #include <gtest/gtest.h>
 #include <png.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include <cctype>
 #include <cstdio>
@@ -233,4 +238,72 @@ TT_IMAGE TT_ReadPng(const std::string& Path) {
   Image.Width = Png.width;
   Image.Height = Png.height;
   return Image;
+}
+
+/*********************************************************************
+ *
+ *       Text images
+ */
+TT_CANVAS TT_NewCanvas(int Width, int Height) {
+  return {Width, Height, std::vector<double>(static_cast<size_t>(Width * Height), 0.0)};
+}
+
+void TT_Put(TT_CANVAS* pC, int x, int y, double v) {
+  if (x >= 0 && y >= 0 && x < pC->Width && y < pC->Height) {
+    pC->At(x, y) = std::max(pC->At(x, y), v);
+  }
+}
+
+TT_CANVAS TT_DrawFreeType(const std::string& FontPath, int Size, bool Mono, int Baseline,
+                          int Height, const std::vector<int>& aText, int Width) {
+  FT_Library Lib;
+  FT_Face Face;
+  EXPECT_EQ(FT_Init_FreeType(&Lib), 0);
+  EXPECT_EQ(FT_New_Face(Lib, FontPath.c_str(), 0, &Face), 0);
+  EXPECT_EQ(FT_Set_Pixel_Sizes(Face, 0, static_cast<FT_UInt>(Size)), 0);
+  TT_CANVAS C = TT_NewCanvas(Width, Height);
+  int Pen = 0;
+  for (int c : aText) {
+    FT_Load_Char(Face, static_cast<FT_ULong>(c),
+                 FT_LOAD_RENDER | (Mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL));
+    const FT_Bitmap& Bm = Face->glyph->bitmap;
+    for (unsigned y = 0; y < Bm.rows; y++) {
+      for (unsigned x = 0; x < Bm.width; x++) {
+        const unsigned char* pRow = Bm.buffer + static_cast<long>(y) * Bm.pitch;
+        double v = Mono ? ((pRow[x / 8] >> (7 - x % 8)) & 1) * 15.0 : pRow[x] * 15.0 / 255.0;
+        TT_Put(&C, Pen + Face->glyph->bitmap_left + static_cast<int>(x),
+               Baseline - Face->glyph->bitmap_top + static_cast<int>(y), v);
+      }
+    }
+    Pen += static_cast<int>((Face->glyph->advance.x + 32) >> 6);
+  }
+  FT_Done_Face(Face);
+  FT_Done_FreeType(Lib);
+  return C;
+}
+
+TT_DIFF TT_Compare(const TT_CANVAS& a, const TT_CANVAS& b) {
+  double Sum = 0, SumInk = 0;
+  size_t Ink = 0, Mismatch = 0;
+  for (size_t i = 0; i < a.aPixel.size(); i++) {
+    double d = std::fabs(a.aPixel[i] - b.aPixel[i]);
+    Sum += d;
+    if (a.aPixel[i] > 0 || b.aPixel[i] > 0) {
+      SumInk += d, Ink++;
+    }
+    Mismatch += d > 1.0 ? 1 : 0;
+  }
+  return {Sum / static_cast<double>(a.aPixel.size()), Ink ? SumInk / static_cast<double>(Ink) : 0,
+          static_cast<double>(Mismatch) / static_cast<double>(a.aPixel.size())};
+}
+
+void TT_WriteComparison(const std::string& Path, const TT_CANVAS& a, const TT_CANVAS& b) {
+  std::vector<uint8_t> aPixel;
+  for (const TT_CANVAS* p : {&a, &b}) {
+    for (double v : p->aPixel) {
+      uint8_t Grey = static_cast<uint8_t>(255 - std::lround(v * 17));
+      aPixel.insert(aPixel.end(), {Grey, Grey, Grey, 255});
+    }
+  }
+  TT_WritePng(Path, static_cast<unsigned>(a.Width), static_cast<unsigned>(2 * a.Height), aPixel);
 }

@@ -49,6 +49,30 @@ struct CDEF {
 };
 std::map<std::string, CDEF> TT_ParseC(const std::string& Text);
 
+// A line of text as intensities 0 (background) to 15 (foreground).
+struct TT_CANVAS {
+  int Width, Height;
+  std::vector<double> aPixel;
+  double& At(int x, int y) { return aPixel[static_cast<size_t>(y * Width + x)]; }
+};
+
+struct TT_DIFF {
+  double MeanAll;  // mean |difference| over the whole line box, in levels of 15
+  double MeanInk;  // over pixels inked in either image
+  double Mismatch; // share of pixels that differ by more than one level
+};
+
+TT_CANVAS TT_NewCanvas(int Width, int Height);
+// Keeps the larger value where glyphs overlap.
+void TT_Put(TT_CANVAS* pC, int x, int y, double v);
+// FreeType's rendering: hinted glyphs (1-bit or grey) on the pen positions of their hinted
+// advances, the baseline at row Baseline.
+TT_CANVAS TT_DrawFreeType(const std::string& FontPath, int Size, bool Mono, int Baseline,
+                          int Height, const std::vector<int>& aText, int Width);
+TT_DIFF TT_Compare(const TT_CANVAS& a, const TT_CANVAS& b);
+// Both renderings one above the other, dark text on white, for a person to compare.
+void TT_WriteComparison(const std::string& Path, const TT_CANVAS& a, const TT_CANVAS& b);
+
 struct TT_IMAGE {
   unsigned Width = 0;
   unsigned Height = 0;
