@@ -146,7 +146,8 @@ static int _TaskStatus(const SIM_BOARD* pBoard, uint32_t Id, uint64_t NowNs, uin
   const SIM_TASK_DEF* d = &t->Def;
   uint64_t Now = SIM_BoardTimeUs(pBoard, NowNs);
   uint64_t Ran = Now - t->CreatedUs;
-  uint64_t Exec = Ran * d->Load / SIM_LOAD_FULL;
+  // Rounded to the nearest unit, so that even a first look at a young task gives its load.
+  uint64_t Exec = (Ran * d->Load + SIM_LOAD_FULL / 2) / SIM_LOAD_FULL;
   uint64_t Ticks = _TicksAt(pBoard, Now) - _TicksAt(pBoard, t->CreatedUs);
   uint64_t Switches = Ticks * (d->Load + SIM_SWITCH_BASE) / SIM_LOAD_FULL;
   uint8_t* p = _PutU8(pReply, 't');

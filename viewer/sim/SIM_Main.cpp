@@ -184,6 +184,7 @@ static bool _ParseArgs(int argc, char** argv) {
     case O_GARBAGE:
     case O_SILENT:
     case O_TASKS:
+      // These options are listed in the order of their codes and named like their commands.
       snprintf(acLine, sizeof(acLine), "%s %s", aLong[c - O_PTY].name, optarg);
       Ok = _AddTimed(0, acLine);
       break;
@@ -274,14 +275,19 @@ static bool _ReadStdin(uint64_t NowNs) {
   return n > 0;
 }
 
-static bool _ReadPort(int Fd, uint64_t NowNs) {
+// False when the line is gone: an error, or a hang-up with nothing left to read.
+static bool _ReadPort(int Fd, bool HungUp, uint64_t NowNs) {
   uint8_t aBuf[SIM_READ_CHUNK];
   ssize_t n = read(Fd, aBuf, sizeof(aBuf));
   if (n > 0) {
     SIM_SessionReceive(&_Session, aBuf, static_cast<int>(n), NowNs);
     return true;
   }
-  return n == 0 || errno == EAGAIN || errno == EINTR;
+  if (n == 0) {
+    errno = EPIPE;
+    return !HungUp;
+  }
+  return errno == EAGAIN || errno == EINTR;
 }
 
 // Writes whatever is due; false when the port would block.
@@ -329,7 +335,7 @@ static int _Run(const SIM_PORT* pPort, const sigset_t* pWaitMask) {
     }
     Now = _NowNs();
     if (aFds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-      if (!_ReadPort(pPort->Fd, Now)) {
+      if (!_ReadPort(pPort->Fd, (aFds[0].revents & POLLHUP) != 0, Now)) {
         fprintf(stderr, "karvel-sim: %s: %s\n", pPort->acPath, strerror(errno));
         return 1;
       }
