@@ -113,6 +113,9 @@ TEST_F(TaskLock, EachTaskKeepsItsOwnColour) {
 // Between start-up and the first lock the live context may still change; the first task
 // to lock takes it over as it is.
 TEST_F(TaskLock, FirstTaskToLockAdoptsTheLiveContext) {
+  // Start-up itself locks (the window manager allocates); a second start finds every slot
+  // free, as at power-up, whatever earlier tests left behind.
+  GUI_Init();
   GUI_Context.TextStyle = GUI_TS_OVERLINE;
   Task t;
   U8 seen = 0;
