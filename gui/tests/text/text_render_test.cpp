@@ -242,6 +242,22 @@ TEST_F(Render, DispStringInsideAWindowUsesItsOrigin) {
                                           ".BBBB.", ".BBBB.", "......"}));
 }
 
+TEST_F(Render, DispStringDrawsOnlyTheVisiblePartsOfTheWindow) {
+  GUI_Context.pAFont = &FontMono;
+  WM_HWIN hBelow = WM_CreateWindow(100, 100, 40, 20, WM_CF_SHOW, 0, 0);
+  WM_HWIN hAbove = WM_CreateWindow(112, 100, 10, 20, WM_CF_SHOW, 0, 0);
+  ASSERT_TRUE(hBelow && hAbove);
+  WM_SelectWindow(hBelow);
+  GUI_DispStringAt("BBBBBBBBBBBB", 0, 0);
+  EXPECT_EQ(GUI_Context.DispPosX, 48) << "advanced over the hidden characters too";
+  WM_SelectWindow(WM_GetDesktopWindow());
+  WM_DeleteWindow(hAbove);
+  WM_DeleteWindow(hBelow);
+  // Screen columns 98 to 143, top row of the glyphs: the window above covers 112 to 121,
+  // the window ends at 139.
+  EXPECT_IMAGE(Read(98, 100, 46, 1), (Image{"..FFF.FFF.FFF...........F.FFF.FFF.FFF.FFF....."}));
+}
+
 TEST_F(Render, DispCEOLClearsTheRestOfTheLine) {
   GUI_Context.pAFont = &FontMono;
   GUI_FillRect(0, 0, 319, 6);
