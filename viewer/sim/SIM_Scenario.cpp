@@ -43,7 +43,7 @@ static const SIM_TASK_DEF _aBuiltInTasks[] = {
     {0x20000780, "LogTask", 20, 0x0A, 0x20004200, 1024, 236, 5, 0, 0},
     {0x20000800, "HeartbeatLED", 200, 0xF0, 0x20004600, 256, 96, 2, 500, 0},
     {0x20000880, "Watchdog", 250, 0xF0, 0x20004700, 256, 120, 1, 100, 0},
-    {0x20000900, "SD_Card", 60, 0x18, 0x20004800, 1536, 1044, 0, 0, 0},
+    {0x20000900, "SD_Card", 60, 0x18, 0x20004800, 1536, 1044, 20, 0, 0},
 };
 
 static void _SetError(char* pErr, int ErrSize, const char* pFormat, ...) {
