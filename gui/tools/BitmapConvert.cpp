@@ -70,8 +70,8 @@ static bool _Fail(const std::string& Message) {
   return false;
 }
 
-static void _Usage() {
-  std::fprintf(stderr,
+static void _Usage(FILE* f = stderr) {
+  std::fprintf(f,
                "usage: guilib-bmpconv --format 565|m565|rle4|rle8 [--name CNAME] [--out-c FILE]\n"
                "                      [--out-h FILE] [--reduce] [--transparent RRGGBB]\n"
                "                      [--background RRGGBB] IMAGE.png\n"
@@ -600,6 +600,12 @@ static bool _WriteStream(const OPTIONS& Opt, const IMAGE& Image) {
 }
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; i++) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      _Usage(stdout);
+      return EXIT_SUCCESS;
+    }
+  }
   OPTIONS Opt;
   IMAGE Image;
   if (!_ParseArgs(argc, argv, &Opt) || !_ReadPng(Opt.Input, &Image)) {

@@ -100,8 +100,8 @@ static bool _Fail(const std::string& Message) {
   return false;
 }
 
-static void _Usage() {
-  std::fprintf(stderr,
+static void _Usage(FILE* f = stderr) {
+  std::fprintf(f,
                "usage: guilib-fontconv --font FILE --size PIXELS --type prop|mono|aa2|aa4|propaa\n"
                "                       (--chars RANGES | --chars-file UTF8FILE) --name CNAME\n"
                "                       [--out-c FILE] [--out-h FILE]\n"
@@ -664,6 +664,12 @@ static bool _Emit(const OPTIONS& Opt, const FONT& Font) {
 }
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; i++) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      _Usage(stdout);
+      return EXIT_SUCCESS;
+    }
+  }
   OPTIONS Opt;
   std::vector<uint32_t> aCode;
   FONT Font;
