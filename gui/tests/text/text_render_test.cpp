@@ -2,6 +2,7 @@
 // buffer and read back. Small fonts written out below keep each image readable:
 //   F foreground, B background, . untouched, x untouched pixel inverted (XOR).
 
+#include "HARNESS.h"
 #include "text_capture.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ const GUI_FONT FontPropMag = {GUI_FONTTYPE_PROP, 3, 4, 2, 2, {&PropAB}, 2, 2, 3}
 
 class Render : public ::testing::Test {
 protected:
-  static void SetUpTestSuite() { GUI_Init(); }
+  static void SetUpTestSuite() { ASSERT_EQ(HARNESS_Init(), 0); }
   void SetUp() override {
     GUI_pfDispCharStyle = 0;
     GUI_Context.LBorder = 0;
@@ -63,7 +64,10 @@ protected:
     GUI_SetColor(kFg);
     GUI_SetBkColor(kBk);
   }
-  void TearDown() override { GUI_pfDispCharStyle = 0; }
+  void TearDown() override {
+    GUI_pfDispCharStyle = 0;
+    EXPECT_TRUE(HARNESS_GuardsIntact()) << "a write went past the frame buffer";
+  }
 
   static void DispAt(const GUI_FONT* pFont, int Mode, int x, int y, std::vector<U16> aCode) {
     GUI_Context.pAFont = pFont;
@@ -355,6 +359,38 @@ const U8* Glyph6x8(int c) {
   return pMono->pTransData + pMono->pTrans->pList[c - pMono->pTrans->FirstChar].c0 * 8;
 }
 
+// The whole font at 1:1, in every text mode, for people to look at.
+void DrawChart6x8() {
+  GUI_SetBkColor(GUI_BLACK);
+  GUI_Clear();
+  GUI_SetColor(GUI_WHITE);
+  GUI_SetBkColor(GUI_DARKBLUE);
+  char acLine[33] = {0};
+  int y = 2;
+  for (int c0 = 0x20; c0 <= 0xE0; c0 += 32) {
+    if (c0 == 0x80) {
+      continue;
+    }
+    for (int i = 0; i < 32; ++i) {
+      acLine[i] = (char)(c0 + i == 0x7F ? ' ' : c0 + i);
+    }
+    GUI_DispStringAt(acLine, 2, y);
+    y += 10;
+  }
+  const int aMode[] = {GUI_TM_NORMAL, GUI_TM_REV, GUI_TM_TRANS, GUI_TM_XOR};
+  for (int Mode : aMode) {
+    GUI_Context.TextMode = (I16)Mode;
+    GUI_DispStringAt("Temperature 21.5\xB0"
+                     "C, \xDF\xE4\xF6\xFC \xB5s 0123456789",
+                     2, y);
+    y += 10;
+  }
+  GUI_Context.TextMode = GUI_TM_NORMAL;
+  GUI_DispStringAt("Supply ", 2, y);
+  GUI_DispFloatFix(3.3f, 4, 2);
+  GUI_DispString(" V");
+}
+
 TEST_F(Render, DefaultFontDrawsItsGlyphsOneToOne) {
   EXPECT_EQ(GUI_Context.pAFont, &GUI_Font6x8) << "the default font after start-up";
   const GUI_FONT_MONO* pMono = GUI_Font6x8.p.pMono;
@@ -398,6 +434,8 @@ TEST_F(Render, DefaultFontDrawsItsGlyphsOneToOne) {
     }
     EXPECT_IMAGE(Read(10 + 6 * i, 10, 6, 8), Expected) << "character " << i;
   }
+  DrawChart6x8();
+  HARNESS_WritePng("text_font6x8");
 }
 
 } // namespace
