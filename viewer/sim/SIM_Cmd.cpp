@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-struct SIM_CMD_SPEC {
+struct SIM_CMD_SYNTAX {
   const char* pName;
   SIM_CMD_KIND Kind;
   bool HasNumber;
@@ -11,7 +11,7 @@ struct SIM_CMD_SPEC {
   uint32_t Max;
 };
 
-static const SIM_CMD_SPEC _aSpecs[] = {
+static const SIM_CMD_SYNTAX _aSyntax[] = {
     {"drop", SIM_CMD_DROP, true, 1, 1000000},
     {"corrupt", SIM_CMD_CORRUPT, true, 1, 1000000},
     {"garbage", SIM_CMD_GARBAGE, true, 16, SIM_MAX_GARBAGE},
@@ -43,28 +43,29 @@ static bool _CopyRest(const char* p, char* pDest, int Capacity) {
   return true;
 }
 
-static bool _ParseSpec(const SIM_CMD_SPEC* pSpec, const char* pArgs, SIM_CMD* pCmd, char* pErr,
-                       int ErrSize) {
+static bool _ParseSimple(const SIM_CMD_SYNTAX* pSyntax, const char* pArgs, SIM_CMD* pCmd,
+                         char* pErr, int ErrSize) {
   char acArg[32];
   if (!_CopyRest(pArgs, acArg, sizeof(acArg))) {
-    snprintf(pErr, ErrSize, "%s: argument too long", pSpec->pName);
+    snprintf(pErr, ErrSize, "%s: argument too long", pSyntax->pName);
     return false;
   }
-  pCmd->Kind = pSpec->Kind;
-  pCmd->Value = pSpec->Default;
+  pCmd->Kind = pSyntax->Kind;
+  pCmd->Value = pSyntax->Default;
   if (acArg[0] == 0) {
-    if (pSpec->Kind == SIM_CMD_TASKS) {
+    if (pSyntax->Kind == SIM_CMD_TASKS) {
       snprintf(pErr, ErrSize, "tasks: needs the number of tasks");
       return false;
     }
     return true;
   }
-  if (!pSpec->HasNumber) {
-    snprintf(pErr, ErrSize, "%s: takes no argument", pSpec->pName);
+  if (!pSyntax->HasNumber) {
+    snprintf(pErr, ErrSize, "%s: takes no argument", pSyntax->pName);
     return false;
   }
-  if (!SIM_ScenarioParseU32(acArg, &pCmd->Value) || pCmd->Value > pSpec->Max) {
-    snprintf(pErr, ErrSize, "%s: '%s' is not a number of 0 to %u", pSpec->pName, acArg, pSpec->Max);
+  if (!SIM_ScenarioParseU32(acArg, &pCmd->Value) || pCmd->Value > pSyntax->Max) {
+    snprintf(pErr, ErrSize, "%s: '%s' is not a number of 0 to %u", pSyntax->pName, acArg,
+             pSyntax->Max);
     return false;
   }
   return true;
@@ -82,9 +83,9 @@ bool SIM_CmdParse(const char* pLine, SIM_CMD* pCmd, char* pErr, int ErrSize) {
   }
   size_t Len = static_cast<size_t>(pEnd - p);
   const char* pArgs = _SkipSpace(pEnd);
-  for (const SIM_CMD_SPEC& Spec : _aSpecs) {
-    if (strlen(Spec.pName) == Len && strncmp(Spec.pName, p, Len) == 0) {
-      return _ParseSpec(&Spec, pArgs, pCmd, pErr, ErrSize);
+  for (const SIM_CMD_SYNTAX& Syntax : _aSyntax) {
+    if (strlen(Syntax.pName) == Len && strncmp(Syntax.pName, p, Len) == 0) {
+      return _ParseSimple(&Syntax, pArgs, pCmd, pErr, ErrSize);
     }
   }
   if (Len == 3 && strncmp(p, "add", 3) == 0) {

@@ -397,7 +397,7 @@ bool SIM_ScenarioParseTask(const char* pLine, SIM_TASK_DEF* pTask, char* pErr, i
 
 bool SIM_ScenarioParse(const char* pText, const char* pSource, SIM_SCENARIO* pScen, char* pErr,
                        int ErrSize) {
-  static int _aTaskLine[SIM_MAX_TASKS];
+  int aTaskLine[SIM_MAX_TASKS];
   char acReason[SIM_ERROR_CAPACITY];
   char acLine[SIM_MAX_LINE + 2];
   SIM_TOKENS Tok;
@@ -414,7 +414,7 @@ bool SIM_ScenarioParse(const char* pText, const char* pSource, SIM_SCENARIO* pSc
       acLine[Len] = 0;
       Ok = _Tokenize(acLine, &Tok, acReason, sizeof(acReason)) &&
            (Tok.NumTokens == 0 ||
-            _ParseLine(&Tok, pScen, _aTaskLine, Line, &CurrentLine, acReason, sizeof(acReason)));
+            _ParseLine(&Tok, pScen, aTaskLine, Line, &CurrentLine, acReason, sizeof(acReason)));
     } else {
       _SetError(acReason, sizeof(acReason), "line longer than %d characters", SIM_MAX_LINE);
     }
