@@ -49,19 +49,26 @@ void GUI_DispDecMin(long v) {
 
 void GUI_DispDecSpace(long v, U8 MaxDigits) {
   char ac[BUFFER_SIZE];
+  char acNum[BUFFER_SIZE];
   char* s = ac;
+  char* pNumEnd = acNum;
+  // Formatted first, so that the most negative value keeps its digits.
+  GUI_AddDecMin(v, &pNumEnd);
   int NumPlaces = MaxDigits > GUI_DEC_MAXLEN ? GUI_DEC_MAXLEN : MaxDigits;
-  if (v < 0 && NumPlaces > 0) {
-    v = GUI_AddSign(v, &s);
+  int HasSign = v < 0 && NumPlaces > 0;
+  if (HasSign) {
+    *s++ = '-';
     --NumPlaces;
   }
-  int NumDigits = GUI_Long2Len(v);
-  for (int n = NumDigits; n < NumPlaces; ++n) {
+  const char* pNum = acNum + HasSign;
+  for (int n = (int)(pNumEnd - pNum); n < NumPlaces; ++n) {
     *s++ = ' ';
   }
   // A value wider than its places is shown whole, as far as the buffer holds it.
-  int NumLeft = (int)(ac + GUI_DEC_MAXLEN - s);
-  GUI_AddDecShift(v, (U8)(NumDigits < NumLeft ? NumDigits : NumLeft), 0, &s);
+  while (*pNum && s < ac + GUI_DEC_MAXLEN) {
+    *s++ = *pNum++;
+  }
+  *s = 0;
   GUI_DispString(ac);
 }
 

@@ -38,6 +38,9 @@ static void _CheckDecimalFields(void) {
   GUI_DispSDec(-2147483647L - 1, 11);
   _CheckString("most negative, signed", 0, "-2147483647");
   TEXT_StartCapture();
+  GUI_DispDecSpace(-2147483647L - 1, 11);
+  _CheckString("most negative, spaces", 0, "-2147483648");
+  TEXT_StartCapture();
   GUI_DispDecSpace(-5, 4);
   _CheckString("spaces", 0, "-  5");
 }
