@@ -42,11 +42,10 @@ void AppendFrame(Bytes* pOut, const Bytes& Payload) {
 class Board {
 public:
   Board() {
-    char acDir[] = "/tmp/karvel-bench-XXXXXX";
-    if (mkdtemp(acDir) == nullptr) {
+    if (mkdtemp(_acDir) == nullptr) {
       abort();
     }
-    setenv("XDG_CONFIG_HOME", acDir, 1);
+    setenv("XDG_CONFIG_HOME", _acDir, 1);
     int Slave;
     char acName[256];
     if (openpty(&_Master, &Slave, acName, nullptr, nullptr) != 0) {
@@ -67,6 +66,7 @@ public:
   ~Board() {
     SIO_Exit();
     close(_Master);
+    rmdir(_acDir);
   }
   // Sends one whole cycle; its last reply commits it.
   void RunCycle(bool Last63) {
@@ -109,6 +109,7 @@ public:
   }
 
 private:
+  char _acDir[32] = "/tmp/karvel-bench-XXXXXX";
   int _Master = -1;
   uint32_t _Time = 0;
 };

@@ -20,12 +20,18 @@
 static int _Master = -1;
 static int _NumWritten;
 
+static char _acDir[] = "/tmp/karvel-fuzz-evarx-XXXXXX";
+
+static void _RemoveDir(void) {
+  rmdir(_acDir);
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char acDir[] = "/tmp/karvel-fuzz-evarx-XXXXXX";
-  if (mkdtemp(acDir) == nullptr) {
+  if (mkdtemp(_acDir) == nullptr) {
     abort();
   }
-  setenv("XDG_CONFIG_HOME", acDir, 1);
+  atexit(_RemoveDir);
+  setenv("XDG_CONFIG_HOME", _acDir, 1);
   int Slave;
   char acName[256];
   if (openpty(&_Master, &Slave, acName, nullptr, nullptr) != 0) {

@@ -7,11 +7,18 @@
 #include <cstring>
 #include <unistd.h>
 
+static char _acDir[] = "/tmp/karvel-fuzz-ini-XXXXXX";
+
+static void _RemoveDir(void) {
+  unlink(INI_FILE_NAME);
+  rmdir(_acDir);
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char acDir[] = "/tmp/karvel-fuzz-ini-XXXXXX";
-  if (mkdtemp(acDir) == nullptr || chdir(acDir) != 0) {
+  if (mkdtemp(_acDir) == nullptr || chdir(_acDir) != 0) {
     abort();
   }
+  atexit(_RemoveDir);
   return 0;
 }
 

@@ -8,13 +8,21 @@
 #include <string>
 
 static std::string _File;
+static char _acDir[] = "/tmp/karvel-fuzz-settings-XXXXXX";
+
+static void _RemoveDir(void) {
+  std::string Cmd = std::string("rm -rf '") + _acDir + "'";
+  if (system(Cmd.c_str()) != 0) {
+    fprintf(stderr, "could not remove %s\n", _acDir);
+  }
+}
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  char acDir[] = "/tmp/karvel-fuzz-settings-XXXXXX";
-  if (mkdtemp(acDir) == nullptr) {
+  if (mkdtemp(_acDir) == nullptr) {
     abort();
   }
-  setenv("XDG_CONFIG_HOME", acDir, 1);
+  atexit(_RemoveDir);
+  setenv("XDG_CONFIG_HOME", _acDir, 1);
   SETTINGS_Load(); // creates the directory
   char acPath[1024];
   if (SETTINGS_GetDirectory(acPath, sizeof(acPath)) != 0) {
