@@ -40,7 +40,9 @@ TEST(ColourFormats, IndexMasks) {
 
 // Every direct and grey format gives each index within its mask back unchanged: the
 // expansion on the way out never lands below the level that the reduction on the way in
-// maps to the same field value. (The cube formats cannot do this; see below.)
+// maps to the same field value. The cube formats cannot do this (see their index maps
+// below), nor can the palette format for a palette that holds a colour twice: the colour
+// gives the first position back.
 TEST(ColourFormats, EveryIndexComesBack) {
   for (int f = 0; f < COLOUR_NumFormats; f++) {
     const COLOUR_FORMAT& Format = COLOUR_aFormat[f];
