@@ -125,6 +125,8 @@ TEST_F(CoreDraw, ClippingAtEveryEdge) {
         {{60, (I16)(Clip.y0 - 4000), 70, (I16)(Clip.y0 + 4)},
          {60, Clip.y0, 70, (I16)(Clip.y0 + 4)}},
         {{60, (I16)(Clip.y1 - 4), 70, (I16)(Clip.y1 + 1)}, {60, (I16)(Clip.y1 - 4), 70, Clip.y1}},
+        {{(I16)(Clip.x0 - 1), 130, (I16)(Clip.x1 + 1), 131}, {Clip.x0, 130, Clip.x1, 131}},
+        {{60, (I16)(Clip.y0 - 1), 61, (I16)(Clip.y1 + 1)}, {60, Clip.y0, 61, Clip.y1}},
         {{-4095, -4095, 4095, 4095}, Clip},
         {{(I16)(Clip.x1 + 1), 100, (I16)(Clip.x1 + 50), 120}, {1, 1, 0, 0}},
         {{60, (I16)(Clip.y0 - 9), 70, (I16)(Clip.y0 - 1)}, {1, 1, 0, 0}},
@@ -140,7 +142,7 @@ TEST_F(CoreDraw, ClippingAtEveryEdge) {
         GUI_RECT Visible = c.Visible;
         if (s.OneRow) { // the row of the case that shows its clipping
           bool Empty = Visible.x1 < Visible.x0;
-          Drawn.y1 = Drawn.y0 = Empty ? Drawn.y0 : Visible.y0;
+          Drawn.y1 = Drawn.y0 = Empty ? Drawn.y1 : Visible.y0;
           Visible.y1 = Visible.y0;
         }
         if (s.pfDraw == aShape[2].pfDraw &&
