@@ -274,6 +274,17 @@ static bool _ReadCharSet(const OPTIONS& Opt, std::vector<uint32_t>* paCode) {
 }
 
 static std::string _FtError(FT_Error Error) {
+  switch (Error) {
+  case FT_Err_Cannot_Open_Resource:
+    return "cannot open the file";
+  case FT_Err_Unknown_File_Format:
+  case FT_Err_Invalid_File_Format:
+    return "not a font file that FreeType reads";
+  case FT_Err_Invalid_Pixel_Size:
+    return "no such pixel size";
+  default:
+    break;
+  }
   const char* s = FT_Error_String(Error);
   return s ? s : "FreeType error " + std::to_string(Error);
 }
@@ -321,11 +332,16 @@ static bool _HiResAdvance(FT_Face Face, FT_UInt Index, RENDERED* pGlyph) {
 
 static bool _SetSize(FT_Face Face, int Size, const std::string& Path) {
   FT_Error Error = FT_Set_Pixel_Sizes(Face, 0, static_cast<FT_UInt>(Size));
-  if (Error) {
-    return _Fail("'" + Path + "' cannot give " + std::to_string(Size) +
-                 " pixels: " + _FtError(Error));
+  if (Error == 0) {
+    return true;
   }
-  return true;
+  std::string Sizes;
+  for (int i = 0; !FT_IS_SCALABLE(Face) && i < Face->num_fixed_sizes; i++) {
+    Sizes += (i ? ", " : " (it has ") + std::to_string(Face->available_sizes[i].height);
+  }
+  Sizes += Sizes.empty() ? "" : " pixels)";
+  return _Fail("'" + Path + "' cannot give " + std::to_string(Size) +
+               " pixels: " + _FtError(Error) + Sizes);
 }
 
 /* Ink height above the baseline of a reference letter ('x' or 'H'); the face's OS/2

@@ -17,6 +17,8 @@ namespace {
 const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const std::string kDejaVuMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 const std::string kLatin1 = "0x20-0x7E,0xA0-0xFF";
+// A bitmap-only face with a single size (Debian package xfonts-base).
+const std::string kPcf = "/usr/share/fonts/X11/misc/5x8.pcf.gz";
 
 // Glyph pixels as intensities 0 (background) to 15 (foreground).
 struct DGLYPH {
@@ -326,7 +328,7 @@ TEST_F(FontConvert, MonospacedFontUsesOneCellAndTheTranslationList) {
 
 struct BAD_CASE {
   const char* pWhat;
-  std::vector<std::string> aArg; // replaces the defaults by name
+  std::vector<std::string> aArg; // options and values that replace the defaults
   const char* pMessage;
 };
 
@@ -347,10 +349,15 @@ TEST_F(FontConvert, RejectsBadInputWithoutWritingAnything) {
       {"character file not UTF-8", {"--chars-file", Tmp.Path("latin1.txt")}, "UTF-8"},
       {"name not a C identifier", {"--name", "1font"}, "not a C identifier"},
       {"unknown type", {"--type", "aa3"}, "unknown font type"},
+      {"bitmap face without that size", {"--font", kPcf}, "cannot give 16 pixels"},
+      {"glyph wider than a U8 size", {"--type", "propaa", "--size", "140"}, "subpixels wide"},
   };
   TT_WriteFile(Tmp.Path("font.h"), "keep me\n"); // an older output stays as it was
   for (const BAD_CASE& c : aCase) {
     SCOPED_TRACE(c.pWhat);
+    if (c.aArg[1] == kPcf && !TT_Exists(kPcf)) {
+      continue;
+    }
     std::map<std::string, std::string> Arg = {{"--font", kDejaVu},
                                               {"--size", "16"},
                                               {"--type", "prop"},
@@ -361,7 +368,9 @@ TEST_F(FontConvert, RejectsBadInputWithoutWritingAnything) {
     if (!CharsFile) {
       Arg["--chars"] = "0x20-0x7E";
     }
-    Arg[c.aArg[0]] = c.aArg[1];
+    for (size_t k = 0; k + 1 < c.aArg.size(); k += 2) {
+      Arg[c.aArg[k]] = c.aArg[k + 1];
+    }
     std::vector<std::string> a;
     for (const auto& kv : Arg) {
       a.push_back(kv.first);
