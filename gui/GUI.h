@@ -232,6 +232,9 @@ void GUI_DispString(const char* s);
 void GUI_DispStringAt(const char* s, int x, int y);
 void GUI_DispCEOL(void);
 void GUI_DispStringAtCEOL(const char* s, int x, int y);
+const GUI_FONT* GUI_SetFont(const GUI_FONT* pNewFont); /* null keeps the font; the previous one */
+const GUI_FONT* GUI_GetFont(void);
+int GUI_SetLBorder(int x); /* where line feeds return to; the previous border */
 void GUI_DispNextLine(void);
 int GUI_GetCharDistX(U16 c);
 int GUI_GetFontDistY(void);

@@ -56,6 +56,7 @@ protected:
   static void SetUpTestSuite() { ASSERT_EQ(HARNESS_Init(), 0); }
   void SetUp() override {
     GUI_pfDispCharStyle = 0;
+    GUI_Context.pAFont = &GUI_Font6x8;
     GUI_Context.LBorder = 0;
     GUI_Context.TextMode = GUI_TM_NORMAL;
     GUI_Context.TextAlign = GUI_TA_LEFT | GUI_TA_TOP;
@@ -213,8 +214,10 @@ TEST_F(Render, MagnifiedGlyphs) {
 }
 
 TEST_F(Render, LineFeedReturnsToTheBorderCarriageReturnDoesNothing) {
-  GUI_Context.pAFont = &FontProp;
-  GUI_Context.LBorder = 20;
+  EXPECT_EQ(GUI_SetFont(&FontProp), &GUI_Font6x8);
+  EXPECT_EQ(GUI_SetFont(0), &FontProp) << "a null font changes nothing";
+  EXPECT_EQ(GUI_GetFont(), &FontProp);
+  EXPECT_EQ(GUI_SetLBorder(20), 0);
   GUI_DispStringAt("ab\rx\nb", 1, 1);
   EXPECT_EQ(GUI_Context.DispPosX, 22);
   EXPECT_EQ(GUI_Context.DispPosY, 5);
@@ -392,7 +395,6 @@ void DrawChart6x8() {
 }
 
 TEST_F(Render, DefaultFontDrawsItsGlyphsOneToOne) {
-  EXPECT_EQ(GUI_Context.pAFont, &GUI_Font6x8) << "the default font after start-up";
   const GUI_FONT_MONO* pMono = GUI_Font6x8.p.pMono;
   ASSERT_EQ(pMono->FirstChar, 0x20);
   ASSERT_EQ(pMono->LastChar, 0x7E);
