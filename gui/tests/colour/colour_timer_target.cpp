@@ -33,6 +33,12 @@ void _Tick(int n) {
 int main() {
   GUI_Init();
   TARGET_CHECK_EQ_INT(GUI_TIMER_Exec(), 0);
+  // Before any callback has run, handle 0 names no timer: a waiting timer stays as it is.
+  GUI_TIMER_HANDLE hWaiting = GUI_TIMER_Create(_cbCount, 0, 9, 0);
+  GUI_TIMER_SetDelay(hWaiting, GUI_GetTime() + 50);
+  GUI_TIMER_Restart(0);
+  TARGET_CHECK_EQ_INT(GUI_TIMER_Exec(), 0);
+  GUI_TIMER_Delete(hWaiting);
   GUI_TIMER_HANDLE hLate = GUI_TIMER_Create(_cbCount, 0, 2, 0);
   GUI_TIMER_HANDLE hEarly = GUI_TIMER_Create(_cbCount, 0, 1, 0);
   TARGET_CHECK(hLate != 0 && hEarly != 0);
