@@ -287,7 +287,7 @@ static void _Thread(void) {
       SIO_Init();
     } else if (IsLost && (int32_t)(Now - LastTry) >= SIO_RETRY_PERIOD_MS) {
       LastTry = Now;
-      SIO_Init();
+      SIO_RetryLostPorts();
     }
     SIO_Wait(PROT_LOOP_PAUSE_MS);
     PROT_Poll();

@@ -137,6 +137,24 @@ int SIO_GetLostPorts(void) {
   return _LostMask.load();
 }
 
+void SIO_RetryLostPorts(void) {
+  int Lost = _LostMask.load();
+  if (Lost == 0) {
+    return;
+  }
+  if (_OpenMask.load() == 0) {
+    SIO_Init();
+    return;
+  }
+  int PortSelection = _PortSelection.load();
+  for (int i = 0; i < SIO_NUM_PORTS; i++) {
+    if ((Lost & (1 << i)) && _IsSelected(i, PortSelection)) {
+      SIO_OpenPort(i);
+    }
+  }
+  _LostMask.store(Lost & ~_OpenMask.load());
+}
+
 void SIO_Wait(int Ms) {
   SIO_HANDLE ahOpen[SIO_NUM_PORTS];
   int n = 0;

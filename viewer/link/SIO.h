@@ -23,9 +23,12 @@ int SIO_GetBaudrate(void);
 int SIO_GetPortSelection(void);
 int SIO_GetOpenPorts(void); // bit 0 COM1, bit 1 COM2
 
-// Ports whose device went away while open (bit 0 COM1, bit 1 COM2); SIO_Init is tried
-// again while any is set, until the device is back.
+// Ports whose device went away while open (bit 0 COM1, bit 1 COM2).
 int SIO_GetLostPorts(void);
+
+// Tries to bring the lost ports back: SIO_Init when no port is left open, else an opening of
+// the lost ones alone, so that a port still in use is not disturbed.
+void SIO_RetryLostPorts(void);
 
 // Waits up to Ms milliseconds, less when bytes arrive on an open port.
 void SIO_Wait(int Ms);

@@ -107,3 +107,41 @@ TEST_F(ProtThreadTest, UnpluggedPortComesBack) {
   PROT_Exit();
   unlink(Link.c_str());
 }
+
+TEST_F(ProtThreadTest, PortInUseIsLeftAloneWhileTheOtherIsAway) {
+  std::string Link = TEST_GetConfigHome() + "/ttyUSB-both";
+  PTY_PAIR First, Com2;
+  ASSERT_EQ(symlink(First.SlavePath.c_str(), Link.c_str()), 0);
+  SIO_SetPortPath(1, Link.c_str());
+  SIO_SetPortPath(2, Com2.SlavePath.c_str());
+  SIO_SetPortSelection(0);
+  ASSERT_EQ(PROT_Init(), nullptr);
+  ASSERT_TRUE(TEST_WaitFor([] { return SIO_GetOpenPorts() == 3; }, 1000));
+
+  TEST_LogReset();
+  unlink(Link.c_str());
+  First.Close();
+  EXPECT_TRUE(TEST_WaitFor([] { return SIO_GetLostPorts() == 1; }, 1000));
+  // Requests keep going out on COM2, every reply time-out, without a gap of reopening.
+  BYTES Line = Com2.Read(1 << 16, 3 * SIO_RETRY_PERIOD_MS);
+  size_t NumRequests = 0;
+  for (auto It = Line.begin(); (It = std::search(It, Line.end(), _SysInfoRequest.begin(),
+                                                 _SysInfoRequest.end())) != Line.end();
+       ++It) {
+    NumRequests++;
+  }
+  EXPECT_GE(NumRequests, 3u * SIO_RETRY_PERIOD_MS / (PROT_REPLY_TIMEOUT_MS + 100));
+  EXPECT_EQ(TEST_LogLines(), std::vector<std::string>{"COM1 closed"});
+  EXPECT_EQ(SIO_GetOpenPorts(), 2);
+
+  PTY_PAIR Second;
+  ASSERT_EQ(symlink(Second.SlavePath.c_str(), Link.c_str()), 0);
+  EXPECT_TRUE(TEST_WaitFor([] { return SIO_GetOpenPorts() == 3; }, 2 * SIO_RETRY_PERIOD_MS));
+  std::vector<std::string> Lines = TEST_LogLines();
+  ASSERT_EQ(Lines.size(), 2u);
+  EXPECT_THAT(Lines[1], ::testing::StartsWith("COM1 opened (38400 baud, Handle "));
+  EXPECT_TRUE(_Contains(Second.Read(6, 2000), _SysInfoRequest));
+  PROT_Exit();
+  unlink(Link.c_str());
+  SIO_SetPortPath(2, TEST_MISSING_PORT);
+}
