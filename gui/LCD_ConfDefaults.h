@@ -24,6 +24,9 @@
 #ifndef LCD_BITSPERPIXEL
 #define LCD_BITSPERPIXEL 16
 #endif
+/* The pixel format by number: 565, 555, 556, 655, 332, 233, 323, 222, 111, 8666 and 1, 2,
+ * 4 as they read; 44412, 444121, 44416 and 86661 for 444_12, 444_12_1, 444_16 and
+ * 8666_1. With LCD_SWAP_RB the formats that have one take their M form. */
 #ifndef LCD_FIXEDPALETTE
 #define LCD_FIXEDPALETTE 565
 #endif
