@@ -173,6 +173,10 @@ static bool _ParseArgs(int argc, char** argv, OPTIONS* pOpt) {
   if (pOpt->Bpp != 0) {
     return _Fail("--bpp applies to streamed bitmaps only");
   }
+  const bool Palette = pOpt->Format == FORMAT::Rle4 || pOpt->Format == FORMAT::Rle8;
+  if (pOpt->HaveTransparent && !Palette) {
+    return _Fail("565 data have no transparent index; --transparent needs rle4, rle8 or stream");
+  }
   if (pOpt->Name.empty()) {
     std::string Stem;
     for (char c : TOOL_Stem(pOpt->Input)) {

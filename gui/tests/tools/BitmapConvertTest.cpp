@@ -311,6 +311,21 @@ TEST_F(BitmapConvert, RunLengthFormatsKeepThePixelsAndBeatANaiveEncoder) {
   }
 }
 
+// Four pixels A B B C: a simple encoder spends 8 bytes in RLE4 (literal, run, literal), the
+// shortest stream is one literal group of 4 bytes; in RLE8 three runs and one literal group
+// both take 6.
+TEST_F(BitmapConvert, PicksTheShortestSplitIntoRunsAndLiterals) {
+  std::vector<uint8_t> a = {255, 0, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255};
+  TT_WritePng(Tmp.Path("abbc.png"), 4, 1, a);
+  for (const auto& c : {std::make_pair("rle4", 4u), std::make_pair("rle8", 6u)}) {
+    SCOPED_TRACE(c.first);
+    ASSERT_EQ(Convert(Tmp.Path("abbc.png"), {"--format", c.first}).ExitCode, 0);
+    DECODED D = Read();
+    EXPECT_EQ(D.StreamBytes, c.second);
+    EXPECT_EQ(D.aColor, (std::vector<RGB>{{255, 0, 0}, {0, 255, 0}, {0, 255, 0}, {0, 0, 255}}));
+  }
+}
+
 // Reduction picks at most as many colours as the format holds, and every pixel takes the
 // palette colour nearest to its own.
 TEST_F(BitmapConvert, ReductionMapsEachPixelToItsNearestPaletteColour) {
@@ -408,6 +423,9 @@ TEST_F(BitmapConvert, RejectsBadInputWithoutWritingAnything) {
        "--reduce"},
       {"unknown format", {"--format", "rle2", Tmp.Path("icon.png")}, "unknown format"},
       {"bad colour", {"--format", "rle8", "--transparent", "red", Tmp.Path("icon.png")}, "RRGGBB"},
+      {"transparent colour for 565",
+       {"--format", "565", "--transparent", "000000", Tmp.Path("icon.png")},
+       "no transparent index"},
   };
   TT_WriteFile(OutH, "keep me\n");
   // icon.png has 5 colours and a transparent one: 6 fit RLE4; add 11 more to overflow it.
