@@ -11,6 +11,7 @@
 #include "TermWindow.h"
 #include "ViewSysVars.h"
 #include "ViewTaskList.h"
+#include "ViewTaskLoad.h"
 #include "ViewWindow.h"
 #include "WINMISC.h"
 
@@ -147,6 +148,9 @@ void MainFrame::Dispatch(int CmdId) {
     break;
   case CMD_SYS_VARS:
     ViewSysVars_Open(_pMdiArea);
+    break;
+  case CMD_CPU_LOAD:
+    ViewTaskLoad_Open(_pMdiArea);
     break;
   case CMD_TERMINAL:
     TERM_Open(_pMdiArea);
