@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <asm/termbits.h>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -102,6 +104,20 @@ TEST_F(SioTest, LineIsRawAtAnyBaudRate) {
     SIO_WriteByte(b);
   }
   EXPECT_EQ(Com1.Read(Bytes.size()), Bytes);
+}
+
+TEST_F(SioTest, OpenIsExclusive) {
+  SIO_SetPortSelection(1);
+  ASSERT_EQ(SIO_Init(), nullptr);
+  int fd = open(Com1.SlavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    EXPECT_EQ(errno, EBUSY);
+  } else { // the administrator may open it anyway, but the line is marked exclusive
+    int IsExclusive = 0;
+    EXPECT_EQ(ioctl(fd, TIOCGEXCL, &IsExclusive), 0);
+    EXPECT_EQ(IsExclusive, 1);
+    close(fd);
+  }
 }
 
 TEST_F(SioTest, ReopeningLogsCloseAndOpen) {
