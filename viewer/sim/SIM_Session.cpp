@@ -70,6 +70,13 @@ static bool _PushGarbage(SIM_SESSION* s, uint32_t NumBytes, uint64_t NowNs) {
   return true;
 }
 
+// On a pseudo-terminal a request arrives the moment the viewer writes it; on a real line its
+// last byte comes only after all of its bytes have crossed. Nothing is answered before that.
+static uint64_t _ArrivedNs(const SIM_SESSION* s, const SIM_REQUEST* pReq, uint64_t NowNs) {
+  int NumBytes = pReq->NumBytes + (pReq->Framed ? SIM_FRAME_OVERHEAD : 0);
+  return NowNs + static_cast<uint64_t>(NumBytes) * s->Out.ByteNs;
+}
+
 static void _LogRequest(const SIM_SESSION* s, const SIM_REQUEST* pReq, uint64_t NowNs) {
   char acHex[3 * SIM_MAX_REQUEST_PAYLOAD + 1];
   acHex[0] = 0;
@@ -103,7 +110,7 @@ static void _Answer(SIM_SESSION* s, const SIM_REQUEST* pReq, uint64_t NowNs) {
     s->NumCorrupt--;
     SIM_SessionLog(s, NowNs, "reply %02x sent with a corrupted checksum", Type);
   }
-  if (!_PushFrame(s, aReply, Len, NowNs + s->ReplyDelayNs, Corrupt)) {
+  if (!_PushFrame(s, aReply, Len, _ArrivedNs(s, pReq, NowNs) + s->ReplyDelayNs, Corrupt)) {
     SIM_SessionLog(s, NowNs, "output queue full, reply %02x lost", Type);
     return;
   }
@@ -114,7 +121,7 @@ static void _Echo(SIM_SESSION* s, const SIM_REQUEST* pReq, uint64_t NowNs) {
   if (_IsSilent(s, NowNs) || pReq->NumBytes < 2) {
     return;
   }
-  if (!_PushFrame(s, pReq->aPayload, pReq->NumBytes, NowNs, false)) {
+  if (!_PushFrame(s, pReq->aPayload, pReq->NumBytes, _ArrivedNs(s, pReq, NowNs), false)) {
     SIM_SessionLog(s, NowNs, "output queue full, echo lost");
   }
 }
