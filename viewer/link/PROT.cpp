@@ -28,12 +28,25 @@ static std::atomic<int> _NumBytesReceived{0};
 static std::atomic<int> _NumRequests{0};
 static std::atomic<int> _NumPacketsReceived{0};
 
+// What the protocol thread last saw of the ports.
+namespace {
+struct PORT_WATCH {
+  bool HavePair;
+  int LastBaudrate;
+  int LastPortSelection;
+  bool WasLost;
+  uint32_t LastTry;
+};
+} // namespace
+static PORT_WATCH _PortWatch;
+
 static std::atomic<bool> _StopRequest{false};
 static std::atomic<bool> _IsEnded{true};
 
 static void _RemoveFront(int NumBytes);
 static void _DropToStartDelimiter(void);
 static int _CutPacket(void);
+static void _KeepPortsOpen(void);
 static void _Thread(void);
 
 const char* PROT_Init(void) {
@@ -265,30 +278,33 @@ static int _CutPacket(void) {
   return RX_CONTINUE;
 }
 
+// Reopens the ports when the baud rate or the selection changed (and once at the start),
+// and tries to bring back a port whose device went away about once a second.
+static void _KeepPortsOpen(void) {
+  PORT_WATCH& w = _PortWatch;
+  int Baudrate = SIO_GetBaudrate();
+  int PortSelection = SIO_GetPortSelection();
+  bool IsLost = SIO_GetLostPorts() != 0;
+  uint32_t Now = OS_GetTickMs();
+  if (IsLost && !w.WasLost) {
+    w.LastTry = Now; // give the device a moment before the first attempt
+  }
+  w.WasLost = IsLost;
+  if (!w.HavePair || Baudrate != w.LastBaudrate || PortSelection != w.LastPortSelection) {
+    w.HavePair = true;
+    w.LastBaudrate = Baudrate;
+    w.LastPortSelection = PortSelection;
+    SIO_Init();
+  } else if (IsLost && (int32_t)(Now - w.LastTry) >= SIO_RETRY_PERIOD_MS) {
+    w.LastTry = Now;
+    SIO_RetryLostPorts();
+  }
+}
+
 static void _Thread(void) {
-  int HavePair = 0;
-  int LastBaudrate = 0;
-  int LastPortSelection = 0;
-  int WasLost = 0;
-  uint32_t LastTry = 0;
+  _PortWatch = PORT_WATCH(); // a new thread starts with no pair
   while (!_StopRequest.load()) {
-    int Baudrate = SIO_GetBaudrate();
-    int PortSelection = SIO_GetPortSelection();
-    int IsLost = SIO_GetLostPorts() != 0;
-    uint32_t Now = OS_GetTickMs();
-    if (IsLost && !WasLost) {
-      LastTry = Now; // give the device a moment before the first attempt
-    }
-    WasLost = IsLost;
-    if (!HavePair || Baudrate != LastBaudrate || PortSelection != LastPortSelection) {
-      HavePair = 1;
-      LastBaudrate = Baudrate;
-      LastPortSelection = PortSelection;
-      SIO_Init();
-    } else if (IsLost && (int32_t)(Now - LastTry) >= SIO_RETRY_PERIOD_MS) {
-      LastTry = Now;
-      SIO_RetryLostPorts();
-    }
+    _KeepPortsOpen();
     SIO_Wait(PROT_LOOP_PAUSE_MS);
     PROT_Poll();
   }
