@@ -10,6 +10,12 @@
 #include <stddef.h>
 
 #ifdef __cplusplus
+#define GUI__STATIC_ASSERT(Cond, Text) static_assert(Cond, Text)
+#else
+#define GUI__STATIC_ASSERT(Cond, Text) _Static_assert(Cond, Text)
+#endif
+
+#ifdef __cplusplus
 extern "C" {
 #endif
 
@@ -23,6 +29,7 @@ typedef signed short I16;
 typedef unsigned short U16;
 typedef signed int I32;
 typedef unsigned int U32;
+GUI__STATIC_ASSERT(sizeof(int) == 4 && sizeof(U16) == 2, "int is 32 bits, short 16");
 
 /* Lets font and bitmap data be placed in flash; the compiler does that for const data. */
 #define GUI_CONST_STORAGE const
@@ -103,6 +110,17 @@ typedef struct {
   U16 NumColors;
   U16 HasTrans;
 } GUI_BITMAP_STREAM;
+
+/* The header of a streamed bitmap is read in place from a block of bytes. */
+GUI__STATIC_ASSERT(sizeof(GUI_BITMAP_STREAM) == 16, "streamed bitmap header is 16 bytes");
+GUI__STATIC_ASSERT(offsetof(GUI_BITMAP_STREAM, ID) == 0, "ID at 0");
+GUI__STATIC_ASSERT(offsetof(GUI_BITMAP_STREAM, Version) == 2, "Version at 2");
+GUI__STATIC_ASSERT(offsetof(GUI_BITMAP_STREAM, XSize) == 4, "XSize at 4");
+GUI__STATIC_ASSERT(offsetof(GUI_BITMAP_STREAM, YSize) == 6, "YSize at 6");
+GUI__STATIC_ASSERT(offsetof(GUI_BITMAP_STREAM, BytesPerLine) == 8, "BytesPerLine at 8");
+GUI__STATIC_ASSERT(offsetof(GUI_BITMAP_STREAM, BitsPerPixel) == 10, "BitsPerPixel at 10");
+GUI__STATIC_ASSERT(offsetof(GUI_BITMAP_STREAM, NumColors) == 12, "NumColors at 12");
+GUI__STATIC_ASSERT(offsetof(GUI_BITMAP_STREAM, HasTrans) == 14, "HasTrans at 14");
 
 /*********************************************************************
  *

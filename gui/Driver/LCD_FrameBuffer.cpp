@@ -5,6 +5,7 @@
  * so neither a fill nor a line nor a bitmap costs a function call per pixel.
  */
 
+#include <stddef.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -26,6 +27,13 @@
 /* The widest store the processor does in one instruction. */
 typedef uintptr_t FB_WORD;
 #define PIXELS_PER_WORD (sizeof(FB_WORD) / sizeof(LCD_PIXELINDEX))
+
+/* A write just past either end of the picture must land on a guard word. */
+static_assert(offsetof(LCD_FRAMEBUFFER, aPixel) == sizeof(U32) * LCD_FB_NUM_GUARDS,
+              "guard words right before the pixels");
+static_assert(offsetof(LCD_FRAMEBUFFER, aGuardAfter) ==
+                  offsetof(LCD_FRAMEBUFFER, aPixel) + sizeof(LCD_FrameBuffer.aPixel),
+              "guard words right after the pixels");
 
 /*********************************************************************
  *
