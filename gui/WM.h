@@ -67,6 +67,8 @@ typedef struct {
 
 /* The object of a window, for code that holds the lock and knows h is a window. */
 #define WM_H2P(h) ((WM_Obj*)GUI_ALLOC_h2p(h))
+/* The object of hWin, or null when it names no window; for code that holds the lock. */
+WM_Obj* WM__GetObj(WM_HWIN hWin);
 
 /* Creation flags; the status bits of the same name mean the same. */
 #define WM_CF_HIDE 0
@@ -198,6 +200,9 @@ void WM__RemoveCriticalHandle(WM_CRITICAL_HANDLE* pCH);
 /* The modal window: pointer input outside it and its descendants is ignored. Registered
  * by WM_Init. */
 extern WM_CRITICAL_HANDLE WM__CHWinModal;
+/* The window touched last while the pointer was pressed; defined and registered by the
+ * pointer dispatch. */
+extern WM_CRITICAL_HANDLE WM__CHWinLast;
 void WM_MakeModal(WM_HWIN hWin); /* 0 ends the modal state */
 
 /*********************************************************************

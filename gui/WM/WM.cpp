@@ -17,7 +17,6 @@
  *
  *       Static prototypes
  */
-static WM_Obj* _GetObj(WM_HWIN hWin);
 static WM_HWIN _Create(const GUI_RECT* pRect, WM_HWIN hParent, U16 Style, WM_CALLBACK* cb,
                        int NumExtraBytes);
 static void _Delete(WM_HWIN hWin);
@@ -70,6 +69,18 @@ WM_HWIN WM_GetDesktopWindow(void) {
   return _hDesktop;
 }
 
+WM_Obj* WM__GetObj(WM_HWIN hWin) {
+  if (hWin <= 0) {
+    return nullptr;
+  }
+  for (WM_HWIN h = _hFirstLin; h; h = WM_H2P(h)->hNextLin) {
+    if (h == hWin) {
+      return WM_H2P(h);
+    }
+  }
+  return nullptr;
+}
+
 /*********************************************************************
  *
  *       Public functions: creating, deleting, moving, z-order, visibility
@@ -81,7 +92,7 @@ WM_HWIN WM_CreateWindowAsChild(int x0, int y0, int xSize, int ySize, WM_HWIN hPa
   if (hParent == 0) {
     hParent = _hDesktop;
   }
-  const WM_Obj* pParent = _GetObj(hParent);
+  const WM_Obj* pParent = WM__GetObj(hParent);
   if (pParent && xSize > 0 && ySize > 0 && NumExtraBytes >= 0) {
     GUI_RECT Rect;
     Rect.x0 = static_cast<I16>(pParent->Rect.x0 + x0);
@@ -97,7 +108,7 @@ WM_HWIN WM_CreateWindowAsChild(int x0, int y0, int xSize, int ySize, WM_HWIN hPa
 WM_HWIN WM_CreateWindow(int x0, int y0, int xSize, int ySize, U16 Style, WM_CALLBACK* cb,
                         int NumExtraBytes) {
   GUI_LOCK();
-  const WM_Obj* pDesktop = _GetObj(_hDesktop);
+  const WM_Obj* pDesktop = WM__GetObj(_hDesktop);
   int dx = pDesktop ? pDesktop->Rect.x0 : 0;
   int dy = pDesktop ? pDesktop->Rect.y0 : 0;
   WM_HWIN hWin =
@@ -108,7 +119,7 @@ WM_HWIN WM_CreateWindow(int x0, int y0, int xSize, int ySize, U16 Style, WM_CALL
 
 void WM_DeleteWindow(WM_HWIN hWin) {
   GUI_LOCK();
-  if (hWin != _hDesktop && _GetObj(hWin)) {
+  if (hWin != _hDesktop && WM__GetObj(hWin)) {
     _Delete(hWin);
   }
   GUI_UNLOCK();
@@ -116,7 +127,7 @@ void WM_DeleteWindow(WM_HWIN hWin) {
 
 void WM_MoveWindow(WM_HWIN hWin, int dx, int dy) {
   GUI_LOCK();
-  if (_GetObj(hWin) && (dx || dy)) {
+  if (WM__GetObj(hWin) && (dx || dy)) {
     _MoveTree(hWin, dx, dy);
     if (hWin == GUI_Context.hAWin) {
       WM_SelectWindow(hWin);
@@ -128,9 +139,9 @@ void WM_MoveWindow(WM_HWIN hWin, int dx, int dy) {
 
 void WM_MoveTo(WM_HWIN hWin, int x, int y) {
   GUI_LOCK();
-  const WM_Obj* pWin = _GetObj(hWin);
+  const WM_Obj* pWin = WM__GetObj(hWin);
   if (pWin) {
-    const WM_Obj* pParent = _GetObj(pWin->hParent);
+    const WM_Obj* pParent = WM__GetObj(pWin->hParent);
     int x0 = pParent ? pParent->Rect.x0 : 0;
     int y0 = pParent ? pParent->Rect.y0 : 0;
     WM_MoveWindow(hWin, x0 + x - pWin->Rect.x0, y0 + y - pWin->Rect.y0);
@@ -140,7 +151,7 @@ void WM_MoveTo(WM_HWIN hWin, int x, int y) {
 
 void WM_BringToTop(WM_HWIN hWin) {
   GUI_LOCK();
-  WM_Obj* pWin = _GetObj(hWin);
+  WM_Obj* pWin = WM__GetObj(hWin);
   if (pWin && pWin->hParent) {
     _UnlinkFromParent(hWin, pWin);
     _LinkAsChild(hWin, pWin, 0);
@@ -150,7 +161,7 @@ void WM_BringToTop(WM_HWIN hWin) {
 
 void WM_BringToBottom(WM_HWIN hWin) {
   GUI_LOCK();
-  WM_Obj* pWin = _GetObj(hWin);
+  WM_Obj* pWin = WM__GetObj(hWin);
   if (pWin && pWin->hParent) {
     _UnlinkFromParent(hWin, pWin);
     _LinkAsChild(hWin, pWin, 1);
@@ -160,7 +171,7 @@ void WM_BringToBottom(WM_HWIN hWin) {
 
 void WM_ShowWindow(WM_HWIN hWin) {
   GUI_LOCK();
-  WM_Obj* pWin = _GetObj(hWin);
+  WM_Obj* pWin = WM__GetObj(hWin);
   if (pWin) {
     pWin->Status |= WM_SF_ISVIS;
   }
@@ -169,7 +180,7 @@ void WM_ShowWindow(WM_HWIN hWin) {
 
 void WM_HideWindow(WM_HWIN hWin) {
   GUI_LOCK();
-  WM_Obj* pWin = _GetObj(hWin);
+  WM_Obj* pWin = WM__GetObj(hWin);
   if (pWin) {
     pWin->Status &= static_cast<U16>(~WM_SF_ISVIS);
   }
@@ -178,7 +189,7 @@ void WM_HideWindow(WM_HWIN hWin) {
 
 int WM_IsVisible(WM_HWIN hWin) {
   GUI_LOCK();
-  const WM_Obj* pWin = _GetObj(hWin);
+  const WM_Obj* pWin = WM__GetObj(hWin);
   int r = pWin && (pWin->Status & WM_SF_ISVIS);
   GUI_UNLOCK();
   return r;
@@ -187,7 +198,7 @@ int WM_IsVisible(WM_HWIN hWin) {
 WM_CALLBACK* WM_SetCallback(WM_HWIN hWin, WM_CALLBACK* cb) {
   WM_CALLBACK* cbPrev = nullptr;
   GUI_LOCK();
-  WM_Obj* pWin = _GetObj(hWin);
+  WM_Obj* pWin = WM__GetObj(hWin);
   if (pWin) {
     cbPrev = pWin->cb;
     pWin->cb = cb;
@@ -202,14 +213,14 @@ WM_CALLBACK* WM_SetCallback(WM_HWIN hWin, WM_CALLBACK* cb) {
  */
 int WM_IsWindow(WM_HWIN hWin) {
   GUI_LOCK();
-  int r = _GetObj(hWin) != nullptr;
+  int r = WM__GetObj(hWin) != nullptr;
   GUI_UNLOCK();
   return r;
 }
 
 WM_HWIN WM_GetParent(WM_HWIN hWin) {
   GUI_LOCK();
-  const WM_Obj* pWin = _GetObj(hWin);
+  const WM_Obj* pWin = WM__GetObj(hWin);
   WM_HWIN hParent = pWin ? pWin->hParent : 0;
   GUI_UNLOCK();
   return hParent;
@@ -217,7 +228,7 @@ WM_HWIN WM_GetParent(WM_HWIN hWin) {
 
 WM_HWIN WM_GetFirstChild(WM_HWIN hWin) {
   GUI_LOCK();
-  const WM_Obj* pWin = _GetObj(hWin);
+  const WM_Obj* pWin = WM__GetObj(hWin);
   WM_HWIN hChild = pWin ? pWin->hFirstChild : 0;
   GUI_UNLOCK();
   return hChild;
@@ -225,7 +236,7 @@ WM_HWIN WM_GetFirstChild(WM_HWIN hWin) {
 
 WM_HWIN WM_GetNextSibling(WM_HWIN hWin) {
   GUI_LOCK();
-  const WM_Obj* pWin = _GetObj(hWin);
+  const WM_Obj* pWin = WM__GetObj(hWin);
   WM_HWIN hNext = pWin ? pWin->hNext : 0;
   GUI_UNLOCK();
   return hNext;
@@ -235,7 +246,7 @@ int WM__IsAncestor(WM_HWIN hWin, WM_HWIN hParent) {
   if (hWin == 0 || hParent == 0) {
     return 0;
   }
-  for (const WM_Obj* pWin = _GetObj(hWin); pWin && pWin->hParent; pWin = WM_H2P(pWin->hParent)) {
+  for (const WM_Obj* pWin = WM__GetObj(hWin); pWin && pWin->hParent; pWin = WM_H2P(pWin->hParent)) {
     if (pWin->hParent == hParent) {
       return 1;
     }
@@ -256,7 +267,7 @@ WM_HWIN WM_Screen2hWin(int x, int y) {
  */
 void WM_GetWindowRectEx(WM_HWIN hWin, GUI_RECT* pRect) {
   GUI_LOCK();
-  const WM_Obj* pWin = _GetObj(hWin);
+  const WM_Obj* pWin = WM__GetObj(hWin);
   if (pWin) {
     *pRect = pWin->Rect;
   }
@@ -265,7 +276,7 @@ void WM_GetWindowRectEx(WM_HWIN hWin, GUI_RECT* pRect) {
 
 void WM_GetClientRectEx(WM_HWIN hWin, GUI_RECT* pRect) {
   GUI_LOCK();
-  const WM_Obj* pWin = _GetObj(hWin);
+  const WM_Obj* pWin = WM__GetObj(hWin);
   if (pWin) {
     pRect->x0 = 0;
     pRect->y0 = 0;
@@ -283,7 +294,7 @@ void WM_GetClientRect(GUI_RECT* pRect) {
 
 int WM_GetWindowOrgX(WM_HWIN hWin) {
   GUI_LOCK();
-  const WM_Obj* pWin = _GetObj(hWin);
+  const WM_Obj* pWin = WM__GetObj(hWin);
   int r = pWin ? pWin->Rect.x0 : 0;
   GUI_UNLOCK();
   return r;
@@ -291,7 +302,7 @@ int WM_GetWindowOrgX(WM_HWIN hWin) {
 
 int WM_GetWindowOrgY(WM_HWIN hWin) {
   GUI_LOCK();
-  const WM_Obj* pWin = _GetObj(hWin);
+  const WM_Obj* pWin = WM__GetObj(hWin);
   int r = pWin ? pWin->Rect.y0 : 0;
   GUI_UNLOCK();
   return r;
@@ -299,7 +310,7 @@ int WM_GetWindowOrgY(WM_HWIN hWin) {
 
 int WM_GetWindowSizeX(WM_HWIN hWin) {
   GUI_LOCK();
-  const WM_Obj* pWin = _GetObj(hWin);
+  const WM_Obj* pWin = WM__GetObj(hWin);
   int r = pWin ? pWin->Rect.x1 - pWin->Rect.x0 + 1 : 0;
   GUI_UNLOCK();
   return r;
@@ -307,7 +318,7 @@ int WM_GetWindowSizeX(WM_HWIN hWin) {
 
 int WM_GetWindowSizeY(WM_HWIN hWin) {
   GUI_LOCK();
-  const WM_Obj* pWin = _GetObj(hWin);
+  const WM_Obj* pWin = WM__GetObj(hWin);
   int r = pWin ? pWin->Rect.y1 - pWin->Rect.y0 + 1 : 0;
   GUI_UNLOCK();
   return r;
@@ -323,7 +334,7 @@ WM_HWIN WM_SelectWindow(WM_HWIN hWin) {
   if (hWin == 0) {
     hWin = _hDesktop;
   }
-  const WM_Obj* pWin = _GetObj(hWin);
+  const WM_Obj* pWin = WM__GetObj(hWin);
   if (pWin) {
     GUI_Context.hAWin = hWin;
     GUI_Context.xOff = pWin->Rect.x0;
@@ -346,7 +357,7 @@ WM_HWIN WM_GetActiveWindow(void) {
  */
 void WM_SendMessage(WM_HWIN hWin, WM_MESSAGE* pMsg) {
   GUI_LOCK();
-  if (_GetObj(hWin)) {
+  if (WM__GetObj(hWin)) {
     WM__SendMessage(hWin, pMsg);
   }
   GUI_UNLOCK();
@@ -385,7 +396,7 @@ void WM_DisableWindow(WM_HWIN hWin) {
 
 int WM_IsEnabled(WM_HWIN hWin) {
   GUI_LOCK();
-  const WM_Obj* pWin = _GetObj(hWin);
+  const WM_Obj* pWin = WM__GetObj(hWin);
   int r = pWin && !(pWin->Status & WM_SF_DISABLED);
   GUI_UNLOCK();
   return r;
@@ -397,7 +408,7 @@ int WM_IsEnabled(WM_HWIN hWin) {
  */
 void WM_SetCapture(WM_HWIN hWin, int AutoRelease) {
   GUI_LOCK();
-  if (_GetObj(hWin)) {
+  if (WM__GetObj(hWin)) {
     if (WM__hCapture && WM__hCapture != hWin) {
       WM_ReleaseCapture();
     }
@@ -450,7 +461,7 @@ void WM__RemoveCriticalHandle(WM_CRITICAL_HANDLE* pCH) {
 
 void WM_MakeModal(WM_HWIN hWin) {
   GUI_LOCK();
-  WM__CHWinModal.hWin = _GetObj(hWin) ? hWin : 0;
+  WM__CHWinModal.hWin = WM__GetObj(hWin) ? hWin : 0;
   GUI_UNLOCK();
 }
 
@@ -458,17 +469,6 @@ void WM_MakeModal(WM_HWIN hWin) {
  *
  *       Static functions
  */
-static WM_Obj* _GetObj(WM_HWIN hWin) {
-  if (hWin <= 0) {
-    return nullptr;
-  }
-  for (WM_HWIN h = _hFirstLin; h; h = WM_H2P(h)->hNextLin) {
-    if (h == hWin) {
-      return WM_H2P(h);
-    }
-  }
-  return nullptr;
-}
 
 static WM_HWIN _Create(const GUI_RECT* pRect, WM_HWIN hParent, U16 Style, WM_CALLBACK* cb,
                        int NumExtraBytes) {
@@ -592,7 +592,7 @@ static void _SendSimple(WM_HWIN hWin, int MsgId, int v) {
 }
 
 static void _SetEnable(WM_HWIN hWin, int OnOff) {
-  WM_Obj* pWin = _GetObj(hWin);
+  WM_Obj* pWin = WM__GetObj(hWin);
   if (pWin == nullptr || !(pWin->Status & WM_SF_DISABLED) == !!OnOff) {
     return;
   }

@@ -231,7 +231,8 @@ static int _InitBound(const GUI_RECT* pRect) {
   }
 #endif
   _IVR.UseWindows = 1;
-  const WM_Obj* pWin = WM_H2P(GUI_Context.hAWin);
+  /* Another task may have deleted the window this context has selected. */
+  const WM_Obj* pWin = WM__GetObj(GUI_Context.hAWin);
   if (pWin == nullptr) {
     return 0;
   }

@@ -3,6 +3,8 @@
 
 #include "GUI_Protected.h"
 #include "GUI_X.h"
+#include "WM.h"
+#include "Driver/LCD_FrameBuffer.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +193,47 @@ TEST_F(TaskLock, ContendedLockKeepsContextsApartAndExcludes) {
   EXPECT_EQ(shared, long{kTasks} * kRounds);
   for (int i = 0; i < kTasks; i++) {
     EXPECT_EQ(mismatches[i], 0) << "task " << i;
+  }
+}
+
+// Each task selects its own window; when another task deletes it, the first one's context
+// still names it, and drawing there must come to nothing.
+TEST_F(TaskLock, WindowDeletedByAnotherTaskIsNotDrawnInto) {
+  Task a, b;
+  WM_HWIN w = WM_CreateWindow(10, 10, 40, 40, WM_CF_SHOW, nullptr, 0);
+  ASSERT_NE(w, 0);
+  a.Run([&] {
+    GUI_Lock();
+    WM_SelectWindow(w);
+    GUI_SetBkColor(GUI_RED);
+    GUI_Unlock();
+  });
+  // The handle comes back as some other block that happens to look like a window.
+  std::vector<GUI_HMEM> blocks;
+  b.Run([&] {
+    WM_DeleteWindow(w);
+    GUI_Lock();
+    // Handles are handed out in turn, so asking often enough brings w round again.
+    for (int i = 0; i < 0x8000 && (blocks.empty() || blocks.back() != w); i++) {
+      GUI_HMEM h = GUI_ALLOC_AllocZero(sizeof(WM_Obj));
+      if (h == w) {
+        WM_Obj* pFake = WM_H2P(h);
+        pFake->Rect = {0, 0, 319, 239};
+        pFake->Status = WM_SF_ISVIS;
+        blocks.push_back(h);
+      } else {
+        GUI_ALLOC_Free(h);
+      }
+    }
+    GUI_Unlock();
+  });
+  ASSERT_EQ(blocks.size(), 1u) << "the handle was not handed out again";
+  LCD_PIXELINDEX before = LCD_FrameBuffer.aPixel[20][20];
+  a.Run([] { GUI_ClearRect(0, 0, 39, 39); });
+  EXPECT_EQ(LCD_FrameBuffer.aPixel[20][20], before);
+  EXPECT_NE(before, static_cast<LCD_PIXELINDEX>(LCD_Color2Index(GUI_RED)));
+  for (GUI_HMEM h : blocks) {
+    GUI_ALLOC_Free(h);
   }
 }
 
