@@ -148,7 +148,9 @@ void SIO_RetryLostPorts(void) {
   }
   int PortSelection = _PortSelection.load();
   for (int i = 0; i < SIO_NUM_PORTS; i++) {
-    if ((Lost & (1 << i)) && _IsSelected(i, PortSelection)) {
+    if (!_IsSelected(i, PortSelection)) {
+      Lost &= ~(1 << i);
+    } else if (Lost & (1 << i)) {
       SIO_OpenPort(i);
     }
   }
