@@ -1,5 +1,6 @@
 // The bitmap converter's output read back with decoders written from the bitmap formats
 // and compared pixel for pixel with the source PNG quantised to the format.
+#include "ToolsRle.h"
 #include "ToolsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,34 +34,6 @@ struct DECODED {
   bool HasTrans = false;
   size_t StreamBytes = 0; // RLE only
 };
-
-// Palette indices of an RLE stream: runs and literal groups that run across row ends.
-std::vector<int> DecodeRle(const std::vector<uint8_t>& s, size_t NumPixels, int Bits) {
-  std::vector<int> aIndex;
-  size_t i = 0;
-  while (aIndex.size() < NumPixels) {
-    EXPECT_LT(i + 1, s.size()) << "stream ends early";
-    if (i + 1 >= s.size()) {
-      break;
-    }
-    int Cmd = s[i], Data = s[i + 1];
-    i += 2;
-    if (Cmd != 0) {
-      aIndex.insert(aIndex.end(), static_cast<size_t>(Cmd), Data);
-      continue;
-    }
-    EXPECT_GT(Data, 0) << "empty literal group";
-    for (int k = 0; k < Data; k++) {
-      int v = Bits == 8 ? s.at(i + static_cast<size_t>(k))
-                        : (s.at(i + static_cast<size_t>(k / 2)) >> (k % 2 ? 0 : 4)) & 0xF;
-      aIndex.push_back(v);
-    }
-    i += Bits == 8 ? static_cast<size_t>(Data) : static_cast<size_t>(Data + 1) / 2;
-  }
-  EXPECT_EQ(aIndex.size(), NumPixels) << "commands run past the last pixel";
-  EXPECT_EQ(i, s.size()) << "bytes after the last pixel";
-  return aIndex;
-}
 
 DECODED ReadBitmapSource(const std::string& Path, const std::string& Name) {
   std::map<std::string, CDEF> Defs = TT_ParseC(TT_ReadFile(Path));
@@ -99,7 +72,10 @@ DECODED ReadBitmapSource(const std::string& Path, const std::string& Name) {
   D.HasTrans = Pal.aItem.at(1).Int() != 0;
   std::vector<uint8_t> aStream = Data.Init.Bytes();
   D.StreamBytes = aStream.size();
-  for (int Index : DecodeRle(aStream, n, Bits)) {
+  std::vector<int> aIndex;
+  std::string Error;
+  EXPECT_TRUE(TT_DecodeRle(aStream, n, Bits, &aIndex, &Error)) << Error;
+  for (int Index : aIndex) {
     EXPECT_LT(static_cast<size_t>(Index), D.aPalette.size());
     D.aColor.push_back(FromColor(D.aPalette.at(static_cast<size_t>(Index))));
     D.aTrans.push_back(D.HasTrans && Index == 0);
@@ -149,30 +125,6 @@ bool Transparent(const TT_IMAGE& Image, size_t i) {
 // The source as the 565 formats hold it: each channel cut to its top bits, expanded back.
 RGB Quantise565(RGB c) {
   return {(c.r >> 3) * 255 / 31, (c.g >> 2) * 255 / 63, (c.b >> 3) * 255 / 31};
-}
-
-// The length of a simple encoder's stream: runs of two or more equal pixels, everything
-// else in literal groups, both cut at 255.
-size_t NaiveRleLength(const std::vector<int>& a, int Bits) {
-  size_t Len = 0, i = 0;
-  while (i < a.size()) {
-    size_t Run = 1;
-    while (i + Run < a.size() && a[i + Run] == a[i] && Run < 255) {
-      Run++;
-    }
-    if (Run >= 2) {
-      Len += 2, i += Run;
-      continue;
-    }
-    size_t Lit = 1;
-    while (i + Lit < a.size() && Lit < 255 &&
-           !(i + Lit + 1 < a.size() && a[i + Lit] == a[i + Lit + 1])) {
-      Lit++;
-    }
-    Len += 2 + (Bits == 8 ? Lit : (Lit + 1) / 2);
-    i += Lit;
-  }
-  return Len;
 }
 
 std::vector<int> IndicesOfSource(const TT_IMAGE& Image) {
@@ -303,7 +255,7 @@ TEST_F(BitmapConvert, RunLengthFormatsKeepThePixelsAndBeatANaiveEncoder) {
       }
     }
     const int Bits = c.aArg[1] == "rle4" ? 4 : 8;
-    size_t Naive = NaiveRleLength(IndicesOfSource(Src), Bits);
+    size_t Naive = TT_NaiveRleLength(IndicesOfSource(Src), Bits);
     std::printf("[ rle  ] %-14s %s: %zu bytes, naive encoder %zu bytes, %u x %u pixels\n",
                 TT_Exists(Png) ? Png.substr(Png.find_last_of('/') + 1).c_str() : "",
                 c.aArg[1].c_str(), D.StreamBytes, Naive, D.Width, D.Height);
