@@ -142,7 +142,10 @@ void LCD_DrawBitmap(int x0, int y0, int xsize, int ysize, int xMul, int yMul, in
  *
  *       Display layer: palette conversion tables and lookup table
  */
-/* Device index per palette entry; null: the bitmap cannot be drawn. */
+/* Device index per palette entry, in the colour format of the device in use; null: the
+ * bitmap cannot be drawn (no palette, no entries, more than LCD_MAX_LOG_COLORS). The table
+ * is the library's one buffer: valid until the next call, to be used under the lock. The
+ * cached form converts again only for another palette object or another colour format. */
 LCD_PIXELINDEX* LCD_GetpPalConvTable(const LCD_LOGPALETTE* pLogPal);
 LCD_PIXELINDEX* LCD_GetpPalConvTableUncached(const LCD_LOGPALETTE* pLogPal);
 void LCD_L0_SetLUTEntry(U8 Pos, LCD_COLOR Color);
