@@ -146,6 +146,10 @@ TEST_F(Render, MonoTranslationTableAndMissingCodes) {
                                       ".BBBB....BBBB....BBBB.",
                                   }));
   EXPECT_EQ(GUI_Context.DispPosX, 21) << "every code advances, drawn or not";
+  // Reverse: the overlay's set bits too take the background colour.
+  SetUp();
+  DispAt(&FontMono, GUI_TM_REV, 1, 1, {0x100});
+  EXPECT_IMAGE(Read(0, 1, 6, 4), (Image{".BFB..", ".BFF..", ".BFB..", ".FFFF."}));
 }
 
 TEST_F(Render, PropGlyphsFromTwoRangesAndGapInEveryTextMode) {
