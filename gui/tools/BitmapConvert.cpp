@@ -30,6 +30,7 @@ static const unsigned BMPCONV_MAX_U16 = 0xFFFF;
 static const int BMPCONV_ALPHA_OPAQUE = 128;
 static const uint16_t BMPCONV_STREAM_ID = 0x4247;
 static const uint16_t BMPCONV_STREAM_VERSION = 1;
+/* Eight U16 fields, then the palette. */
 static const size_t BMPCONV_STREAM_HEADER = 16;
 
 struct OPTIONS {
@@ -515,6 +516,8 @@ static bool _WriteStream(const OPTIONS& Opt, const IMAGE& Image) {
   }
   unsigned BytesPerLine = (Image.Width * static_cast<unsigned>(Bpp) + 7) / 8;
   std::string Block;
+  Block.reserve(BMPCONV_STREAM_HEADER + 4 * P.aColor.size() +
+                static_cast<size_t>(BytesPerLine) * Image.Height);
   _Put16(&Block, BMPCONV_STREAM_ID);
   _Put16(&Block, BMPCONV_STREAM_VERSION);
   _Put16(&Block, Image.Width);
