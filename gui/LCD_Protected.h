@@ -18,6 +18,13 @@ extern "C" {
 /* The conversion table of a palette holds at most this many entries. */
 #define LCD_MAX_PALCONV LCD_MAX_LOG_COLORS
 
+/* Reverse mode, for code that calls a device function: the devices fill with the
+ * foreground index, so in reverse mode the two indices of the context are exchanged for the
+ * call. LCD__BeginRev returns nonzero when it exchanged them; LCD__EndRev undoes that.
+ *   int Rev = LCD__BeginRev(); GUI__pDeviceAPI->pfDrawVLine(x, y0, y1); LCD__EndRev(Rev); */
+int LCD__BeginRev(void);
+void LCD__EndRev(int Rev);
+
 /*********************************************************************
  *
  *       Lookup table and physical palette

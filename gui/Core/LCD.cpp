@@ -13,7 +13,6 @@
  *
  *       Static prototypes
  */
-static int _IsRev(void);
 static void _SwapIndices(void);
 
 /*********************************************************************
@@ -31,11 +30,11 @@ int LCD_Init(void) {
   int r = LCD_L0_Init();
   if (r == 0) {
     LCD_RECT Rect;
-    LCD_DRAWMODE PrevMode = LCD_SetDrawMode(LCD_DRAWMODE_NORMAL);
+    LCD_DRAWMODE PrevMode = LCD_SetDrawMode(LCD_DRAWMODE_REV);
     LCD_L0_GetRect(&Rect);
-    _SwapIndices();
+    int Rev = LCD__BeginRev();
     LCD_L0_FillRect(Rect.x0, Rect.y0, Rect.x1, Rect.y1);
-    _SwapIndices();
+    LCD__EndRev(Rev);
     LCD_SetDrawMode(PrevMode);
   }
   return r;
@@ -119,7 +118,9 @@ void LCD_DrawPixel(int x, int y) {
   if (GUI_Context.DrawMode & LCD_DRAWMODE_XOR) {
     GUI__pDeviceAPI->pfXorPixel(x, y);
   } else {
-    GUI__pDeviceAPI->pfSetPixelIndex(x, y, GUI_Context.LCD.aColorIndex16[_IsRev() ? 0 : 1]);
+    int Rev = LCD__BeginRev();
+    GUI__pDeviceAPI->pfSetPixelIndex(x, y, GUI_Context.LCD.aColorIndex16[1]);
+    LCD__EndRev(Rev);
   }
 }
 
@@ -137,14 +138,9 @@ void LCD_DrawHLine(int x0, int y, int x1) {
   if (x1 < x0) {
     return;
   }
-  int Rev = _IsRev();
-  if (Rev) {
-    _SwapIndices();
-  }
+  int Rev = LCD__BeginRev();
   GUI__pDeviceAPI->pfDrawHLine(x0, y, x1);
-  if (Rev) {
-    _SwapIndices();
-  }
+  LCD__EndRev(Rev);
 }
 
 void LCD_FillRect(int x0, int y0, int x1, int y1) {
@@ -164,11 +160,21 @@ void LCD_FillRect(int x0, int y0, int x1, int y1) {
   if (x1 < x0 || y1 < y0) {
     return;
   }
-  int Rev = _IsRev();
-  if (Rev) {
-    _SwapIndices();
-  }
+  int Rev = LCD__BeginRev();
   GUI__pDeviceAPI->pfFillRect(x0, y0, x1, y1);
+  LCD__EndRev(Rev);
+}
+
+/* XOR inverts whatever the colours are, so reverse has nothing to add to it. */
+int LCD__BeginRev(void) {
+  if ((GUI_Context.DrawMode & (LCD_DRAWMODE_REV | LCD_DRAWMODE_XOR)) != LCD_DRAWMODE_REV) {
+    return 0;
+  }
+  _SwapIndices();
+  return 1;
+}
+
+void LCD__EndRev(int Rev) {
   if (Rev) {
     _SwapIndices();
   }
@@ -178,10 +184,6 @@ void LCD_FillRect(int x0, int y0, int x1, int y1) {
  *
  *       Static functions
  */
-/* XOR inverts whatever the colours are, so reverse has nothing to add to it. */
-static int _IsRev(void) {
-  return (GUI_Context.DrawMode & (LCD_DRAWMODE_REV | LCD_DRAWMODE_XOR)) == LCD_DRAWMODE_REV;
-}
 
 static void _SwapIndices(void) {
   U16 Index = GUI_Context.LCD.aColorIndex16[0];

@@ -35,26 +35,15 @@ void LCD_DrawBitmap(int x0, int y0, int xsize, int ysize, int xMul, int yMul, in
   if (BitsPerPixel == 16) {
     pTrans = 0; /* 16-bit pixels are device indices already */
   }
-  /* Reverse mode: exchange the colour pair, which a font passes as its index table. */
-  U8 DrawMode = GUI_Context.DrawMode;
-  int Rev = (DrawMode & (LCD_DRAWMODE_REV | LCD_DRAWMODE_XOR)) == LCD_DRAWMODE_REV;
-  U16* pPair = GUI_Context.LCD.aColorIndex16;
-  if (Rev) {
-    U16 t = pPair[0];
-    pPair[0] = pPair[1];
-    pPair[1] = t;
-  }
+  /* A font passes the colour pair as its index table, so its glyphs are reversed too. */
+  int Rev = LCD__BeginRev();
   if (xMul == 1 && yMul == 1) {
     _DrawUnmagnified(x0, y0, xsize, ysize, BitsPerPixel, BytesPerLine, pPixel, pTrans);
   } else {
     _DrawMagnified(x0, y0, xsize, ysize, xMul, yMul, BitsPerPixel, BytesPerLine, pPixel,
                    (const LCD_PIXELINDEX*)pTrans);
   }
-  if (Rev) {
-    U16 t = pPair[0];
-    pPair[0] = pPair[1];
-    pPair[1] = t;
-  }
+  LCD__EndRev(Rev);
 }
 
 /*********************************************************************
