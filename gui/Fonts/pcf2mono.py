@@ -5,7 +5,8 @@ of the upper half of Latin-1 in a 6 x 8 cell and writes the C++ source of the mo
 font. The Latin-1 glyphs are a second table reached through the font's translation list,
 so that the control codes 0x7F to 0x9F take no room.
 
-    pcf2mono.py /usr/share/fonts/X11/misc/6x9.pcf.gz > GUI_Font6x8.cpp
+    pcf2mono.py /usr/share/fonts/X11/misc/5x8.pcf.gz > GUI_Font6x8.cpp
+    clang-format -i GUI_Font6x8.cpp
 """
 import gzip
 import struct
