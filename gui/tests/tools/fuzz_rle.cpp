@@ -1,7 +1,7 @@
 // The run-length encoder on any index sequence: its stream decodes to the same indices and
 // is never longer than a simple encoder's. The first byte picks RLE4 or RLE8.
 #include "BMPCONV_Rle.h"
-#include "ToolsRle.h"
+#include "tools_rle.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // read back and compared pixel for pixel with the PNG quantised to the display. Each format
 // joins as soon as its drawer is part of the library.
 #include "HARNESS.h"
-#include "ToolsTestSupport.h"
+#include "tools_support.h"
 
 #if TOOLS_HAVE_BMP_565
 #include "bmCheck565.h"

@@ -2,7 +2,7 @@
 // buffer, read back and compared with FreeType's rendering of the same text at the same size.
 #include "HARNESS.h"
 #include "GUI_Protected.h"
-#include "ToolsTestSupport.h"
+#include "tools_support.h"
 
 #include "Fonts/GUI_FontDejaVuSans13.h"
 #include "Fonts/GUI_FontDejaVuSans16.h"

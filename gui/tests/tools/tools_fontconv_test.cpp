@@ -1,6 +1,6 @@
 // The font converter's output read back with a decoder written from the glyph formats and
 // compared with FreeType's own rendering of the same text at the same size.
-#include "ToolsTestSupport.h"
+#include "tools_support.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

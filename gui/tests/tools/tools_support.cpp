@@ -1,4 +1,4 @@
-#include "ToolsTestSupport.h"
+#include "tools_support.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,7 +1,7 @@
 // Test-side helpers for the converters: running a tool, a scratch folder, reading the C
 // aggregates the tools emit, and PNG files through libpng.
-#ifndef TOOLS_TEST_SUPPORT_H
-#define TOOLS_TEST_SUPPORT_H
+#ifndef TOOLS_SUPPORT_H
+#define TOOLS_SUPPORT_H
 
 #include <cstdint>
 #include <map>

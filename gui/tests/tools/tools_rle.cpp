@@ -1,4 +1,4 @@
-#include "ToolsRle.h"
+#include "tools_rle.h"
 
 bool TT_DecodeRle(const std::vector<uint8_t>& s, size_t NumPixels, int Bits,
                   std::vector<int>* paIndex, std::string* pError) {

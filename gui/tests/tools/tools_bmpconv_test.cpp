@@ -1,7 +1,7 @@
 // The bitmap converter's output read back with decoders written from the bitmap formats
 // and compared pixel for pixel with the source PNG quantised to the format.
-#include "ToolsRle.h"
-#include "ToolsTestSupport.h"
+#include "tools_rle.h"
+#include "tools_support.h"
 
 #include <gtest/gtest.h>
 
