@@ -4,14 +4,20 @@
  * The parts are found band by band, top to bottom. A band is a run of rows in which no
  * covering window begins or ends, so every coverer either spans the whole band or misses
  * it; within a band the parts are the stretches between the coverers, left to right. The
- * coverers are walked afresh from the tree for each step: no fixed list can run out, and
- * a window manager of a small display has few windows.
+ * coverers, cut to the bound, are collected once per search; a search with more of them
+ * than the list holds walks the tree afresh for each step instead.
  */
 
 #include "GUI_Private.h"
 #include "WM.h"
 
 #if GUI_WINSUPPORT
+
+/*********************************************************************
+ *
+ *       Defines
+ */
+#define WM_IVR_NUM_COVERERS 16
 
 /*********************************************************************
  *
@@ -23,12 +29,14 @@ typedef struct {
   int x;              /* where the next part of the band may start */
   int y0, y1;         /* the current band */
   int NumEntered;     /* searches running; only the outermost hands out parts */
-  int UseWindows;     /* 0 while a memory device is selected */
+  int NumCoverers;    /* in aCoverer; -1: too many, walk the tree */
+  GUI_RECT aCoverer[WM_IVR_NUM_COVERERS];
 } WM_IVR_STATE;
 
-/* Walks the windows that cover the active window: its visible children, then for the
- * window and each ancestor the visible siblings above it. */
+/* Goes through the windows that cover the active window: its visible children, then for
+ * the window and each ancestor the visible siblings above it. */
 typedef struct {
+  int Index;
   WM_HWIN hLevel;
   WM_HWIN hNext;
 } WM_COVER_ITER;
@@ -39,10 +47,11 @@ typedef struct {
  */
 static int _FindNext(void);
 static void _StartBand(int y0);
-static int _SkipCovered(int x);
-static int _EndOfStretch(int x);
+static int _NextStretch(int x, int* px1);
+static void _CollectCoverers(void);
 static void _CoverIterInit(WM_COVER_ITER* pIter);
 static int _CoverIterNext(WM_COVER_ITER* pIter, GUI_RECT* pRect);
+static int _WalkNext(WM_COVER_ITER* pIter, GUI_RECT* pRect);
 static int _InitBound(const GUI_RECT* pRect);
 static int _Intersect(GUI_RECT* pDest, const GUI_RECT* pRect);
 
@@ -111,18 +120,16 @@ static int _FindNext(void) {
       }
       _StartBand(_IVR.y1 + 1);
     }
-    int x0 = _SkipCovered(_IVR.x);
-    if (x0 > _IVR.Bound.x1) {
-      _IVR.x = x0;
-      continue;
-    }
-    int x1 = _EndOfStretch(x0);
+    int x1;
+    int x0 = _NextStretch(_IVR.x, &x1);
     _IVR.x = x1 + 1;
-    GUI_Context.ClipRect.x0 = static_cast<I16>(x0);
-    GUI_Context.ClipRect.y0 = static_cast<I16>(_IVR.y0);
-    GUI_Context.ClipRect.x1 = static_cast<I16>(x1);
-    GUI_Context.ClipRect.y1 = static_cast<I16>(_IVR.y1);
-    return 1;
+    if (x0 <= x1) {
+      GUI_Context.ClipRect.x0 = static_cast<I16>(x0);
+      GUI_Context.ClipRect.y0 = static_cast<I16>(_IVR.y0);
+      GUI_Context.ClipRect.x1 = static_cast<I16>(x1);
+      GUI_Context.ClipRect.y1 = static_cast<I16>(_IVR.y1);
+      return 1;
+    }
   }
 }
 
@@ -130,16 +137,14 @@ static int _FindNext(void) {
  * the last row of a coverer that spans y0. */
 static void _StartBand(int y0) {
   int y1 = _IVR.Bound.y1;
-  if (_IVR.UseWindows) {
-    WM_COVER_ITER Iter;
-    GUI_RECT r;
-    _CoverIterInit(&Iter);
-    while (_CoverIterNext(&Iter, &r)) {
-      if (r.y0 > y0) {
-        y1 = (r.y0 - 1 < y1) ? r.y0 - 1 : y1;
-      } else if (r.y1 >= y0) {
-        y1 = (r.y1 < y1) ? r.y1 : y1;
-      }
+  WM_COVER_ITER Iter;
+  GUI_RECT r;
+  _CoverIterInit(&Iter);
+  while (_CoverIterNext(&Iter, &r)) {
+    if (r.y0 > y0) {
+      y1 = (r.y0 - 1 < y1) ? r.y0 - 1 : y1;
+    } else if (r.y1 >= y0) {
+      y1 = (r.y1 < y1) ? r.y1 : y1;
     }
   }
   _IVR.y0 = y0;
@@ -147,50 +152,73 @@ static void _StartBand(int y0) {
   _IVR.x = _IVR.Bound.x0;
 }
 
-/* Leaves every coverer of the band that contains x, as often as needed. */
-static int _SkipCovered(int x) {
-  if (!_IVR.UseWindows) {
-    return x;
-  }
+/* The first uncovered stretch of the band from column x on: returns its start and puts
+ * its end in *px1. A pass that moves x past no coverer also knows the nearest coverer to
+ * the right, so the stretch ends before it. An empty stretch (start beyond the end) means
+ * the band is covered up to its end. */
+static int _NextStretch(int x, int* px1) {
   int Moved;
+  int x1;
   do {
     Moved = 0;
+    x1 = _IVR.Bound.x1;
     WM_COVER_ITER Iter;
     GUI_RECT r;
     _CoverIterInit(&Iter);
     while (_CoverIterNext(&Iter, &r)) {
-      if (r.y0 <= _IVR.y0 && r.y1 >= _IVR.y0 && r.x0 <= x && r.x1 >= x) {
+      if (r.y0 > _IVR.y0 || r.y1 < _IVR.y0 || r.x1 < x) {
+        continue;
+      }
+      if (r.x0 <= x) {
         x = r.x1 + 1;
         Moved = 1;
-      }
-    }
-  } while (Moved && x <= _IVR.Bound.x1);
-  return x;
-}
-
-/* The last column before the next coverer of the band that starts right of x. */
-static int _EndOfStretch(int x) {
-  int x1 = _IVR.Bound.x1;
-  if (_IVR.UseWindows) {
-    WM_COVER_ITER Iter;
-    GUI_RECT r;
-    _CoverIterInit(&Iter);
-    while (_CoverIterNext(&Iter, &r)) {
-      if (r.y0 <= _IVR.y0 && r.y1 >= _IVR.y0 && r.x0 > x && r.x0 - 1 < x1) {
+      } else if (r.x0 - 1 < x1) {
         x1 = r.x0 - 1;
       }
     }
+  } while (Moved && x <= _IVR.Bound.x1);
+  *px1 = (x > _IVR.Bound.x1) ? _IVR.Bound.x1 : x1;
+  return x;
+}
+
+/* Coverers that miss the bound never matter, so only the others are kept. */
+static void _CollectCoverers(void) {
+  WM_COVER_ITER Iter;
+  GUI_RECT r;
+  int n = 0;
+  Iter.hLevel = GUI_Context.hAWin;
+  Iter.hNext = WM_H2P(GUI_Context.hAWin)->hFirstChild;
+  while (_WalkNext(&Iter, &r)) {
+    if (n == WM_IVR_NUM_COVERERS) {
+      _IVR.NumCoverers = -1;
+      return;
+    }
+    _IVR.aCoverer[n++] = r;
   }
-  return x1;
+  _IVR.NumCoverers = n;
 }
 
 static void _CoverIterInit(WM_COVER_ITER* pIter) {
-  pIter->hLevel = GUI_Context.hAWin;
-  pIter->hNext = WM_H2P(GUI_Context.hAWin)->hFirstChild;
+  pIter->Index = 0;
+  if (_IVR.NumCoverers < 0) {
+    pIter->hLevel = GUI_Context.hAWin;
+    pIter->hNext = WM_H2P(GUI_Context.hAWin)->hFirstChild;
+  }
 }
 
-/* The next coverer, cut to the bound; coverers that miss the bound are skipped. */
 static int _CoverIterNext(WM_COVER_ITER* pIter, GUI_RECT* pRect) {
+  if (_IVR.NumCoverers < 0) {
+    return _WalkNext(pIter, pRect);
+  }
+  if (pIter->Index >= _IVR.NumCoverers) {
+    return 0;
+  }
+  *pRect = _IVR.aCoverer[pIter->Index++];
+  return 1;
+}
+
+/* The next coverer from the tree, cut to the bound; those that miss it are skipped. */
+static int _WalkNext(WM_COVER_ITER* pIter, GUI_RECT* pRect) {
   for (;;) {
     while (pIter->hNext) {
       const WM_Obj* pWin = WM_H2P(pIter->hNext);
@@ -211,8 +239,8 @@ static int _CoverIterNext(WM_COVER_ITER* pIter, GUI_RECT* pRect) {
   }
 }
 
-/* The rectangle cut to everything that limits the active window; 0 when nothing is left
- * or the window or one of its ancestors is hidden. */
+/* The rectangle cut to everything that limits the active window, and the windows that
+ * cover it; 0 when nothing is left or the window or one of its ancestors is hidden. */
 static int _InitBound(const GUI_RECT* pRect) {
   GUI_RECT* pBound = &_IVR.Bound;
   pBound->x0 = GUI_XMIN;
@@ -226,11 +254,10 @@ static int _InitBound(const GUI_RECT* pRect) {
   if (GUI_Context.hDevData) {
     GUI_RECT DevRect;
     GUI_Context.pDeviceAPI->pfGetRect(&DevRect);
-    _IVR.UseWindows = 0;
+    _IVR.NumCoverers = 0; /* a device is a canvas of its own: no window covers it */
     return _Intersect(pBound, &DevRect);
   }
 #endif
-  _IVR.UseWindows = 1;
   /* Another task may have deleted the window this context has selected. */
   const WM_Obj* pWin = WM__GetObj(GUI_Context.hAWin);
   if (pWin == nullptr) {
@@ -251,6 +278,7 @@ static int _InitBound(const GUI_RECT* pRect) {
       return 0;
     }
   }
+  _CollectCoverers();
   return 1;
 }
 

@@ -168,6 +168,22 @@ TEST_F(Window, VisiblePartsFollowCoveringClippingZOrderMovesAndDeletion) {
   CheckAll();
 }
 
+// More coverers than a search keeps at hand: the parts must come out the same.
+TEST_F(Window, ManyCoveringWindows) {
+  WM_HWIN big = WM_CreateWindow(10, 10, 280, 200, WM_CF_SHOW, nullptr, 0);
+  ASSERT_NE(big, 0);
+  for (int i = 0; i < 30; i++) {
+    int x = (i % 6) * 45 - 5, y = (i / 6) * 40 + (i % 3) * 7 - 4;
+    ASSERT_NE(WM_CreateWindowAsChild(x, y, 30 + i % 4 * 5, 25, big, WM_CF_SHOW, nullptr, 0), 0);
+  }
+  for (int i = 0; i < 5; i++) {
+    ASSERT_NE(WM_CreateWindow(i * 60, 180 - i * 20, 50, 50, WM_CF_SHOW, nullptr, 0), 0);
+  }
+  CheckAll();
+  const GUI_RECT limit = {0, 0, 160, 120};
+  CheckAll(&limit);
+}
+
 TEST_F(Window, MovingAWindowMovesItsChildrenAndTellsIt) {
   WM_HWIN p = WM_CreateWindow(10, 10, 100, 100, WM_CF_SHOW, cbLog, 0);
   WM_HWIN k = WM_CreateWindowAsChild(5, 6, 10, 10, p, WM_CF_SHOW, nullptr, 0);
