@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Driver/LCD_FrameBuffer.h"
 #include "GUI_Private.h"
 #include "HARNESS.h"
 
@@ -155,6 +156,21 @@ TEST_F(CoreDraw, ClippingAtEveryEdge) {
       }
     }
   }
+}
+
+// A viewer of the frame buffer learns of every drawing that reached it, and only of those.
+TEST_F(CoreDraw, ChangeCounterCountsWhatReachedTheDisplay) {
+  U32 Count = LCD_FB_ChangeCount;
+  LCD_FillRect(400, 0, 500, 10); // wholly outside: nothing reaches the device
+  LCD_DrawPixel(-1, 0);
+  EXPECT_EQ(LCD_FB_ChangeCount, Count);
+  LCD_FillRect(0, 0, 1, 1);
+  EXPECT_EQ(LCD_FB_ChangeCount, Count + 1);
+  LCD_DrawPixel(5, 5);
+  LCD_DrawHLine(0, 9, 9);
+  static const U8 aByte[] = {0x80};
+  LCD_DrawBitmap(0, 20, 1, 1, 1, 1, 1, 1, aByte, nullptr);
+  EXPECT_EQ(LCD_FB_ChangeCount, Count + 4);
 }
 
 TEST_F(CoreDraw, XorTwiceRestoresTheScreen) {
