@@ -56,7 +56,7 @@ typedef void WM_CALLBACK(WM_MESSAGE* pMsg);
 
 typedef struct {
   GUI_RECT Rect;        /* screen coordinates */
-  GUI_RECT InvalidRect; /* screen coordinates */
+  GUI_RECT InvalidRect; /* kept for repainting, which this window manager leaves out */
   WM_CALLBACK* cb;      /* may be null: the window ignores messages */
   WM_HWIN hNextLin;     /* next window of the list of all windows */
   WM_HWIN hParent;      /* 0 for the desktop */
@@ -65,7 +65,8 @@ typedef struct {
   U16 Status;           /* WM_SF_ bits */
 } WM_Obj;
 
-/* The object of a window, for code that holds the lock and knows h is a window. */
+/* The object of a window, for code that holds the lock and knows h is a window (the
+ * library's own modules, which include GUI_Private.h). */
 #define WM_H2P(h) ((WM_Obj*)GUI_ALLOC_h2p(h))
 /* The object of hWin, or null when it names no window; for code that holds the lock. */
 WM_Obj* WM__GetObj(WM_HWIN hWin);
