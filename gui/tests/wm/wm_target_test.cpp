@@ -71,6 +71,16 @@ void _CheckLockNesting() {
 #endif
 }
 
+// No operating system: the board's tick interrupt drives the clock, one task draws.
+void _CheckGlue() {
+  int t0 = GUI_GetTime();
+  for (int i = 0; i < 5; i++) {
+    GUI_X_TickMs();
+  }
+  TARGET_CHECK_EQ_INT(GUI_GetTime() - t0, 5);
+  TARGET_CHECK(GUI_X_GetTaskId() != 0);
+}
+
 int _CountVisiblePixels(WM_HWIN hWin) {
   int n = 0;
   GUI_LOCK();
@@ -130,6 +140,7 @@ int main() {
   GUI_Init();
   _CheckAllocator();
   _CheckLockNesting();
+  _CheckGlue();
   _CheckWindows();
   return TARGET_Result("wm_target");
 }
