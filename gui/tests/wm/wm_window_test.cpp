@@ -137,7 +137,9 @@ TEST_F(Window, VisiblePartsFollowCoveringClippingZOrderMovesAndDeletion) {
   WM_HWIN e = WM_CreateWindowAsChild(120, 10, 50, 40, a, WM_CF_SHOW, nullptr, 0); // under b
   WM_HWIN f = WM_CreateWindow(0, 0, 100, 100, WM_CF_HIDE, nullptr, 0);
   WM_HWIN g = WM_CreateWindow(90, 150, 60, 40, WM_CF_SHOW | WM_CF_BGND, nullptr, 0);
-  ASSERT_TRUE(a && b && c && d && e && f && g);
+  WM_HWIN offLeft = WM_CreateWindow(-30, -20, 80, 60, WM_CF_SHOW | WM_CF_BGND, nullptr, 0);
+  WM_HWIN offRight = WM_CreateWindow(290, 200, 60, 60, WM_CF_SHOW, nullptr, 0);
+  ASSERT_TRUE(a && b && c && d && e && f && g && offLeft && offRight);
   EXPECT_EQ(WM_Screen2hWin(25, 25), a);
   EXPECT_EQ(WM_Screen2hWin(15, 75), WM_GetDesktopWindow()) << "part of c outside a";
   EXPECT_EQ(WM_Screen2hWin(112, 72), d);
@@ -145,7 +147,8 @@ TEST_F(Window, VisiblePartsFollowCoveringClippingZOrderMovesAndDeletion) {
   EXPECT_EQ(WM_Screen2hWin(150, 65), b);
   EXPECT_EQ(WM_Screen2hWin(95, 155), g);
   EXPECT_EQ(WM_Screen2hWin(120, 155), b) << "g was created below b";
-  EXPECT_EQ(WM_Screen2hWin(-1, 0), 0);
+  EXPECT_EQ(WM_Screen2hWin(-1, 0), 0) << "off the display, even where a window lies";
+  EXPECT_EQ(WM_Screen2hWin(0, 0), offLeft);
   CheckAll();
   const GUI_RECT limit = {50, 40, 200, 150};
   CheckAll(&limit);
