@@ -6,6 +6,7 @@
 
 #include <png.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
