@@ -292,6 +292,18 @@ void GUI_SetPhysColor(U8 Pos, LCD_COLOR Color);
  *
  *       Bitmaps
  */
+/* Drawers of the bitmap formats that GUI_BITMAP.pMethods names. */
+extern const GUI_BITMAP_METHODS GUI_BitmapMethods565;
+extern const GUI_BITMAP_METHODS GUI_BitmapMethodsM565;
+extern const GUI_BITMAP_METHODS GUI_BitmapMethodsRLE4;
+extern const GUI_BITMAP_METHODS GUI_BitmapMethodsRLE8;
+#define GUI_DRAW_BMP565 (&GUI_BitmapMethods565)
+#define GUI_DRAW_BMPM565 (&GUI_BitmapMethodsM565)
+#define GUI_DRAW_RLE4 (&GUI_BitmapMethodsRLE4)
+#define GUI_DRAW_RLE8 (&GUI_BitmapMethodsRLE8)
+
+/* A header, its palette and its pixels in one block, read in place (a file in memory). */
+void GUI_DrawStreamedBitmap(const GUI_BITMAP_STREAM* pBitmapHeader, int x, int y);
 
 /*********************************************************************
  *
@@ -302,10 +314,38 @@ int GUI_AA_Init_HiRes(int x0, int x1); /* same, high-resolution coordinates */
 void GUI_AA_Exit(void);
 int GUI_AA_HiRes2Pixel(int HiRes);
 
+/* Antialiased shapes. A pixel coordinate p stands for the fine (high-resolution)
+ * coordinate p x AA_Factor, the first fine step of the pixel; with AA_HiResEnable the
+ * coordinates are fine ones already. The engine covers at most GUI_AA_MAX_FACTOR fine steps
+ * per pixel; with a larger AA_Factor the shapes draw nothing. Arc angles are in degrees,
+ * counter-clockwise from the positive x axis as seen on the screen (90 is straight up); the
+ * arc runs from a0 to a1 and draws nothing when a1 is below a0. The polygon outline takes
+ * at most GUI_AA_MAX_OUTLINE_POINTS points and draws nothing for more. */
+#define GUI_AA_MAX_FACTOR 8
+#define GUI_AA_MAX_OUTLINE_POINTS 10
+void GUI_AA_DrawLine(int x0, int y0, int x1, int y1);
+void GUI_AA_FillPolygon(GUI_POINT* pPoints, int NumPoints, int x0, int y0); /* restored */
+void GUI_AA_DrawPolyOutline(const GUI_POINT* pSrc, int NumPoints, int Thickness, int x, int y);
+void GUI_AA_FillCircle(int x0, int y0, int r);
+void GUI_AA_DrawArc(int x0, int y0, int rx, int ry, int a0, int a1);
+
+/* A colour at a coverage Intens of 0 (none) to 15 (full). The pixel functions take screen
+ * coordinates, clip to the context's clipping rectangle and look at no draw mode. */
+LCD_COLOR LCD_AA_MixColors(LCD_COLOR Color, LCD_COLOR BkColor, U8 Intens);
+void LCD_SetPixelAA(int x, int y, U8 Intens);         /* over the display; 15 or more: full */
+void LCD_SetPixelAA_NoTrans(int x, int y, U8 Intens); /* over the background colour */
+
 /*********************************************************************
  *
  *       Polygons
  */
+/* Point by point into pDest, results cut to 16 bits. Enlarge: every point moves Len away
+ * from the edges that meet there (outwards for points clockwise on the screen); pDest must
+ * not be pSrc. Magnify and rotate may work in place; Angle in radians, positive turning
+ * counter-clockwise on the screen, results truncated toward zero. */
+void GUI_EnlargePolygon(GUI_POINT* pDest, const GUI_POINT* pSrc, int NumPoints, int Len);
+void GUI_MagnifyPolygon(GUI_POINT* pDest, const GUI_POINT* pSrc, int NumPoints, int Mag);
+void GUI_RotatePolygon(GUI_POINT* pDest, const GUI_POINT* pSrc, int NumPoints, float Angle);
 
 /*********************************************************************
  *
@@ -337,6 +377,14 @@ GUI_TIMER_TIME GUI_GetTime(void);
  */
 int GUI_PID_GetState(GUI_PID_STATE* pState); /* nonzero while pressed */
 void GUI_CURSOR_SetPosition(int x, int y);
+/* For touch drivers: the state that GUI_PID_GetState returns from now on, in screen
+ * coordinates; Pressed is kept as 0 or 1. It takes the library lock, so a driver task or
+ * a simulation's input thread may store while another task dispatches (WM_HandlePID);
+ * not from an interrupt handler. With GUI_OS 0 there is no lock: store from the one task
+ * that uses the library. GUI_PID_GetState(null) only answers whether it is pressed. */
+void GUI_PID_StoreState(const GUI_PID_STATE* pState);
+/* Where GUI_CURSOR_SetPosition put the cursor; no cursor is drawn on this display. */
+void GUI_CURSOR_GetPosition(int* px, int* py);
 
 /*********************************************************************
  *

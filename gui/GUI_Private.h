@@ -19,6 +19,21 @@
 
 /*********************************************************************
  *
+ *       16-bpp bitmaps (LCD_DrawBitmap_565)
+ */
+#ifdef __cplusplus
+extern "C" {
+#endif
+/* The drawer that the 565 and M565 formats share: pfIndex2Color is the format's converter,
+ * SwapRB the red/blue swap a display must have to take the data unchanged. */
+void LCD__DrawBitmap16(int x0, int y0, int xsize, int ysize, const U8* pPixel, int xMag,
+                       int yMag, tLCDDEV_Index2Color* pfIndex2Color, int SwapRB);
+#ifdef __cplusplus
+}
+#endif
+
+/*********************************************************************
+ *
  *       Debug output
  *
  * Configured empty in every build: the library reports nothing.
