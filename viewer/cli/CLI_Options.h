@@ -1,0 +1,35 @@
+// The command line of karvelview-cli: its whole configuration.
+#pragma once
+
+#define CLI_DEFAULT_DELAY_MS 200
+#define CLI_MAX_DELAY_MS 2000 // the update delay's range in the viewer's settings
+#define CLI_DEFAULT_TIMEOUT_MS 5000
+#define CLI_ERROR_SIZE 300
+
+enum CLI_FORMAT {
+  CLI_FORMAT_TABLE = 0,
+  CLI_FORMAT_JSON,
+  CLI_FORMAT_CSV,
+};
+
+// Results of CLI_ParseOptions.
+enum {
+  CLI_OPTIONS_RUN = 0,
+  CLI_OPTIONS_HELP = 1,
+  CLI_OPTIONS_ERROR = -1,
+};
+
+struct CLI_OPTIONS {
+  int PortSelection; // 0 both, 1 COM1, 2 COM2
+  int Baudrate;
+  int DelayMs;
+  long NumCycles; // 0: until interrupted
+  int TimeoutMs;
+  CLI_FORMAT Format;
+};
+
+// Fills pOpt from the arguments; every --port goes straight to the serial module's port
+// map. On CLI_OPTIONS_ERROR, acError says what is wrong.
+int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, int SizeOfError);
+
+extern const char CLI_acUsage[];

@@ -1,0 +1,394 @@
+// The link against the simulated board on a pseudo-terminal: the protocol thread, link
+// supervision, the reply evaluation and the commit, as KarvelView runs them.
+#include "E2eUtil.h"
+
+#include "LOG.h"
+#include "PROT.h"
+#include "SETTINGS.h"
+#include "SIO.h"
+#include "TASK.h"
+#include "TERM.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <regex>
+
+#define _BAUD 115200
+
+namespace {
+class LinkE2e : public ::testing::Test {
+protected:
+  void StartBoard(const std::vector<std::string>& Extra = {}) {
+    std::vector<std::string> Args = {"--baud", std::to_string(_BAUD), "--scenario",
+                                     E2E_WriteTempFile("board.scn", E2E_acScenario)};
+    Args.insert(Args.end(), Extra.begin(), Extra.end());
+    pSim = std::make_unique<SIM_PROCESS>(Args);
+    ASSERT_FALSE(pSim->PtyPath().empty());
+    ASSERT_FALSE(UnframedTransmit.load()) << "an earlier test switched framing off";
+    SIO_SetPortPath(1, pSim->PtyPath().c_str());
+    SIO_SetConfig(1, _BAUD);
+    SETTINGS_SetUpdateDelayMs(0);
+    SETTINGS_SetDoNotCommunicate(0);
+    TASK_Init();
+    PROT_Reset();
+    TERM_Clear();
+    E2E_LogStart();
+    E2E_CommitsStart();
+    ASSERT_EQ(PROT_Init(), nullptr);
+    IsRunning = true;
+  }
+
+  // The link is left down, as at program start, so that the next test sees it come up.
+  void TearDown() override {
+    if (IsRunning) {
+      SETTINGS_SetDoNotCommunicate(0);
+      pSim->Command("silent 3000");
+      E2E_WaitFor([] { return !PROT_IsLinkUp(); }, 2000);
+      PROT_Exit();
+      E2E_CommitsStop();
+    }
+    pSim.reset();
+    SIO_SetPortPath(1, E2E_MISSING_PORT);
+  }
+
+  // Requests as the board logged them: "73", "6c", "74 20 00 01 00", "53 02", "43 5a".
+  std::vector<std::string> Requests(std::vector<double>* pTimes = nullptr) const {
+    std::vector<double> Times;
+    std::vector<std::string> Lines = pSim->LogLines(&Times);
+    std::vector<std::string> Result;
+    for (size_t i = 0; i < Lines.size(); i++) {
+      if (Lines[i].rfind("rx ", 0) == 0) {
+        Result.push_back(Lines[i].substr(3));
+        if (pTimes) {
+          pTimes->push_back(Times[i]);
+        }
+      }
+    }
+    return Result;
+  }
+
+  bool BoardGot(const std::string& Request) const {
+    for (const std::string& s : Requests()) {
+      if (s == Request) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  std::unique_ptr<SIM_PROCESS> pSim;
+  bool IsRunning = false;
+};
+
+const TASK_INFO* _FindTask(const TARGET_SNAPSHOT& Snap, uint32_t Id) {
+  for (int i = 0; i < Snap.NumTasks; i++) {
+    if (Snap.Tasks[i].Id == Id) {
+      return &Snap.Tasks[i];
+    }
+  }
+  return nullptr;
+}
+
+// The board's execution times are exact to a microsecond at each end, so over dTime
+// microseconds the load is known to within 10000 / dTime hundredths before the viewer's
+// rounding (+0.4, truncated).
+void _ExpectLoad(const TASK_INFO& t, const TASK_INFO* pPrev, int32_t Expected) {
+  double dTime = (double)(int32_t)(t.TimeStamp - (pPrev ? pPrev->TimeStamp : 0));
+  ASSERT_GT(dTime, 10.0) << t.Name;
+  double Error = 10000.0 / dTime;
+  EXPECT_GE(t.Load, (int32_t)std::floor(Expected - Error + 0.4)) << t.Name << " dTime " << dTime;
+  EXPECT_LE(t.Load, (int32_t)std::floor(Expected + Error + 0.4)) << t.Name << " dTime " << dTime;
+}
+
+// A commit of the whole board: every task with its values and its load.
+void _ExpectBoard(const TARGET_SNAPSHOT& Snap, const TARGET_SNAPSHOT* pPrev) {
+  EXPECT_EQ(Snap.Version, E2E_VERSION);
+  EXPECT_STREQ(Snap.CpuName, E2E_CPU);
+  EXPECT_EQ(Snap.IntStack.Base, E2E_INTSTACK_BASE);
+  EXPECT_EQ(Snap.IntStack.Size, E2E_INTSTACK_SIZE);
+  ASSERT_EQ(Snap.NumTasks, E2E_NumTasks);
+  for (int i = 0; i < E2E_NumTasks; i++) {
+    const E2E_TASK& e = E2E_aTask[i];
+    const TASK_INFO& t = Snap.Tasks[i];
+    SCOPED_TRACE(e.sName);
+    EXPECT_EQ(t.Id, e.Id);
+    EXPECT_STREQ(t.Name, e.sName);
+    EXPECT_EQ(t.Prio, e.Prio);
+    EXPECT_EQ(t.Status, e.Status);
+    EXPECT_EQ(t.Data, e.Data);
+    EXPECT_EQ(t.Timeout, e.Timeout);
+    EXPECT_EQ(t.Stack.Base, e.Stack.Base);
+    EXPECT_EQ(t.Stack.Size, e.Stack.Size);
+    EXPECT_EQ(t.Stack.Used, e.Stack.Used);
+    _ExpectLoad(t, pPrev ? _FindTask(*pPrev, e.Id) : nullptr, e.Load);
+  }
+}
+
+void _ExpectConsecutive(const std::vector<TARGET_SNAPSHOT>& Commits) {
+  for (size_t i = 1; i < Commits.size(); i++) {
+    ASSERT_EQ(Commits[i].NumCycles, Commits[i - 1].NumCycles + 1) << "a commit was missed";
+  }
+}
+
+int _CountMatching(const std::vector<std::string>& Lines, const std::string& Pattern) {
+  std::regex Re(Pattern);
+  int n = 0;
+  for (const std::string& s : Lines) {
+    n += std::regex_match(s, Re);
+  }
+  return n;
+}
+
+const std::string _BREAKDOWN = "Com-breakdown: Timeout\\. Stage [0-3]:[0-9]+";
+} // namespace
+
+TEST_F(LinkE2e, StartsOnceAndCommitsEveryLoadOfTheBoard) {
+  StartBoard();
+  ASSERT_TRUE(E2E_WaitCommits(8, 10000));
+  std::vector<TARGET_SNAPSHOT> Commits = E2E_Commits();
+  _ExpectConsecutive(Commits);
+  for (size_t i = 0; i < Commits.size(); i++) {
+    SCOPED_TRACE("cycle " + std::to_string(Commits[i].NumCycles));
+    _ExpectBoard(Commits[i], i ? &Commits[i - 1] : nullptr);
+  }
+  EXPECT_EQ(Commits[0].NumCycles, 1u);
+  EXPECT_EQ(E2E_LogCount("Communication started"), 1);
+  EXPECT_EQ(_CountMatching(E2E_LogLines(), _BREAKDOWN), 0);
+  EXPECT_EQ(E2E_LogCount("Rx error, buffer erased"), 0);
+}
+
+TEST_F(LinkE2e, SilentBoardBreaksTheLinkOnceAndItRecovers) {
+  StartBoard();
+  ASSERT_TRUE(E2E_WaitCommits(2, 10000));
+  ASSERT_EQ(pSim->Command("silent 700"), "ok");
+  // 700 ms are more than three time-outs; only the first one is logged.
+  ASSERT_TRUE(E2E_WaitFor([] { return E2E_LogCount("Communication started") == 2; }, 5000));
+  size_t NumBefore = E2E_Commits().size();
+  ASSERT_TRUE(E2E_WaitCommits(2, 5000));
+  std::vector<std::string> Lines = E2E_LogLines();
+  EXPECT_EQ(_CountMatching(Lines, _BREAKDOWN), 1);
+  std::vector<std::string> Supervision;
+  for (const std::string& s : Lines) {
+    if (s == "Communication started" || std::regex_match(s, std::regex(_BREAKDOWN))) {
+      Supervision.push_back(s.substr(0, 13));
+    }
+  }
+  EXPECT_EQ(Supervision,
+            (std::vector<std::string>{"Communication", "Com-breakdown", "Communication"}));
+  std::vector<TARGET_SNAPSHOT> Commits = E2E_Commits();
+  _ExpectConsecutive(Commits);
+  _ExpectBoard(Commits.back(), &Commits[Commits.size() - 2]);
+  EXPECT_GT(Commits.size(), NumBefore);
+}
+
+TEST_F(LinkE2e, CorruptedChecksumRestartsTheCycleWhichThenCompletes) {
+  StartBoard();
+  ASSERT_TRUE(E2E_WaitCommits(2, 10000));
+  ASSERT_EQ(pSim->Command("corrupt"), "ok");
+  ASSERT_TRUE(E2E_WaitFor([] { return E2E_LogCount("Rx error, buffer erased") == 1; }, 5000));
+  ASSERT_TRUE(E2E_WaitCommits(2, 5000));
+  std::vector<std::string> Lines = E2E_LogLines();
+  auto It = std::find(Lines.begin(), Lines.end(), "Illegal checksum, packet ignored");
+  ASSERT_NE(It, Lines.end());
+  ASSERT_NE(It + 1, Lines.end());
+  EXPECT_EQ(*(It + 1), "Rx error, buffer erased");
+  EXPECT_EQ(E2E_LogCount("Illegal checksum, packet ignored"), 1);
+  EXPECT_EQ(_CountMatching(Lines, _BREAKDOWN), 0);
+
+  // After the bad reply the viewer starts over and asks for everything once.
+  std::vector<std::string> BoardLog = pSim->LogLines();
+  auto Bad = std::find_if(BoardLog.begin(), BoardLog.end(), [](const std::string& s) {
+    return s.find("corrupted checksum") != std::string::npos;
+  });
+  ASSERT_NE(Bad, BoardLog.end());
+  std::vector<std::string> Next;
+  for (auto i = Bad + 1; i != BoardLog.end() && Next.size() < 2u + E2E_NumTasks; ++i) {
+    if (i->rfind("rx ", 0) == 0) {
+      Next.push_back(i->substr(3, 2));
+    }
+  }
+  EXPECT_EQ(Next, (std::vector<std::string>{"73", "6c", "74", "74", "74", "74"}));
+  std::vector<TARGET_SNAPSHOT> Commits = E2E_Commits();
+  _ExpectConsecutive(Commits);
+  _ExpectBoard(Commits.back(), &Commits[Commits.size() - 2]);
+}
+
+TEST_F(LinkE2e, StepCommandsReachTheBoard) {
+  StartBoard();
+  ASSERT_TRUE(E2E_WaitCommits(1, 10000));
+  const struct {
+    uint8_t Cmd;
+    const char* sRequest;
+    const char* sMode;
+  } aCase[] = {
+      {STEP_CMD_ON, "53 00", "step=on"},
+      {STEP_CMD_TICK, "53 02", "step=on"},
+      {STEP_CMD_OFF, "53 01", "step=off"},
+  };
+  for (const auto& c : aCase) {
+    SCOPED_TRACE(c.sRequest);
+    PendingStepCmd = c.Cmd;
+    ASSERT_TRUE(E2E_WaitFor([&] { return BoardGot(c.sRequest); }, 5000));
+    ASSERT_TRUE(E2E_WaitFor([] { return PendingStepCmd.load() == STEP_CMD_NONE; }, 5000));
+    EXPECT_NE(pSim->Command("status").find(c.sMode), std::string::npos);
+    ASSERT_TRUE(E2E_WaitCommits(1, 5000));
+  }
+  std::vector<std::string> Steps;
+  for (const std::string& s : Requests()) {
+    if (s.rfind("53", 0) == 0) {
+      Steps.push_back(s);
+    }
+  }
+  EXPECT_EQ(Steps, (std::vector<std::string>{"53 00", "53 02", "53 01"}));
+}
+
+TEST_F(LinkE2e, StepTickDoesNotWaitOutALongUpdateDelay) {
+  StartBoard();
+  SETTINGS_SetUpdateDelayMs(2000);
+  // The commit is visible at once; the protocol thread then waits.
+  ASSERT_TRUE(E2E_WaitFor([] { return TASK_READ_LOCK().Snapshot().NumCycles >= 1; }, 10000));
+  PendingStepCmd = STEP_CMD_TICK;
+  ASSERT_TRUE(E2E_WaitFor([&] { return BoardGot("53 02"); }, 5000));
+  std::vector<double> Times;
+  std::vector<std::string> Sent = Requests(&Times);
+  auto Step = std::find(Sent.begin(), Sent.end(), "53 02");
+  ASSERT_GE(Step - Sent.begin(), 2);
+  size_t i = (size_t)(Step - Sent.begin());
+  // Within one cycle: the system information request right before it, and that one
+  // following the end of the last cycle long before the delay would have passed.
+  EXPECT_EQ(Sent[i - 1], "73");
+  EXPECT_EQ(Sent[i - 2].substr(0, 2), "74");
+  EXPECT_LT(Times[i - 1] - Times[i - 2], 1.0);
+}
+
+TEST_F(LinkE2e, DoNotCommunicateStopsRequestsButNotTerminalText) {
+  StartBoard();
+  ASSERT_TRUE(E2E_WaitCommits(2, 10000));
+  SETTINGS_SetDoNotCommunicate(1);
+  // An outstanding request may still be answered or time out.
+  E2E_SleepMs(2 * PROT_REPLY_TIMEOUT_MS);
+  int NumRequests = PROT_GetNumRequests();
+  size_t NumBoardRequests = Requests().size();
+
+  ASSERT_EQ(pSim->Command("term hello board"), "ok");
+  auto TermHas = [](const char* s) {
+    char acText[TERM_TEXT_SIZE + 1];
+    TERM_CopyText(acText, sizeof(acText));
+    return strstr(acText, s) != nullptr;
+  };
+  ASSERT_TRUE(E2E_WaitFor([&] { return TermHas("hello board\r\n"); }, 3000));
+  PROT_SendTerminalChar('Z');
+  ASSERT_TRUE(E2E_WaitFor([&] { return BoardGot("43 5a"); }, 3000));
+  // The board echoes what it gets.
+  ASSERT_TRUE(E2E_WaitFor([&] { return TermHas("hello board\r\nZ"); }, 3000));
+  E2E_SleepMs(2 * PROT_REPLY_TIMEOUT_MS);
+
+  EXPECT_EQ(PROT_GetNumRequests(), NumRequests);
+  std::vector<std::string> Sent = Requests();
+  ASSERT_EQ(Sent.size(), NumBoardRequests + 1);
+  EXPECT_EQ(Sent.back(), "43 5a");
+
+  SETTINGS_SetDoNotCommunicate(0);
+  EXPECT_TRUE(E2E_WaitCommits(1, 5000));
+}
+
+TEST_F(LinkE2e, RemovedTaskLeavesTheTableAfter21Cycles) {
+  StartBoard();
+  ASSERT_TRUE(E2E_WaitCommits(2, 10000));
+  ASSERT_EQ(pSim->Command("remove Main"), "ok");
+  const uint32_t Id = E2E_aTask[0].Id;
+  ASSERT_TRUE(E2E_WaitFor(
+      [&] {
+        std::vector<TARGET_SNAPSHOT> c = E2E_Commits();
+        return !c.empty() && _FindTask(c.back(), Id) == nullptr;
+      },
+      10000));
+  std::vector<TARGET_SNAPSHOT> Commits = E2E_Commits();
+  _ExpectConsecutive(Commits);
+  size_t First = 0; // first commit without the task in the board's list
+  while (First < Commits.size() && _FindTask(Commits[First], Id)->Status != TASK_STATUS_MISSING) {
+    First++;
+  }
+  ASSERT_GE(First, 1u);
+  ASSERT_EQ(Commits.size(), First + 21) << "shown as missing in 20 cycles, gone in the 21st";
+  for (size_t i = First; i < First + 20; i++) {
+    const TASK_INFO* t = _FindTask(Commits[i], Id);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Load, 0);
+    EXPECT_EQ(Commits[i].NumTasks, E2E_NumTasks);
+  }
+  const TARGET_SNAPSHOT& Last = Commits.back();
+  ASSERT_EQ(Last.NumTasks, E2E_NumTasks - 1);
+  // The others moved up with their records.
+  for (int i = 1; i < E2E_NumTasks; i++) {
+    EXPECT_EQ(Last.Tasks[i - 1].Id, E2E_aTask[i].Id);
+    EXPECT_STREQ(Last.Tasks[i - 1].Name, E2E_aTask[i].sName);
+  }
+  EXPECT_EQ(Last.Tasks[E2E_NumTasks - 1].Id, 0u);
+}
+
+TEST_F(LinkE2e, SixtyThreeIdsInOneTaskList) {
+  StartBoard();
+  ASSERT_TRUE(E2E_WaitCommits(1, 10000));
+  ASSERT_EQ(pSim->Command("tasks 63"), "ok");
+  ASSERT_TRUE(E2E_WaitFor(
+      [] {
+        std::vector<TARGET_SNAPSHOT> c = E2E_Commits();
+        return !c.empty() && c.back().NumTasks == 63;
+      },
+      10000));
+  ASSERT_TRUE(E2E_WaitCommits(1, 5000));
+  const TARGET_SNAPSHOT Snap = E2E_Commits().back();
+  ASSERT_EQ(Snap.NumTasks, 63);
+  std::vector<uint32_t> Ids;
+  for (int i = 0; i < Snap.NumTasks; i++) {
+    // Every one of them was in the last list: none is shown as missing.
+    EXPECT_NE(Snap.Tasks[i].Status, TASK_STATUS_MISSING) << Snap.Tasks[i].Name;
+    EXPECT_NE(Snap.Tasks[i].Name[0], 0);
+    Ids.push_back(Snap.Tasks[i].Id);
+  }
+  std::sort(Ids.begin(), Ids.end());
+  EXPECT_EQ(std::unique(Ids.begin(), Ids.end()), Ids.end());
+  EXPECT_EQ(Snap.Tasks[0].Id, E2E_aTask[0].Id);
+  EXPECT_STREQ(Snap.Tasks[62].Name, "Worker058");
+}
+
+TEST_F(LinkE2e, BoardResetLogsNegativeExecutionTimeOncePerTask) {
+  StartBoard();
+  ASSERT_TRUE(E2E_WaitCommits(3, 10000));
+  ASSERT_EQ(pSim->Command("reset"), "ok");
+  ASSERT_TRUE(E2E_WaitCommits(4, 10000));
+  int NumLoaded = 0;
+  for (int i = 0; i < E2E_NumTasks; i++) {
+    NumLoaded += E2E_aTask[i].Load > 0;
+  }
+  EXPECT_EQ(E2E_LogCount("Negative execution time"), NumLoaded);
+  EXPECT_EQ(E2E_LogCount("Rx error, buffer erased"), 0);
+  std::vector<TARGET_SNAPSHOT> Commits = E2E_Commits();
+  _ExpectConsecutive(Commits);
+  _ExpectBoard(Commits.back(), &Commits[Commits.size() - 2]);
+}
+
+TEST_F(LinkE2e, GarbageBetweenFramesIsDroppedAndLogged) {
+  StartBoard();
+  ASSERT_TRUE(E2E_WaitCommits(2, 10000));
+  ASSERT_EQ(pSim->Command("garbage 32"), "ok");
+  ASSERT_TRUE(E2E_WaitCommits(3, 10000));
+  std::regex Dropped("First start delimiter incorrect, ([0-9]+) byte\\(s\\) dropped");
+  int NumDropped = 0;
+  for (const std::string& s : E2E_LogLines()) {
+    std::smatch m;
+    if (std::regex_match(s, m, Dropped)) {
+      NumDropped += std::stoi(m[1]);
+    }
+  }
+  EXPECT_EQ(NumDropped, 32);
+  EXPECT_EQ(E2E_LogCount("Rx error, buffer erased"), 0);
+  EXPECT_EQ(_CountMatching(E2E_LogLines(), _BREAKDOWN), 0);
+  std::vector<TARGET_SNAPSHOT> Commits = E2E_Commits();
+  _ExpectConsecutive(Commits);
+  _ExpectBoard(Commits.back(), &Commits[Commits.size() - 2]);
+}
