@@ -1,0 +1,264 @@
+#include "CLI_LogStream.h"
+#include "CLI_Options.h"
+#include "CLI_Output.h"
+
+#include "LOG.h"
+#include "SIO.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+// No test here opens a port; the map points nowhere all the same.
+class CONFIG_ENV : public ::testing::Environment {
+public:
+  void SetUp() override {
+    char acTemplate[] = "/tmp/karvel-cli-test-XXXXXX";
+    ASSERT_NE(mkdtemp(acTemplate), nullptr);
+    Dir = acTemplate;
+    setenv("XDG_CONFIG_HOME", acTemplate, 1);
+  }
+  void TearDown() override { (void)!system(("rm -rf '" + Dir + "'").c_str()); }
+  std::string Dir;
+};
+::testing::Environment* const _pEnv = ::testing::AddGlobalTestEnvironment(new CONFIG_ENV);
+
+int _Parse(std::vector<std::string> Args, CLI_OPTIONS* pOpt, std::string* pError = nullptr) {
+  Args.insert(Args.begin(), "karvelview-cli");
+  std::vector<char*> apArg;
+  for (std::string& s : Args) {
+    apArg.push_back(&s[0]);
+  }
+  apArg.push_back(nullptr);
+  char acError[CLI_ERROR_SIZE];
+  int r = CLI_ParseOptions((int)Args.size(), apArg.data(), pOpt, acError, sizeof(acError));
+  if (pError) {
+    *pError = acError;
+  }
+  return r;
+}
+
+TARGET_SNAPSHOT _OneTask(const char* sName) {
+  TARGET_SNAPSHOT s{};
+  s.Version = 310;
+  snprintf(s.CpuName, sizeof(s.CpuName), "Cortex-M3");
+  s.NumTasks = 1;
+  s.Flags = 0x02;
+  s.Ticks = 4000000000u;
+  s.CurrentTask = 0x2000ABC0;
+  s.NumCycles = 7;
+  s.IntStack = {0x20007C00, 1024, 0};
+  TASK_INFO& t = s.Tasks[0];
+  t.Id = 0x2000ABC0;
+  snprintf(t.Name, sizeof(t.Name), "%s", sName);
+  t.Prio = 200;
+  t.Status = 0x99;
+  t.Data = 8;
+  t.Timeout = 250;
+  t.Stack = {1, 512, 100};
+  t.Load = 1234;
+  t.NumContextSwitches = 42;
+  return s;
+}
+} // namespace
+
+TEST(CliOptions, DefaultsAndEveryOption) {
+  CLI_OPTIONS Opt;
+  ASSERT_EQ(_Parse({}, &Opt), CLI_OPTIONS_RUN);
+  EXPECT_EQ(Opt.PortSelection, 1);
+  EXPECT_EQ(Opt.Baudrate, 38400);
+  EXPECT_EQ(Opt.DelayMs, 200);
+  EXPECT_EQ(Opt.NumCycles, 0);
+  EXPECT_EQ(Opt.TimeoutMs, 5000);
+  EXPECT_EQ(Opt.Format, CLI_FORMAT_TABLE);
+
+  ASSERT_EQ(_Parse({"--com", "0", "--baud=115200", "--delay", "0", "--cycles", "3", "--timeout",
+                    "250", "--csv", "--port", "COM2=/tmp/board", "--port=COM1=/tmp/other"},
+                   &Opt),
+            CLI_OPTIONS_RUN);
+  EXPECT_EQ(Opt.PortSelection, 0);
+  EXPECT_EQ(Opt.Baudrate, 115200);
+  EXPECT_EQ(Opt.DelayMs, 0);
+  EXPECT_EQ(Opt.NumCycles, 3);
+  EXPECT_EQ(Opt.TimeoutMs, 250);
+  EXPECT_EQ(Opt.Format, CLI_FORMAT_CSV);
+  char acPath[SIO_PATH_SIZE];
+  SIO_GetPortPath(1, acPath, sizeof(acPath));
+  EXPECT_STREQ(acPath, "/tmp/other");
+  SIO_GetPortPath(2, acPath, sizeof(acPath));
+  EXPECT_STREQ(acPath, "/tmp/board");
+
+  // The parser starts over on each call.
+  ASSERT_EQ(_Parse({"--json", "--json"}, &Opt), CLI_OPTIONS_RUN);
+  EXPECT_EQ(Opt.Format, CLI_FORMAT_JSON);
+  EXPECT_EQ(Opt.NumCycles, 0);
+  EXPECT_EQ(_Parse({"--baud", "9600", "--help"}, &Opt), CLI_OPTIONS_HELP);
+}
+
+TEST(CliOptions, BadValuesAreRefused) {
+  const struct {
+    std::vector<std::string> Args;
+    const char* sError;
+  } aCase[] = {
+      {{"--com", "-1"}, "--com: '-1' is not a number from 0 to 2"},
+      {{"--com", "1x"}, "--com: '1x' is not a number from 0 to 2"},
+      {{"--baud", "0"}, "--baud: '0' is not a number from 1 to 2147483647"},
+      {{"--baud", "99999999999"}, "--baud: '99999999999' is not a number from 1 to 2147483647"},
+      {{"--delay", ""}, "--delay: '' is not a number from 0 to 2000"},
+      {{"--cycles", "0"}, "--cycles: '0' is not a number from 1 to 9223372036854775807"},
+      {{"--timeout", "0"}, "--timeout: '0' is not a number from 1 to 2147483647"},
+      {{"--port", "COM1="}, "--port: 'COM1=' is not COM1=PATH or COM2=PATH"},
+      {{"--port", "COM1/dev/x"}, "--port: 'COM1/dev/x' is not COM1=PATH or COM2=PATH"},
+      {{"--csv", "--json"}, "--json and --csv exclude each other"},
+      {{"--timeout"}, "'--timeout' needs a value"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"--json", "now"}, "unexpected argument 'now'"},
+  };
+  for (const auto& c : aCase) {
+    CLI_OPTIONS Opt;
+    std::string Error;
+    EXPECT_EQ(_Parse(c.Args, &Opt, &Error), CLI_OPTIONS_ERROR) << c.sError;
+    EXPECT_EQ(Error, c.sError);
+  }
+}
+
+TEST(CliOutput, JsonLineHasTheFieldsInTheirOrder) {
+  EXPECT_EQ(CLI_FormatJson(_OneTask("Main")),
+            "{\"cycle\":7,\"ticks\":4000000000,\"version\":\"3.10\",\"cpu\":\"Cortex-M3\","
+            "\"currentTask\":\"0x2000ABC0\",\"measured\":true,"
+            "\"intStack\":{\"base\":536902656,\"size\":1024,\"used\":0},"
+            "\"tasks\":[{\"id\":\"0x2000ABC0\",\"name\":\"Main\",\"prio\":200,\"status\":153,"
+            "\"state\":\"??? (0x99)\",\"data\":8,\"timeout\":250,"
+            "\"stack\":{\"base\":1,\"size\":512,\"used\":100},\"load\":1234,"
+            "\"contextSwitches\":42}]}\n");
+  TARGET_SNAPSHOT Empty = _OneTask("x");
+  Empty.NumTasks = 0;
+  Empty.Flags = 0x04; // neither measuring bit
+  nlohmann::json j = nlohmann::json::parse(CLI_FormatJson(Empty));
+  EXPECT_EQ(j["tasks"], nlohmann::json::array());
+  EXPECT_EQ(j["measured"], false);
+}
+
+TEST(CliOutput, JsonEscapesAnyName) {
+  const struct {
+    const char* sName;
+    const char* sParsed;
+  } aCase[] = {
+      {"say \"hi\"", "say \"hi\""},
+      {"back\\slash", "back\\slash"},
+      {"tab\tbell\a", "tab\tbell\a"},
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e"},                                            // UTF-8 stays
+      {"caf\xE9 \xFF", "caf\xEF\xBF\xBD \xEF\xBF\xBD"}, // other bytes: U+FFFD
+      {"cut \xC3", "cut \xEF\xBF\xBD"},                 // a sequence cut short
+  };
+  for (const auto& c : aCase) {
+    SCOPED_TRACE(c.sParsed);
+    std::string Line = CLI_FormatJson(_OneTask(c.sName));
+    ASSERT_EQ(Line.back(), '\n');
+    EXPECT_EQ(Line.find('\n'), Line.size() - 1);
+    nlohmann::json j = nlohmann::json::parse(Line);
+    EXPECT_EQ(j["tasks"][0]["name"], c.sParsed);
+  }
+}
+
+TEST(CliOutput, CsvQuotesOnlyWhereNeeded) {
+  EXPECT_EQ(CLI_FormatCsv(_OneTask("Main")),
+            "7,4000000000,1,0x2000ABC0,Main,200,153,??? (0x99),8,250,1,512,100,1234,42\n");
+  EXPECT_EQ(CLI_FormatCsv(_OneTask("a,\"b\"")),
+            "7,4000000000,1,0x2000ABC0,\"a,\"\"b\"\"\",200,153,??? (0x99),8,250,1,512,100,1234,"
+            "42\n");
+  TARGET_SNAPSHOT Empty = _OneTask("x");
+  Empty.NumTasks = 0;
+  EXPECT_EQ(CLI_FormatCsv(Empty), "");
+}
+
+TEST(CliOutput, TableUsesTheTaskListFormats) {
+  TARGET_SNAPSHOT s = _OneTask("Main");
+  std::string Table = CLI_FormatTable(s, false);
+  EXPECT_NE(Table.find("Karvel 3.10  Cortex-M3  cycle 7  ticks 4000000000\n"), std::string::npos);
+  EXPECT_NE(Table.find("1 tasks  current 2000ABC0  int stack 0 / 1024 @ 20007C00\n"),
+            std::string::npos);
+  EXPECT_NE(Table.find(" 200  2000ABC0  Main                  ??? (0x99)          0008       250"
+                       "                 100/512    12.34%               42\n"),
+            std::string::npos)
+      << Table;
+  EXPECT_EQ(Table.find('\x1b'), std::string::npos);
+
+  s.Flags = 0;
+  s.Tasks[0].Id = 3;
+  s.Tasks[0].Data = 0;
+  s.Tasks[0].Timeout = 0;
+  Table = CLI_FormatTable(s, true);
+  EXPECT_EQ(Table.rfind("\x1b[H", 0), 0u);
+  EXPECT_NE(Table.find("(execution times not measured)\x1b[K\n"), std::string::npos);
+  // Id 3 and the zero Data and Timeout leave their cells empty.
+  EXPECT_NE(Table.find(" 200            Main                  ??? (0x99)" + std::string(41, ' ') +
+                       "100/512       n/a               42\x1b[K\n"),
+            std::string::npos)
+      << Table;
+  EXPECT_EQ(Table.substr(Table.size() - 3), "\x1b[J");
+}
+
+TEST(CliLogStream, FindsWhatWasAppended) {
+  const struct {
+    const char* sLast;
+    const char* sText;
+    const char* sNew;
+  } aCase[] = {
+      {"", "", ""},
+      {"", "\nA", "\nA"},
+      {"\nA", "\nA", ""},
+      {"\nA", "\nA\nB", "\nB"},
+      {"\nA\nB", "B\nC", "\nC"},          // one line dropped
+      {"\nA\nB\nC", "C\nD\nE", "\nD\nE"}, // two dropped
+      {"\nA\nB", "\nX\nY", "\nX\nY"},     // more came than the log holds
+      {"\nA", "\nAtext", "text"},         // appended without a line of its own
+      {"\nA\nA", "A\nA\nA", "\nA"},       // repeated lines: the fewest dropped
+  };
+  for (const auto& c : aCase) {
+    std::string Last = c.sLast, Text = c.sText;
+    EXPECT_EQ(Text.substr(CLI_LogFindNew(Last, Text)), c.sNew) << c.sLast << " | " << c.sText;
+  }
+}
+
+TEST(CliLogStream, StreamsEveryLineWhileTheLogDropsOldOnes) {
+  LOG_Init();
+  CLI_LOG_STREAM Stream;
+  char* pBuf = nullptr;
+  size_t Size = 0;
+  FILE* pOut = open_memstream(&pBuf, &Size);
+  ASSERT_NE(pOut, nullptr);
+  CLI_LogStreamPoll(&Stream, pOut);
+  std::vector<std::string> Expected;
+  // Several times the log's size, in bursts of different lengths between two looks.
+  for (int i = 0; i < 600; i++) {
+    std::string Line = "line " + std::to_string(i) + std::string((size_t)(i * 7) % 90, '.');
+    LOG_AddLine(Line.c_str());
+    Expected.push_back(Line);
+    if (i % 13 == 0 || i % 29 == 0) {
+      CLI_LogStreamPoll(&Stream, pOut);
+    }
+  }
+  CLI_LogStreamPoll(&Stream, pOut);
+  fclose(pOut);
+  std::string Out(pBuf, Size);
+  free(pBuf);
+  std::vector<std::string> Lines;
+  size_t Pos = 0, LF;
+  while ((LF = Out.find('\n', Pos)) != std::string::npos) {
+    std::string Line = Out.substr(Pos, LF - Pos);
+    ASSERT_GT(Line.size(), 9u);
+    Lines.push_back(Line.substr(9)); // "sss:mmm: "
+    Pos = LF + 1;
+  }
+  EXPECT_EQ(Pos, Out.size());
+  EXPECT_EQ(Lines, Expected);
+}

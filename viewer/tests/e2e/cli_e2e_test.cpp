@@ -1,0 +1,254 @@
+// karvelview-cli as a program against the simulated board: what it prints, what it logs,
+// and how it ends.
+#include "E2eUtil.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <memory>
+#include <poll.h>
+#include <pty.h>
+#include <regex>
+#include <unistd.h>
+
+#define _BAUD "115200"
+
+namespace {
+class CliE2e : public ::testing::Test {
+protected:
+  void SetUp() override {
+    pSim = std::make_unique<SIM_PROCESS>(std::vector<std::string>{
+        "--baud", _BAUD, "--scenario", E2E_WriteTempFile("board.scn", E2E_acScenario)});
+    ASSERT_FALSE(pSim->PtyPath().empty());
+  }
+
+  std::vector<std::string> Cli(const std::vector<std::string>& Args) const {
+    std::vector<std::string> Argv = {KARVELVIEW_CLI_PATH,
+                                     "--port",
+                                     "COM1=" + pSim->PtyPath(),
+                                     "--port",
+                                     std::string("COM2=") + E2E_MISSING_PORT,
+                                     "--baud",
+                                     _BAUD};
+    Argv.insert(Argv.end(), Args.begin(), Args.end());
+    return Argv;
+  }
+
+  std::unique_ptr<SIM_PROCESS> pSim;
+};
+
+int _Count(const std::string& Text, const std::string& Pattern) {
+  std::regex Re(Pattern);
+  return (int)std::distance(std::sregex_iterator(Text.begin(), Text.end(), Re),
+                            std::sregex_iterator());
+}
+
+std::vector<std::string> _CsvFields(const std::string& Line) {
+  std::vector<std::string> Fields(1);
+  bool InQuotes = false;
+  for (size_t i = 0; i < Line.size(); i++) {
+    char c = Line[i];
+    if (InQuotes && c == '"' && i + 1 < Line.size() && Line[i + 1] == '"') {
+      Fields.back() += '"';
+      i++;
+    } else if (c == '"') {
+      InQuotes = !InQuotes;
+    } else if (c == ',' && !InQuotes) {
+      Fields.emplace_back();
+    } else {
+      Fields.back() += c;
+    }
+  }
+  return Fields;
+}
+
+std::string _Hex(uint32_t Id) {
+  char ac[16];
+  snprintf(ac, sizeof(ac), "0x%X", (unsigned)Id);
+  return ac;
+}
+
+// Waits until the program has printed NumLines lines.
+bool _WaitLines(const CHILD_PROCESS& Child, size_t NumLines) {
+  return E2E_WaitFor([&] { return E2E_SplitLines(Child.Stdout()).size() >= NumLines; }, 10000);
+}
+
+const char _acBreakdown[] = "Com-breakdown: Timeout\\. Stage [0-3]:[0-9]+";
+} // namespace
+
+TEST_F(CliE2e, JsonCarriesEveryCycleOfTheBoard) {
+  CHILD_PROCESS Cli(this->Cli({"--json", "--cycles", "5", "--delay", "30"}));
+  ASSERT_EQ(Cli.Wait(20000), 0) << Cli.Stderr();
+  std::vector<std::string> Lines = E2E_SplitLines(Cli.Stdout());
+  ASSERT_EQ(Lines.size(), 5u);
+  for (size_t n = 0; n < Lines.size(); n++) {
+    SCOPED_TRACE(Lines[n]);
+    nlohmann::json j = nlohmann::json::parse(Lines[n]);
+    EXPECT_EQ(j["cycle"], n + 1);
+    EXPECT_TRUE(j["ticks"].is_number_unsigned());
+    EXPECT_EQ(j["version"], "3.10");
+    EXPECT_EQ(j["cpu"], E2E_CPU);
+    EXPECT_EQ(j["currentTask"], _Hex(E2E_aTask[0].Id)); // the ready task of highest priority
+    EXPECT_EQ(j["measured"], true);
+    EXPECT_EQ(
+        j["intStack"],
+        nlohmann::json({{"base", E2E_INTSTACK_BASE}, {"size", E2E_INTSTACK_SIZE}, {"used", 0}}));
+    ASSERT_EQ(j["tasks"].size(), (size_t)E2E_NumTasks);
+    for (int i = 0; i < E2E_NumTasks; i++) {
+      const E2E_TASK& e = E2E_aTask[i];
+      const nlohmann::json& t = j["tasks"][i];
+      EXPECT_EQ(t["id"], _Hex(e.Id));
+      EXPECT_EQ(t["name"], e.sName);
+      EXPECT_EQ(t["prio"], e.Prio);
+      EXPECT_EQ(t["status"], e.Status);
+      EXPECT_EQ(t["data"], e.Data);
+      EXPECT_EQ(t["timeout"], e.Timeout);
+      EXPECT_EQ(
+          t["stack"],
+          nlohmann::json({{"base", e.Stack.Base}, {"size", e.Stack.Size}, {"used", e.Stack.Used}}));
+      EXPECT_TRUE(t["contextSwitches"].is_number_unsigned());
+      // Cycles of more than 25 ms give the board's load exactly; the first one is taken
+      // against zero and may be one off.
+      int Load = t["load"];
+      EXPECT_NEAR(Load, e.Load, n == 0 ? 1 : 0) << e.sName;
+    }
+    EXPECT_EQ(j["tasks"][0]["state"], "Ready");
+    EXPECT_EQ(j["tasks"][1]["state"], "Q");
+    EXPECT_EQ(j["tasks"][3]["state"], "DELAY");
+  }
+  std::string Log = Cli.Stderr();
+  EXPECT_EQ(_Count(Log, "Communication started\n"), 1) << Log;
+  EXPECT_EQ(_Count(Log, "COM1 opened \\(115200 baud"), 2) << Log;
+  EXPECT_EQ(_Count(Log, _acBreakdown), 0) << Log;
+  // A tool: nothing of the viewer's settings is written.
+  std::ifstream Stored(E2E_GetConfigHome() + "/Trelmark/KarvelView_V310d/Settings");
+  EXPECT_FALSE(Stored.good());
+}
+
+TEST_F(CliE2e, CsvHasAHeaderAndOneLinePerTaskAndCycle) {
+  CHILD_PROCESS Cli(this->Cli({"--csv", "--cycles", "3", "--delay", "0"}));
+  ASSERT_EQ(Cli.Wait(20000), 0) << Cli.Stderr();
+  std::vector<std::string> Lines = E2E_SplitLines(Cli.Stdout());
+  ASSERT_EQ(Lines.size(), 1u + 3 * E2E_NumTasks);
+  EXPECT_EQ(Lines[0], "cycle,ticks,measured,id,name,prio,status,state,data,timeout,stackBase,"
+                      "stackSize,stackUsed,load,contextSwitches");
+  for (size_t n = 1; n < Lines.size(); n++) {
+    SCOPED_TRACE(Lines[n]);
+    std::vector<std::string> f = _CsvFields(Lines[n]);
+    ASSERT_EQ(f.size(), 15u);
+    const E2E_TASK& e = E2E_aTask[(n - 1) % E2E_NumTasks];
+    EXPECT_EQ(f[0], std::to_string((n - 1) / E2E_NumTasks + 1));
+    EXPECT_EQ(f[2], "1");
+    EXPECT_EQ(f[3], _Hex(e.Id));
+    EXPECT_EQ(f[4], e.sName);
+    EXPECT_EQ(f[5], std::to_string(e.Prio));
+    EXPECT_EQ(f[6], std::to_string(e.Status));
+    EXPECT_EQ(f[10], std::to_string(e.Stack.Base));
+    EXPECT_NEAR(std::stoi(f[13]), e.Load, 1);
+  }
+  EXPECT_NE(Lines[2].find(",\"Comm, Rx\","), std::string::npos);
+}
+
+TEST_F(CliE2e, TableIsRedrawnInPlaceOnlyOnATerminal) {
+  {
+    CHILD_PROCESS Cli(this->Cli({"--cycles", "2", "--delay", "0"}));
+    ASSERT_EQ(Cli.Wait(20000), 0) << Cli.Stderr();
+    std::string Out = Cli.Stdout();
+    EXPECT_EQ(_Count(Out, "Prio +Id +Name +Status +Data +Timeout +Stack +CPULoad "
+                          "+ContextSwitches"),
+              2)
+        << Out;
+    EXPECT_EQ(_Count(Out, "Comm, Rx +Q +0008 +400 / 1024 @ 20001800 +25\\.50%"), 2) << Out;
+    EXPECT_EQ(Out.find('\x1b'), std::string::npos);
+  }
+  int Master = -1, Slave = -1;
+  ASSERT_EQ(openpty(&Master, &Slave, nullptr, nullptr, nullptr), 0);
+  CHILD_PROCESS Cli(this->Cli({"--cycles", "2", "--delay", "0"}), Slave);
+  close(Slave);
+  std::string Out;
+  for (;;) { // drained as it comes, so the program never blocks on a full terminal
+    struct pollfd Poll = {Master, POLLIN, 0};
+    char ac[4096];
+    ssize_t n = poll(&Poll, 1, 10000) > 0 ? read(Master, ac, sizeof(ac)) : -1;
+    if (n <= 0) {
+      break; // the program ended: no writer is left
+    }
+    Out.append(ac, (size_t)n);
+  }
+  close(Master);
+  EXPECT_EQ(Cli.Wait(5000), 0) << Cli.Stderr();
+  EXPECT_EQ(_Count(Out, "\x1b\\[H"), 2) << Out;
+  EXPECT_EQ(_Count(Out, "Idle +Ready +64/256 +0\\.05%.*\x1b\\[K"), 2) << Out;
+  EXPECT_EQ(_Count(Out, "\x1b\\[J"), 2) << Out;
+}
+
+TEST_F(CliE2e, SilentBoardIsLoggedOnceAndNoCycleIsLostOrRepeated) {
+  CHILD_PROCESS Cli(this->Cli({"--json", "--delay", "0"}));
+  ASSERT_TRUE(_WaitLines(Cli, 3));
+  ASSERT_EQ(pSim->Command("silent 700"), "ok");
+  ASSERT_TRUE(
+      E2E_WaitFor([&] { return _Count(Cli.Stderr(), "Communication started") == 2; }, 10000))
+      << Cli.Stderr();
+  size_t NumLines = E2E_SplitLines(Cli.Stdout()).size();
+  ASSERT_TRUE(_WaitLines(Cli, NumLines + 2));
+  Cli.Signal(SIGINT);
+  ASSERT_EQ(Cli.Wait(5000), 0);
+  std::string Log = Cli.Stderr();
+  EXPECT_EQ(_Count(Log, _acBreakdown), 1) << Log;
+  EXPECT_EQ(E2E_SplitLines(Log).back().substr(9), "All COMPORTS closed");
+  std::vector<std::string> Lines = E2E_SplitLines(Cli.Stdout());
+  for (size_t n = 0; n < Lines.size(); n++) {
+    EXPECT_EQ(nlohmann::json::parse(Lines[n])["cycle"], n + 1);
+  }
+}
+
+TEST_F(CliE2e, NoCycleForTheTimeOutExitsWith3) {
+  CHILD_PROCESS Cli(this->Cli({"--json", "--delay", "0", "--timeout", "800"}));
+  ASSERT_TRUE(_WaitLines(Cli, 1));
+  ASSERT_EQ(pSim->Command("silent 10000"), "ok");
+  EXPECT_EQ(Cli.Wait(10000), 3);
+  std::string Log = Cli.Stderr();
+  EXPECT_EQ(_Count(Log, _acBreakdown), 1) << Log;
+  EXPECT_NE(Log.find("karvelview-cli: no cycle committed for 800 ms"), std::string::npos) << Log;
+}
+
+TEST(CliOptionsE2e, ExitStatusOfBadStarts) {
+  const std::string Missing = std::string("COM1=") + E2E_MISSING_PORT;
+  const std::string Missing2 = std::string("COM2=") + E2E_MISSING_PORT;
+  const struct {
+    std::vector<std::string> Args;
+    int Exit;
+    const char* sStderr;
+  } aCase[] = {
+      {{"--port", Missing, "--com", "1"}, 2, "None of the selected com ports is available !"},
+      {{"--port", Missing, "--port", Missing2, "--com", "0"},
+       2,
+       "None of the selected com ports is available !"},
+      {{"--port", Missing2, "--com", "2", "--json"},
+       2,
+       "None of the selected com ports is available !"},
+      {{"--json", "--csv"}, 1, "--json and --csv exclude each other"},
+      {{"--baud", "fast"}, 1, "--baud: 'fast' is not a number"},
+      {{"--com", "3"}, 1, "--com: '3' is not a number from 0 to 2"},
+      {{"--delay", "2001"}, 1, "--delay: '2001' is not a number from 0 to 2000"},
+      {{"--port", "COM3=/dev/null"}, 1, "--port: 'COM3=/dev/null' is not COM1=PATH"},
+      {{"--cycles"}, 1, "'--cycles' needs a value"},
+      {{"--verbose"}, 1, "unknown option '--verbose'"},
+      {{"extra"}, 1, "unexpected argument 'extra'"},
+  };
+  for (const auto& c : aCase) {
+    SCOPED_TRACE(c.sStderr);
+    std::vector<std::string> Argv = {KARVELVIEW_CLI_PATH};
+    Argv.insert(Argv.end(), c.Args.begin(), c.Args.end());
+    CHILD_PROCESS Cli(Argv);
+    EXPECT_EQ(Cli.Wait(5000), c.Exit);
+    EXPECT_NE(Cli.Stderr().find(c.sStderr), std::string::npos) << Cli.Stderr();
+    EXPECT_EQ(Cli.Stdout(), "");
+  }
+  CHILD_PROCESS Help({KARVELVIEW_CLI_PATH, "--help"});
+  EXPECT_EQ(Help.Wait(5000), 0);
+  EXPECT_NE(Help.Stdout().find("never writes them"), std::string::npos);
+}
