@@ -1,4 +1,4 @@
-// The fonts that the converter made for gui/Fonts, drawn by the library into its frame
+// Fonts that the converter made, drawn by the library into its frame
 // buffer, read back and compared with FreeType's rendering of the same text at the same size.
 #include "HARNESS.h"
 #include "GUI_Protected.h"
@@ -12,6 +12,9 @@
 #if TOOLS_HAVE_AA4
 #include "Fonts/GUI_FontDejaVuSans16_AA4.h"
 #endif
+#if TOOLS_HAVE_PROPAA
+#include "GUI_FontCheck_propaa.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,7 @@
 namespace {
 
 const std::string kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const std::string kDejaVuMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 // Single-byte text is Latin-1 to the library: each byte is its character's code.
 const char kText[] = "Hamburgefonstiv 0123456789 gjpqy \xC4\xD6\xDC\xE4\xF6\xFC\xDF \xC5\xE9!";
 const int kX = 4, kY = 30;
@@ -29,6 +33,7 @@ const int kX = 4, kY = 30;
 struct DRAW_CASE {
   const char* pName;
   const GUI_FONT* pFont;
+  const std::string* pFace;
   int Size;
   bool Mono; // compared with FreeType's 1-bit rendering
   double MaxMeanAll;
@@ -61,7 +66,8 @@ TEST_P(ToolsDraw, TextLooksAsFreeTypeDrawsIt) {
   for (const char* p = kText; *p; p++) {
     aCode.push_back(static_cast<unsigned char>(*p));
   }
-  TT_CANVAS Ref = TT_DrawFreeType(kDejaVu, c.Size, c.Mono, c.pFont->Baseline, Height, aCode, Width);
+  TT_CANVAS Ref =
+      TT_DrawFreeType(*c.pFace, c.Size, c.Mono, c.pFont->Baseline, Height, aCode, Width);
   TT_DIFF d = TT_Compare(Drawn, Ref);
   std::printf("[ draw ] %-22s mean |difference| %.4f of 15, %.2f%% pixels off by more than one "
               "level\n",
@@ -75,13 +81,16 @@ TEST_P(ToolsDraw, TextLooksAsFreeTypeDrawsIt) {
 }
 
 const DRAW_CASE aCase[] = {
-    {"GUI_FontDejaVuSans16", &GUI_FontDejaVuSans16, 16, true, 0.1, 0.006},
-    {"GUI_FontDejaVuSans13", &GUI_FontDejaVuSans13, 13, true, 0.1, 0.006},
+    {"GUI_FontDejaVuSans16", &GUI_FontDejaVuSans16, &kDejaVu, 16, true, 0.1, 0.006},
+    {"GUI_FontDejaVuSans13", &GUI_FontDejaVuSans13, &kDejaVu, 13, true, 0.1, 0.006},
 #if TOOLS_HAVE_AA2
-    {"GUI_FontDejaVuSans16_AA2", &GUI_FontDejaVuSans16_AA2, 16, false, 0.45, 0.2},
+    {"GUI_FontDejaVuSans16_AA2", &GUI_FontDejaVuSans16_AA2, &kDejaVu, 16, false, 0.45, 0.2},
 #endif
 #if TOOLS_HAVE_AA4
-    {"GUI_FontDejaVuSans16_AA4", &GUI_FontDejaVuSans16_AA4, 16, false, 0.2, 0.02},
+    {"GUI_FontDejaVuSans16_AA4", &GUI_FontDejaVuSans16_AA4, &kDejaVu, 16, false, 0.2, 0.02},
+#endif
+#if TOOLS_HAVE_PROPAA
+    {"GUI_FontCheck_propaa", &GUI_FontCheck_propaa, &kDejaVuMono, 12, false, 1.1, 0.25},
 #endif
 };
 INSTANTIATE_TEST_SUITE_P(Fonts, ToolsDraw, ::testing::ValuesIn(aCase),
