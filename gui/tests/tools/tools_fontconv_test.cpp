@@ -19,6 +19,8 @@ const std::string kDejaVuMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono
 const std::string kLatin1 = "0x20-0x7E,0xA0-0xFF";
 // A bitmap-only face with a single size (Debian package xfonts-base).
 const std::string kPcf = "/usr/share/fonts/X11/misc/5x8.pcf.gz";
+// An OpenType face with CFF outlines (Debian package fonts-urw-base35).
+const std::string kNimbus = "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf";
 
 // Glyph pixels as intensities 0 (background) to 15 (foreground).
 struct DGLYPH {
@@ -190,6 +192,7 @@ protected:
 };
 
 struct RENDER_CASE {
+  const std::string* pFace;
   const char* pType;
   const char* pMacro;
   int Size;
@@ -202,16 +205,21 @@ struct RENDER_CASE {
 // monochrome rendering; the antialiased types are measured against its grey rendering.
 TEST_F(FontConvert, DrawsTheTextAsFreeTypeDoes) {
   const RENDER_CASE aCase[] = {
-      {"prop", "GUI_FONTTYPE_PROP", 16, true, 0.1, 0.006},
-      {"aa4", "GUI_FONTTYPE_PROP_AA4", 16, false, 0.15, 0.01},
-      {"aa4", "GUI_FONTTYPE_PROP_AA4", 13, false, 0.15, 0.01},
-      {"aa2", "GUI_FONTTYPE_PROP_AA2", 16, false, 0.45, 0.2},
-      {"propaa", "GUI_FONTTYPE_PROPAA", 16, false, 1.1, 0.25},
+      {&kDejaVu, "prop", "GUI_FONTTYPE_PROP", 16, true, 0.1, 0.006},
+      {&kDejaVu, "aa4", "GUI_FONTTYPE_PROP_AA4", 16, false, 0.15, 0.01},
+      {&kDejaVu, "aa4", "GUI_FONTTYPE_PROP_AA4", 13, false, 0.15, 0.01},
+      {&kDejaVu, "aa2", "GUI_FONTTYPE_PROP_AA2", 16, false, 0.45, 0.2},
+      {&kDejaVu, "propaa", "GUI_FONTTYPE_PROPAA", 16, false, 1.1, 0.25},
+      {&kNimbus, "aa4", "GUI_FONTTYPE_PROP_AA4", 15, false, 0.15, 0.01},
   };
   const std::vector<int> aText = Codes(kText);
   for (const RENDER_CASE& c : aCase) {
-    SCOPED_TRACE(std::string(c.pType) + " " + std::to_string(c.Size));
-    TOOL_RUN Run = Convert(kDejaVu, c.Size, c.pType);
+    const std::string Face = c.pFace->substr(c.pFace->find_last_of('/') + 1);
+    SCOPED_TRACE(Face + " " + c.pType + " " + std::to_string(c.Size));
+    if (!TT_Exists(*c.pFace)) {
+      continue;
+    }
+    TOOL_RUN Run = Convert(*c.pFace, c.Size, c.pType);
     ASSERT_EQ(Run.ExitCode, 0) << Run.Stderr;
     DFONT F = Read();
     EXPECT_EQ(F.Type, c.pMacro);
@@ -221,14 +229,15 @@ TEST_F(FontConvert, DrawsTheTextAsFreeTypeDoes) {
     }
     TT_CANVAS Ours = DrawConverted(F, aText, Width);
     TT_CANVAS Ref =
-        TT_DrawFreeType(kDejaVu, c.Size, c.MonoReference, F.Baseline, F.YSize, aText, Width);
+        TT_DrawFreeType(*c.pFace, c.Size, c.MonoReference, F.Baseline, F.YSize, aText, Width);
     TT_DIFF d = TT_Compare(Ours, Ref);
-    std::printf("[ font ] %-6s %2d px: mean |difference| %.4f of 15 over the line, %.3f over "
-                "inked pixels, %.2f%% pixels off by more than one level\n",
-                c.pType, c.Size, d.MeanAll, d.MeanInk, 100 * d.Mismatch);
+    std::printf("[ font ] %-22s %-6s %2d px: mean |difference| %.4f of 15 over the line, %.3f "
+                "over inked pixels, %.2f%% pixels off by more than one level\n",
+                Face.c_str(), c.pType, c.Size, d.MeanAll, d.MeanInk, 100 * d.Mismatch);
     if (const char* pOut = std::getenv("GUILIB_TEST_OUTPUT")) {
-      TT_WriteComparison(
-          std::string(pOut) + "/fontconv-" + c.pType + std::to_string(c.Size) + ".png", Ours, Ref);
+      TT_WriteComparison(std::string(pOut) + "/fontconv-" + Face.substr(0, Face.find('.')) + "-" +
+                             c.pType + std::to_string(c.Size) + ".png",
+                         Ours, Ref);
     }
     EXPECT_LE(d.MeanAll, c.MaxMeanAll);
     EXPECT_LE(d.Mismatch, c.MaxMismatch);
