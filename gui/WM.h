@@ -224,6 +224,28 @@ extern GUI_PID_STATE WM_PID__StateLast;
 /* Polls the pointer device, if set; null at start. */
 extern WM_tfPollPID* WM_pfPollPID;
 
+/* Stores pf as the poll hook and returns the previous one; takes no lock. */
+WM_tfPollPID* WM_SetpfPollPID(WM_tfPollPID* pf);
+
+#if GUI_SUPPORT_TOUCH
+/* Dispatches the state of GUI_PID_GetState if it differs from WM_PID__StateLast: the
+ * window under the pointer (or the capturing one) gets WM_PID_STATE_CHANGED when the
+ * pressed state changed and WM_TOUCH while or after it is pressed, its ancestors
+ * WM_TOUCH_CHILD; the window touched last is told when the pointer left it or was
+ * released elsewhere. Outside the modal window nothing is sent. 1 when a touch message
+ * was due (pressed now or before), else 0. Callbacks may delete windows, draw, or
+ * capture the pointer. */
+int WM_HandlePID(void);
+/* 1 when there is no modal window or hWin is the modal window or lies inside it. */
+int WM__IsInModalArea(WM_HWIN hWin);
+/* Sends a copy of pMsg to hWin, then WM_TOUCH_CHILD (Data.p: pMsg, hWinSrc: hWin) to
+ * each of its ancestors, nearest first, while they remain windows. */
+void WM__SendPIDMessage(WM_HWIN hWin, WM_MESSAGE* pMsg);
+/* Converts the GUI_PID_STATE that pMsg->Data.p points to (if any) in place from screen
+ * to hWin's coordinates, then WM__SendPIDMessage; nothing when hWin is no window. */
+void WM__SendTouchMessage(WM_HWIN hWin, WM_MESSAGE* pMsg);
+#endif
+
 #endif /* GUI_WINSUPPORT */
 
 #ifdef __cplusplus
