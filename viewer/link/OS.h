@@ -15,6 +15,7 @@ uint32_t OS_GetTickMs(void);
 void OS_SetTickSource(OS_PF_GET_TICK pfGetTick);
 
 void OS_Sleep(int Ms);
+void OS_SleepUs(int Us);
 
 // Starts a detached thread. Returns 0 on success.
 int OS_CreateThread(OS_PF_THREAD pfThread);

@@ -13,9 +13,13 @@ uint32_t OS__GetMonotonicMs(void) {
 }
 
 void OS_Sleep(int Ms) {
+  OS_SleepUs(Ms * 1000);
+}
+
+void OS_SleepUs(int Us) {
   struct timespec ts;
-  ts.tv_sec = Ms / 1000;
-  ts.tv_nsec = (long)(Ms % 1000) * 1000000L;
+  ts.tv_sec = Us / 1000000;
+  ts.tv_nsec = (long)(Us % 1000000) * 1000L;
   while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
   }
 }

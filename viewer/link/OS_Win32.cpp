@@ -12,6 +12,11 @@ void OS_Sleep(int Ms) {
   Sleep((DWORD)Ms);
 }
 
+// The system sleeps in whole milliseconds; a shorter wait still gives up the processor.
+void OS_SleepUs(int Us) {
+  Sleep((DWORD)((Us + 999) / 1000));
+}
+
 int OS_CreateThread(OS_PF_THREAD pfThread) {
   HANDLE hThread = CreateThread(NULL, 0, _ThreadMain, (LPVOID)pfThread, 0, NULL);
   if (hThread == NULL) {

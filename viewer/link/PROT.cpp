@@ -34,6 +34,7 @@ struct PORT_WATCH {
   bool HavePair;
   int LastBaudrate;
   int LastPortSelection;
+  int LastPathGeneration;
   bool WasLost;
   uint32_t LastTry;
 };
@@ -47,6 +48,7 @@ static void _RemoveFront(int NumBytes);
 static void _DropToStartDelimiter(void);
 static int _CutPacket(void);
 static void _KeepPortsOpen(void);
+static void _WaitForRestOfFrame(void);
 static void _Thread(void);
 
 const char* PROT_Init(void) {
@@ -284,16 +286,19 @@ static void _KeepPortsOpen(void) {
   PORT_WATCH& w = _PortWatch;
   int Baudrate = SIO_GetBaudrate();
   int PortSelection = SIO_GetPortSelection();
+  int PathGeneration = SIO_GetPathGeneration();
   bool IsLost = SIO_GetLostPorts() != 0;
   uint32_t Now = OS_GetTickMs();
   if (IsLost && !w.WasLost) {
     w.LastTry = Now; // give the device a moment before the first attempt
   }
   w.WasLost = IsLost;
-  if (!w.HavePair || Baudrate != w.LastBaudrate || PortSelection != w.LastPortSelection) {
+  if (!w.HavePair || Baudrate != w.LastBaudrate || PortSelection != w.LastPortSelection ||
+      PathGeneration != w.LastPathGeneration) {
     w.HavePair = true;
     w.LastBaudrate = Baudrate;
     w.LastPortSelection = PortSelection;
+    w.LastPathGeneration = PathGeneration;
     SIO_Init();
   } else if (IsLost && (int32_t)(Now - w.LastTry) >= SIO_RETRY_PERIOD_MS) {
     w.LastTry = Now;
@@ -301,11 +306,29 @@ static void _KeepPortsOpen(void) {
   }
 }
 
+// A frame trickles in at the line's pace; waking for every byte of it would cost thousands
+// of wake-ups a second. Once the start of a frame is held, the thread sleeps for as long as
+// the rest needs on the line, but never longer than its usual pause.
+static void _WaitForRestOfFrame(void) {
+  if (_RxFill == 0 || _aRxBuffer[0] != PROT_RX_START1) {
+    return;
+  }
+  int FrameSize = _RxFill >= 3 ? _aRxBuffer[2] + PROT_FRAME_OVERHEAD : PROT_FRAME_OVERHEAD;
+  int Missing = FrameSize - _RxFill;
+  int Baudrate = SIO_GetBaudrate();
+  if (Missing <= 1 || Baudrate <= 0) {
+    return;
+  }
+  int64_t Us = (int64_t)(Missing - 1) * PROT_BITS_PER_BYTE * 1000000 / Baudrate;
+  OS_SleepUs((int)(Us < PROT_LOOP_PAUSE_MS * 1000 ? Us : PROT_LOOP_PAUSE_MS * 1000));
+}
+
 static void _Thread(void) {
   _PortWatch = PORT_WATCH(); // a new thread starts with no pair
   while (!_StopRequest.load()) {
     _KeepPortsOpen();
     SIO_Wait(PROT_LOOP_PAUSE_MS);
+    _WaitForRestOfFrame();
     PROT_Poll();
   }
   SIO_Exit();

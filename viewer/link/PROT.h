@@ -19,6 +19,7 @@
 #define PROT_RX_FREE_FILL 0xAA
 #define PROT_LOOP_PAUSE_MS 10
 #define PROT_REPLY_TIMEOUT_MS 200
+#define PROT_BITS_PER_BYTE 10    // start bit, eight data bits, stop bit
 #define PROT_STATUS_TEXT_SIZE 84 // status bar texts: 83 characters and the zero
 
 // Once set, packets go out as bare payload (a target that does not speak the framing).

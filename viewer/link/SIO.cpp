@@ -27,6 +27,7 @@ static bool _IsQuiet;
 
 static std::mutex _PathMutex;
 static char _aacPortPath[SIO_NUM_PORTS][SIO_PATH_SIZE];
+static std::atomic<int> _PathGeneration{0};
 static std::atomic<SIO_PF_SHOW_ERROR> _pfShowError{nullptr};
 
 static void _Log(const char* sText);
@@ -174,6 +175,20 @@ void SIO_SetPortPath(int PortNumber, const char* sPath) {
   }
   std::lock_guard<std::mutex> Lock(_PathMutex);
   snprintf(_aacPortPath[PortNumber - 1], SIO_PATH_SIZE, "%s", sPath ? sPath : "");
+  _PathGeneration++;
+}
+
+int SIO_SavePortPath(int PortNumber, const char* sPath) {
+  if (PortNumber < 1 || PortNumber > SIO_NUM_PORTS) {
+    return -1;
+  }
+  int r = SIO__WritePortsFile(PortNumber, sPath);
+  SIO_SetPortPath(PortNumber, sPath);
+  return r;
+}
+
+int SIO_GetPathGeneration(void) {
+  return _PathGeneration.load();
 }
 
 int SIO_ParsePortOption(const char* sOption) {

@@ -38,6 +38,12 @@ void SIO_Wait(int Ms);
 void SIO_SetPortPath(int PortNumber, const char* sPath);
 int SIO_ParsePortOption(const char* sOption); // "COMn=PATH"; 0 on success
 void SIO_GetPortPath(int PortNumber, char* pBuf, int SizeOfBuf);
+// Sets the device behind COM1 or COM2 and keeps it in the ports file for the next start.
+// Returns 0 when the file was written; the new path is in force either way.
+int SIO_SavePortPath(int PortNumber, const char* sPath);
+// Counts the changes of the device paths, so that the protocol thread reopens the ports
+// after one as after a change of the port selection.
+int SIO_GetPathGeneration(void);
 
 // Shows the system's text when closing a port fails (the program's "Error" box).
 typedef void (*SIO_PF_SHOW_ERROR)(const char* sSystemText);
@@ -54,3 +60,4 @@ int SIO__WriteDevice(SIO_HANDLE h, uint8_t Byte);                      // < 0: d
 int SIO__CloseDevice(SIO_HANDLE h, char* pErrText, int SizeOfErrText); // 0 on success
 void SIO__Wait(const SIO_HANDLE* pahOpen, int NumHandles, int Ms);
 void SIO__GetDefaultPath(int PortNumber, char* pBuf, int SizeOfBuf);
+int SIO__WritePortsFile(int PortNumber, const char* sPath); // 0 on success

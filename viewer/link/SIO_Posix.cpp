@@ -29,6 +29,7 @@ static const BAUD_CODE _aBaudCode[] = {
     {57600, B57600}, {115200, B115200}, {230400, B230400}, {460800, B460800}, {921600, B921600},
 };
 
+static int _GetPortsFileName(char* pBuf, int SizeOfBuf);
 static int _ReadPortsFile(int PortNumber, char* pBuf, int SizeOfBuf);
 static unsigned _GetBaudCode(int Baudrate);
 
@@ -90,7 +91,10 @@ int SIO__WriteDevice(SIO_HANDLE h, uint8_t Byte) {
   return 0;
 }
 
+// The exclusive flag of a pseudo-terminal outlives the descriptor while the other end stays
+// open, so it is released first; otherwise the next open of the same line fails.
 int SIO__CloseDevice(SIO_HANDLE h, char* pErrText, int SizeOfErrText) {
+  ioctl((int)h, TIOCNXCL);
   if (close((int)h) == 0) {
     return 0;
   }
@@ -118,14 +122,55 @@ void SIO__GetDefaultPath(int PortNumber, char* pBuf, int SizeOfBuf) {
   }
 }
 
+// Both lines are written anew, the other port's as it stands now, into a temporary file
+// that replaces the old one, so a failed write leaves the previous file whole.
+int SIO__WritePortsFile(int PortNumber, const char* sPath) {
+  char acFile[SIO_PATH_SIZE];
+  char acTemp[SIO_PATH_SIZE + 8];
+  char aacPath[SIO_NUM_PORTS][SIO_PATH_SIZE];
+  if (_GetPortsFileName(acFile, sizeof(acFile)) != 0) {
+    return -1;
+  }
+  for (int Port = 1; Port <= SIO_NUM_PORTS; Port++) {
+    if (Port == PortNumber) {
+      snprintf(aacPath[Port - 1], SIO_PATH_SIZE, "%s", sPath);
+    } else {
+      SIO_GetPortPath(Port, aacPath[Port - 1], SIO_PATH_SIZE);
+    }
+  }
+  snprintf(acTemp, sizeof(acTemp), "%s.new", acFile);
+  FILE* pFile = fopen(acTemp, "w");
+  if (!pFile) {
+    return -1;
+  }
+  int Failed = 0;
+  for (int Port = 1; Port <= SIO_NUM_PORTS; Port++) {
+    Failed |= fprintf(pFile, "COM%d=%s\n", Port, aacPath[Port - 1]) < 0;
+  }
+  Failed |= fflush(pFile) != 0 || fsync(fileno(pFile)) != 0;
+  Failed |= fclose(pFile) != 0;
+  if (Failed || rename(acTemp, acFile) != 0) {
+    unlink(acTemp);
+    return -1;
+  }
+  return 0;
+}
+
+static int _GetPortsFileName(char* pBuf, int SizeOfBuf) {
+  if (SETTINGS_GetDirectory(pBuf, (size_t)SizeOfBuf) != 0 ||
+      strlen(pBuf) + sizeof("/ports") > (size_t)SizeOfBuf) {
+    return -1;
+  }
+  strcat(pBuf, "/ports");
+  return 0;
+}
+
 // The file "ports" beside the stored settings, lines "COM1=/dev/ttyUSB3".
 static int _ReadPortsFile(int PortNumber, char* pBuf, int SizeOfBuf) {
   char acFile[SIO_PATH_SIZE];
-  if (SETTINGS_GetDirectory(acFile, sizeof(acFile)) != 0 ||
-      strlen(acFile) + sizeof("/ports") > sizeof(acFile)) {
+  if (_GetPortsFileName(acFile, sizeof(acFile)) != 0) {
     return -1;
   }
-  strcat(acFile, "/ports");
   FILE* pFile = fopen(acFile, "r");
   if (!pFile) {
     return -1;

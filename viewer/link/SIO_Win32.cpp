@@ -89,6 +89,11 @@ void SIO__GetDefaultPath(int PortNumber, char* pBuf, int SizeOfBuf) {
   snprintf(pBuf, (size_t)SizeOfBuf, "COM%d", PortNumber);
 }
 
+// On Windows the names are the system's own devices; there is no file to keep them in.
+int SIO__WritePortsFile(int, const char*) {
+  return -1;
+}
+
 // The operation's buffer lives on the caller's stack, so a pending operation is waited
 // for; with the time-outs set above a read completes at once, a write once it is queued.
 static int _WaitIfPending(SIO_HANDLE h, BOOL Ok, OVERLAPPED* pOverlapped, DWORD* pNumBytes) {
