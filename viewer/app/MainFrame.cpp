@@ -8,6 +8,7 @@
 #include "SB.h"
 #include "SETTINGS.h"
 #include "TRACE.h"
+#include "SetupDialog.h"
 #include "TermWindow.h"
 #include "ViewSysVars.h"
 #include "ViewTaskList.h"
@@ -151,6 +152,9 @@ void MainFrame::Dispatch(int CmdId) {
     break;
   case CMD_CPU_LOAD:
     ViewTaskLoad_Open(_pMdiArea);
+    break;
+  case CMD_SETUP:
+    SetupDialog(this).exec();
     break;
   case CMD_TERMINAL:
     TERM_Open(_pMdiArea);

@@ -1,7 +1,8 @@
 #include "SB.h"
 
 #include <QEvent>
-#include <QLabel>
+#include <QFrame>
+#include <QPainter>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStatusBar>
@@ -11,6 +12,32 @@
 static QPointer<QStatusBar> _pStatusBar;
 
 namespace {
+
+// One part: a sunken panel with a line of text. The text changes up to fifty times a
+// second, so the part only repaints itself and never asks the bar for a new layout, as a
+// label would.
+class Part : public QFrame {
+public:
+  explicit Part(QWidget* pParent) : QFrame(pParent) {
+    setFrameShape(QFrame::Panel);
+    setFrameShadow(QFrame::Sunken);
+  }
+  void SetText(const QString& Text) {
+    _Text = Text;
+    update();
+  }
+  const QString& Text() const { return _Text; }
+
+protected:
+  void paintEvent(QPaintEvent* pEvent) override {
+    QFrame::paintEvent(pEvent);
+    QPainter p(this);
+    p.drawText(contentsRect().adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, _Text);
+  }
+
+private:
+  QString _Text;
+};
 
 // The parts are placed by their widths alone, not by what their texts would like, so that
 // a long text never widens the main window; they follow every change of the bar's size.
@@ -29,7 +56,7 @@ protected:
 
 } // namespace
 
-static QLabel* _apPart[SB_MAX_PARTS];
+static Part* _apPart[SB_MAX_PARTS];
 static int _aWidth[SB_MAX_PARTS];
 static int _NumParts;
 static char _aText[SB_MAX_PARTS][SB_TEXT_SIZE];
@@ -41,13 +68,11 @@ void SB_Create(QMainWindow* pParent, const int* paWidth, int NumParts) {
   for (int i = 0; i < _NumParts; i++) {
     _aWidth[i] = paWidth[i];
     _aText[i][0] = 0;
-    _apPart[i] = new QLabel(_pStatusBar);
-    _apPart[i]->setFrameShape(QFrame::Panel);
-    _apPart[i]->setFrameShadow(QFrame::Sunken);
+    _apPart[i] = new Part(_pStatusBar);
   }
-  _pStatusBar->setMinimumHeight(_apPart[0]->sizeHint().height() + 2);
+  _pStatusBar->setMinimumHeight(_pStatusBar->fontMetrics().height() + 8);
   _pStatusBar->installEventFilter(new PartPlacer(_pStatusBar));
-  _apPart[0]->setText(QStringLiteral("Ready"));
+  _apPart[0]->SetText(QStringLiteral("Ready"));
   pParent->setStatusBar(_pStatusBar);
   SB_Layout();
 }
@@ -78,11 +103,11 @@ void SB_SetText(int Part, const char* sText) {
   }
   strncpy(_aText[Part], sText, SB_TEXT_SIZE - 1);
   _aText[Part][SB_TEXT_SIZE - 1] = 0;
-  _apPart[Part]->setText(QString::fromLatin1(_aText[Part]));
+  _apPart[Part]->SetText(QString::fromLatin1(_aText[Part]));
 }
 
 QString SB_GetText(int Part) {
-  return (_pStatusBar && Part >= 0 && Part < _NumParts) ? _apPart[Part]->text() : QString();
+  return (_pStatusBar && Part >= 0 && Part < _NumParts) ? _apPart[Part]->Text() : QString();
 }
 
 int SB_GetPartWidth(int Part) {

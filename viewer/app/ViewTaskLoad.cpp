@@ -104,6 +104,9 @@ static void _DrawCurve(QPainter& p, const QRect& Client, const TASKLOAD_SOURCE& 
   int B = Client.bottom();
   int T = Client.top();
   int Right = Client.left() + Client.width();
+  // Samples left of the area change no pixel; the first of them still ends the line there.
+  int NumVisible = (Right - Client.left()) / TASKLOAD_PIXELS_PER_CYCLE + 2;
+  Count = Count < NumVisible ? Count : NumVisible;
   QVector<QPoint> aPoint(Count);
   for (int i = 0; i < Count; i++) {
     int v = 0;

@@ -10,13 +10,16 @@
 #include "SB.h"
 #include "SETTINGS.h"
 #include "SIO.h"
+#include "SetupDialog.h"
 #include "TASK.h"
 #include "TermWindow.h"
 #include "ViewSysVars.h"
 #include "ViewTaskList.h"
 #include "ViewWindow.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QPushButton>
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -41,6 +44,7 @@ struct RunningApp {
   explicit RunningApp(const QString& Com1, const QString& Com2 = QString::fromLatin1(_sNoDevice)) {
     SIO_SetPortPath(1, Com1.toLocal8Bit().constData());
     SIO_SetPortPath(2, Com2.toLocal8Bit().constData());
+    SIO_SetConfig(0, 38400); // the serial module as a new process has it
     TASK_Init();
     pMain = APP_Start();
   }
@@ -92,6 +96,7 @@ private slots:
   void terminalEchoesAndSendsTypedCharacters();
   void logWindowColoursHighlightedLines();
   void settingsWrittenAtExitAndWindowsReopened();
+  void setupOkWithoutChangeReopensThePorts();
   void screenshotWithEveryView();
 };
 
@@ -102,7 +107,7 @@ void AppTest::viewsOpenFromStoredFlagsOnce() {
   RunningApp App(Board.Path());
   QVERIFY(App.pMain);
   QCOMPARE(App.pMain->windowTitle(), QStringLiteral("Vondrel-View V3.10g"));
-  QStringList aDefault = {"System variables", "Task list", "Terminal"};
+  QStringList aDefault = {"CPU load vs. time", "System variables", "Task list", "Terminal"};
   QCOMPARE(App.Titles(), aDefault);
   for (int CmdId : {CMD_TASK_LIST, CMD_SYS_VARS, CMD_TERMINAL}) {
     App.pMain->Dispatch(CmdId);
@@ -110,7 +115,8 @@ void AppTest::viewsOpenFromStoredFlagsOnce() {
   QCOMPARE(App.Titles(), aDefault);
   App.pMain->Dispatch(CMD_LOG_WINDOW);
   App.pMain->Dispatch(CMD_LOG_WINDOW);
-  QCOMPARE(App.Titles(), QStringList({"Log", "System variables", "Task list", "Terminal"}));
+  QCOMPARE(App.Titles(),
+           QStringList({"CPU load vs. time", "Log", "System variables", "Task list", "Terminal"}));
   QCOMPARE(Settings.logOpen, 1u);
   QVERIFY(Boxes.aBox.isEmpty());
 }
@@ -372,9 +378,37 @@ void AppTest::settingsWrittenAtExitAndWindowsReopened() {
   Stored.close();
   RunningApp Again(Board.Path());
   QVERIFY(Again.pMain);
-  QCOMPARE(Again.Titles(), QStringList({"Log", "System variables", "Task list"}));
+  QCOMPARE(Again.Titles(),
+           QStringList({"CPU load vs. time", "Log", "System variables", "Task list"}));
   QCOMPARE(ViewTaskList_GetWindow()->geometry(), QRect(10, 20, 300, 120));
   QCOMPARE(LOG_GetWindow()->geometry(), QRect(40, 200, 250, 150));
+}
+
+void AppTest::setupOkWithoutChangeReopensThePorts() {
+  TempConfig Config;
+  SimBoard Board;
+  RunningApp App(Board.Path());
+  QVERIFY(App.pMain);
+  QVERIFY(WaitFor([] { return PROT_IsLinkUp() != 0; }));
+  QCOMPARE(SIO_GetPortSelection(), 0); // a first start tries both ports
+  LOG_AddLine("before Setup");
+  SetupDialog Setup(App.pMain);
+  Setup.Buttons()->button(QDialogButtonBox::Ok)->click();
+  QCOMPARE(SIO_GetPortSelection(), 1);
+  auto LogAfterSetup = [] {
+    char Text[LOG_TEXT_SIZE + 1];
+    QString Log = QString::fromLatin1(Text, LOG_CopyText(Text, sizeof(Text)));
+    return Log.mid(Log.lastIndexOf(QStringLiteral("before Setup")));
+  };
+  QVERIFY(WaitFor([&] { return LogAfterSetup().contains(QStringLiteral("COM1 opened")); }));
+  QStringList aLine = LogAfterSetup().split(QLatin1Char('\n'));
+  QStringList aText;
+  for (const QString& Line : aLine.mid(1)) {
+    aText.append(Line.section(QStringLiteral(": "), 1));
+  }
+  QCOMPARE(aText.mid(0, 4),
+           QStringList({"COM1 closed", "All COMPORTS closed", "SIO_Init", aText.value(3)}));
+  QVERIFY(aText.value(3).startsWith(QStringLiteral("COM1 opened (38400 baud, Handle ")));
 }
 
 void AppTest::screenshotWithEveryView() {

@@ -1,0 +1,73 @@
+// The Setup dialog: four pages over a working copy of the settings. OK and Apply write the
+// pages shown since the dialog opened; Apply is enabled exactly while the working copy
+// differs from the settings in force.
+#pragma once
+
+#include "SETTINGS.h"
+#include "SIO.h"
+
+#include <QDialog>
+#include <QSet>
+
+class QCheckBox;
+class QComboBox;
+class QDialogButtonBox;
+class QLineEdit;
+class QSlider;
+class QTabWidget;
+
+#define SETUP_NUM_BAUDRATES 8
+#define SETUP_DELAY_STEP_MS 200
+#define SETUP_DELAY_MAX_STEPS 10
+#define SETUP_NO_FILTER_TASK "** None **"
+
+enum SETUP_PAGE { SETUP_PAGE_COMM, SETUP_PAGE_GENERAL, SETUP_PAGE_CPU, SETUP_PAGE_LOG };
+
+class SetupDialog : public QDialog {
+  Q_OBJECT
+
+public:
+  explicit SetupDialog(QWidget* pMainWindow);
+
+  // The controls, for the tests.
+  QTabWidget* Tabs() const { return _pTabs; }
+  QDialogButtonBox* Buttons() const { return _pButtons; }
+  QComboBox* BaudList() const { return _pBaud; }
+  QComboBox* PortList() const { return _pPort; }
+  QLineEdit* PathEdit(int PortNumber) const { return _apPath[PortNumber - 1]; }
+  QSlider* DelaySlider() const { return _pDelay; }
+  QCheckBox* DoNotCommunicate() const { return _pDoNotCommunicate; }
+  QComboBox* FilterList(int Slot) const { return _apFilter[Slot]; }
+  QCheckBox* UseFilter() const { return _pUseFilter; }
+
+private:
+  QWidget* _CreateCommPage();
+  QWidget* _CreateGeneralPage();
+  QWidget* _CreateCpuPage();
+  QWidget* _CreateLogPage();
+  QCheckBox* _CreateCheck(const char* sText, uint8_t* pField, QWidget* pParent);
+  void _OnChange();
+  void _OnUseFilter();
+  void _Apply();
+  void _ApplyComm();
+  void _ApplyGeneral();
+  void _ApplyCpu();
+  void _ApplyLog();
+  QString _StoredPath(int PortNumber) const;
+
+  SETTINGS _Work;
+  QSet<int> _ShownPages;
+  QTabWidget* _pTabs;
+  QDialogButtonBox* _pButtons;
+  QComboBox* _pBaud = nullptr;
+  QComboBox* _pPort = nullptr;
+  QLineEdit* _apPath[SIO_NUM_PORTS] = {};
+  QSlider* _pDelay = nullptr;
+  QCheckBox* _pDoNotCommunicate = nullptr;
+  QCheckBox* _pShowTotal = nullptr;
+  QCheckBox* _pIgnoreLowest = nullptr;
+  QCheckBox* _pUseFilter = nullptr;
+  QComboBox* _apFilter[SETTINGS_NUM_FILTER_TASKS] = {};
+  QCheckBox* _pShowCommInfo = nullptr;
+  QCheckBox* _pShowAppLog = nullptr;
+};
