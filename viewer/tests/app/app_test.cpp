@@ -31,6 +31,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <pthread.h>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -97,6 +98,7 @@ private slots:
   void logWindowColoursHighlightedLines();
   void settingsWrittenAtExitAndWindowsReopened();
   void setupOkWithoutChangeReopensThePorts();
+  void fatalStartErrorWritesNoSettings();
   void screenshotWithEveryView();
 };
 
@@ -409,6 +411,29 @@ void AppTest::setupOkWithoutChangeReopensThePorts() {
   QCOMPARE(aText.mid(0, 4),
            QStringList({"COM1 closed", "All COMPORTS closed", "SIO_Init", aText.value(3)}));
   QVERIFY(aText.value(3).startsWith(QStringLiteral("COM1 opened (38400 baud, Handle ")));
+}
+
+// A protocol thread that cannot be created ends the start: a stack larger than the address
+// space makes thread creation fail for real.
+void AppTest::fatalStartErrorWritesNoSettings() {
+  TempConfig Config;
+  SimBoard Board;
+  BoxWatcher Boxes;
+  pthread_attr_t Default;
+  QCOMPARE(pthread_getattr_default_np(&Default), 0);
+  pthread_attr_t Huge;
+  pthread_attr_init(&Huge);
+  pthread_attr_setstacksize(&Huge, size_t(1) << 46);
+  QCOMPARE(pthread_setattr_default_np(&Huge), 0);
+  RunningApp App(Board.Path());
+  pthread_setattr_default_np(&Default);
+  pthread_attr_destroy(&Huge);
+  pthread_attr_destroy(&Default);
+  QVERIFY(!App.pMain);
+  QVERIFY(!Boxes.aBox.isEmpty());
+  QCOMPARE(Boxes.aBox[0].Caption, QStringLiteral("Trelmark Internal ... WINMISC"));
+  QCOMPARE(Boxes.aBox[0].Text, QStringLiteral("PROT_Init: Could not create thread"));
+  QVERIFY(!QFile::exists(Config.SettingsFile()));
 }
 
 void AppTest::screenshotWithEveryView() {
