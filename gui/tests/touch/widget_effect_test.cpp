@@ -103,6 +103,21 @@ TEST_F(Widget, NewWidgetsTakeTheDefaultEffectOfTheirTimeAndSeeItAtCreation) {
   GUI_Unlock();
 }
 
+void cbDeleteOnCreate(WM_MESSAGE* pMsg) {
+  if (pMsg->MsgId == WM_CREATE) {
+    WM_DeleteWindow(pMsg->hWin);
+  }
+}
+
+TEST_F(Widget, NoHandleWhenNoWidgetCameToBe) {
+  GUI_ALLOC_DATATYPE freeBefore = GUI_ALLOC_GetNumFreeBytes();
+  EXPECT_EQ(WIDGET_CreateAsChild(0, 0, 10, 10, 0, WM_CF_SHOW, nullptr, 0, -1), 0);
+  EXPECT_EQ(WIDGET_CreateAsChild(0, 0, 0, 10, 0, WM_CF_SHOW, nullptr, 0, 0), 0);
+  EXPECT_EQ(WIDGET_CreateAsChild(0, 0, 10, 10, 0, WM_CF_SHOW, cbDeleteOnCreate, 0, 0), 0);
+  EXPECT_EQ(GUI_ALLOC_GetNumFreeBytes(), freeBefore);
+  EXPECT_EQ(WM_GetFirstChild(WM_GetDesktopWindow()), 0);
+}
+
 TEST_F(Widget, InsideRectangleIsTheClientAreaWithoutAFrame) {
   WM_HWIN parent = WIDGET_CreateAsChild(30, 20, 200, 150, 0, WM_CF_SHOW, nullptr, 1, 0);
   const struct {
