@@ -3,7 +3,8 @@
  * header of eight 16-bit fields, the palette of 32-bit colours, then the pixel rows. The
  * block is read in place; only the two descriptors that the general bitmap call takes are
  * built around it, for the duration of the call. The palette is read as 32-bit words, so
- * the block is 4-byte aligned.
+ * the block is 4-byte aligned. The lock is held from the palette's conversion to the end of
+ * the drawing, so that no other task's palette takes the converted table's place.
  */
 
 #include <string.h>
@@ -39,5 +40,10 @@ void GUI_DrawStreamedBitmap(const GUI_BITMAP_STREAM* pBitmapHeader, int x, int y
   Pal.HasTrans = (char)(pBitmapHeader->HasTrans & STREAM_HASTRANS_MASK);
   Pal.NumEntries = pBitmapHeader->NumColors;
   Pal.pPalEntries = pPalEntries;
+  /* The palette descriptor lives on the stack: a table converted for an earlier block at
+   * the same address must not be taken for this one's. */
+  GUI_LOCK();
+  LCD_GetpPalConvTableUncached(&Pal);
   GUI_DrawBitmap(&Bitmap, x, y);
+  GUI_UNLOCK();
 }
