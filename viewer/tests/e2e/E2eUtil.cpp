@@ -65,7 +65,6 @@ static uint32_t _LastCommit;
 
 static void _CollectLog(void);
 static int _RecordCommit(int NumBytes);
-static std::string _StripStamp(const std::string& Line);
 
 namespace {
 // Every test program gets its own settings directory, so that no ports file of the user
@@ -354,7 +353,7 @@ static void _CollectLog(void) {
       std::lock_guard<std::mutex> Guard(_LogMutex);
       for (const std::string& Line : NewLines) {
         if (!Line.empty()) {
-          _LogLines.push_back(_StripStamp(Line));
+          _LogLines.push_back(E2E_StripStamp(Line));
         }
       }
       Last.swap(Text);
@@ -377,10 +376,49 @@ static int _RecordCommit(int NumBytes) {
   return r;
 }
 
-// "sss:mmm: " in front of a stamped line.
-static std::string _StripStamp(const std::string& Line) {
+std::string E2E_StripStamp(const std::string& Line) {
   if (Line.size() >= 9 && Line[3] == ':' && Line[7] == ':' && Line[8] == ' ') {
     return Line.substr(9);
   }
   return Line;
+}
+
+bool E2E_IsBreakdown(const std::string& Line) {
+  int Stage = -1, Index = -1, End = 0;
+  return sscanf(Line.c_str(), "Com-breakdown: Timeout. Stage %d:%d%n", &Stage, &Index, &End) == 2 &&
+         (size_t)End == Line.size() && Stage >= STAGE_SYSINFO && Stage <= STAGE_TASKSTATUS &&
+         Index >= 0;
+}
+
+int E2E_CountBreakdowns(const std::string& Text) {
+  int n = 0;
+  for (const std::string& Line : E2E_SplitLines(Text)) {
+    n += E2E_IsBreakdown(E2E_StripStamp(Line));
+  }
+  return n;
+}
+
+int E2E_Count(const std::string& Text, const std::string& Part) {
+  int n = 0;
+  for (size_t Pos = Text.find(Part); Pos != std::string::npos; Pos = Text.find(Part, Pos + 1)) {
+    n++;
+  }
+  return n;
+}
+
+int E2E_CountLinesWithWords(const std::string& Text, const std::vector<std::string>& Words) {
+  int n = 0;
+  for (const std::string& Line : E2E_SplitLines(Text)) {
+    size_t Pos = Line.find(Words[0]);
+    bool Match = Pos != std::string::npos;
+    for (size_t i = 1; Match && i < Words.size(); i++) {
+      Pos += Words[i - 1].size();
+      size_t Next = Line.find_first_not_of(' ', Pos);
+      Match = Next > Pos && Next != std::string::npos &&
+              Line.compare(Next, Words[i].size(), Words[i]) == 0;
+      Pos = Next;
+    }
+    n += Match;
+  }
+  return n;
 }

@@ -84,6 +84,21 @@ private:
 // Lines of text (without the line feeds).
 std::vector<std::string> E2E_SplitLines(const std::string& Text);
 
+// A log line without its "sss:mmm: " in front.
+std::string E2E_StripStamp(const std::string& Line);
+
+// "Com-breakdown: Timeout. Stage %d:%d" with a stage and a task index.
+bool E2E_IsBreakdown(const std::string& Line);
+
+// Lines of Text (their stamps stripped) that are a breakdown.
+int E2E_CountBreakdowns(const std::string& Text);
+
+// How often Part occurs in Text.
+int E2E_Count(const std::string& Text, const std::string& Part);
+
+// Lines of Text that hold the Words in this order, each apart from the next by blanks only.
+int E2E_CountLinesWithWords(const std::string& Text, const std::vector<std::string>& Words);
+
 // Collects every log line of the link as it is written, without its time stamp.
 void E2E_LogStart();
 std::vector<std::string> E2E_LogLines();

@@ -11,7 +11,6 @@
 #include <memory>
 #include <poll.h>
 #include <pty.h>
-#include <regex>
 #include <unistd.h>
 
 #define _BAUD "115200"
@@ -39,12 +38,6 @@ protected:
 
   std::unique_ptr<SIM_PROCESS> pSim;
 };
-
-int _Count(const std::string& Text, const std::string& Pattern) {
-  std::regex Re(Pattern);
-  return (int)std::distance(std::sregex_iterator(Text.begin(), Text.end(), Re),
-                            std::sregex_iterator());
-}
 
 std::vector<std::string> _CsvFields(const std::string& Line) {
   std::vector<std::string> Fields(1);
@@ -76,7 +69,6 @@ bool _WaitLines(const CHILD_PROCESS& Child, size_t NumLines) {
   return E2E_WaitFor([&] { return E2E_SplitLines(Child.Stdout()).size() >= NumLines; }, 10000);
 }
 
-const char _acBreakdown[] = "Com-breakdown: Timeout\\. Stage [0-3]:[0-9]+";
 } // namespace
 
 TEST_F(CliE2e, JsonCarriesEveryCycleOfTheBoard) {
@@ -120,9 +112,9 @@ TEST_F(CliE2e, JsonCarriesEveryCycleOfTheBoard) {
     EXPECT_EQ(j["tasks"][3]["state"], "DELAY");
   }
   std::string Log = Cli.Stderr();
-  EXPECT_EQ(_Count(Log, "Communication started\n"), 1) << Log;
-  EXPECT_EQ(_Count(Log, "COM1 opened \\(115200 baud"), 2) << Log;
-  EXPECT_EQ(_Count(Log, _acBreakdown), 0) << Log;
+  EXPECT_EQ(E2E_Count(Log, "Communication started\n"), 1) << Log;
+  EXPECT_EQ(E2E_Count(Log, "COM1 opened (115200 baud"), 2) << Log;
+  EXPECT_EQ(E2E_CountBreakdowns(Log), 0) << Log;
   // A tool: nothing of the viewer's settings is written.
   std::ifstream Stored(E2E_GetConfigHome() + "/Trelmark/KarvelView_V310d/Settings");
   EXPECT_FALSE(Stored.good());
@@ -157,11 +149,14 @@ TEST_F(CliE2e, TableIsRedrawnInPlaceOnlyOnATerminal) {
     CHILD_PROCESS Cli(this->Cli({"--cycles", "2", "--delay", "0"}));
     ASSERT_EQ(Cli.Wait(20000), 0) << Cli.Stderr();
     std::string Out = Cli.Stdout();
-    EXPECT_EQ(_Count(Out, "Prio +Id +Name +Status +Data +Timeout +Stack +CPULoad "
-                          "+ContextSwitches"),
+    EXPECT_EQ(E2E_CountLinesWithWords(Out, {"Prio", "Id", "Name", "Status", "Data", "Timeout",
+                                            "Stack", "CPULoad", "ContextSwitches"}),
               2)
         << Out;
-    EXPECT_EQ(_Count(Out, "Comm, Rx +Q +0008 +400 / 1024 @ 20001800 +25\\.50%"), 2) << Out;
+    EXPECT_EQ(
+        E2E_CountLinesWithWords(Out, {"Comm, Rx", "Q", "0008", "400 / 1024 @ 20001800", "25.50%"}),
+        2)
+        << Out;
     EXPECT_EQ(Out.find('\x1b'), std::string::npos);
   }
   int Master = -1, Slave = -1;
@@ -180,9 +175,11 @@ TEST_F(CliE2e, TableIsRedrawnInPlaceOnlyOnATerminal) {
   }
   close(Master);
   EXPECT_EQ(Cli.Wait(5000), 0) << Cli.Stderr();
-  EXPECT_EQ(_Count(Out, "\x1b\\[H"), 2) << Out;
-  EXPECT_EQ(_Count(Out, "Idle +Ready +64/256 +0\\.05%.*\x1b\\[K"), 2) << Out;
-  EXPECT_EQ(_Count(Out, "\x1b\\[J"), 2) << Out;
+  EXPECT_EQ(E2E_Count(Out, "\x1b[H"), 2) << Out;
+  EXPECT_EQ(E2E_CountLinesWithWords(Out, {"Idle", "Ready", "64/256", "0.05%"}), 2) << Out;
+  // Every line of both tables, four of them above the tasks, clears what stood behind it.
+  EXPECT_EQ(E2E_Count(Out, "\x1b[K\r\n"), 2 * (4 + E2E_NumTasks)) << Out;
+  EXPECT_EQ(E2E_Count(Out, "\x1b[J"), 2) << Out;
 }
 
 TEST_F(CliE2e, SilentBoardIsLoggedOnceAndNoCycleIsLostOrRepeated) {
@@ -190,14 +187,14 @@ TEST_F(CliE2e, SilentBoardIsLoggedOnceAndNoCycleIsLostOrRepeated) {
   ASSERT_TRUE(_WaitLines(Cli, 3));
   ASSERT_EQ(pSim->Command("silent 700"), "ok");
   ASSERT_TRUE(
-      E2E_WaitFor([&] { return _Count(Cli.Stderr(), "Communication started") == 2; }, 10000))
+      E2E_WaitFor([&] { return E2E_Count(Cli.Stderr(), "Communication started") == 2; }, 10000))
       << Cli.Stderr();
   size_t NumLines = E2E_SplitLines(Cli.Stdout()).size();
   ASSERT_TRUE(_WaitLines(Cli, NumLines + 2));
   Cli.Signal(SIGINT);
   ASSERT_EQ(Cli.Wait(5000), 0);
   std::string Log = Cli.Stderr();
-  EXPECT_EQ(_Count(Log, _acBreakdown), 1) << Log;
+  EXPECT_EQ(E2E_CountBreakdowns(Log), 1) << Log;
   EXPECT_EQ(E2E_SplitLines(Log).back().substr(9), "All COMPORTS closed");
   std::vector<std::string> Lines = E2E_SplitLines(Cli.Stdout());
   for (size_t n = 0; n < Lines.size(); n++) {
@@ -211,7 +208,7 @@ TEST_F(CliE2e, NoCycleForTheTimeOutExitsWith3) {
   ASSERT_EQ(pSim->Command("silent 10000"), "ok");
   EXPECT_EQ(Cli.Wait(10000), 3);
   std::string Log = Cli.Stderr();
-  EXPECT_EQ(_Count(Log, _acBreakdown), 1) << Log;
+  EXPECT_EQ(E2E_CountBreakdowns(Log), 1) << Log;
   EXPECT_NE(Log.find("karvelview-cli: no cycle committed for 800 ms"), std::string::npos) << Log;
 }
 

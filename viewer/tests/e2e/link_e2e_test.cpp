@@ -11,10 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
-#include <regex>
 
 #define _BAUD 115200
 
@@ -133,16 +134,9 @@ void _ExpectConsecutive(const std::vector<TARGET_SNAPSHOT>& Commits) {
   }
 }
 
-int _CountMatching(const std::vector<std::string>& Lines, const std::string& Pattern) {
-  std::regex Re(Pattern);
-  int n = 0;
-  for (const std::string& s : Lines) {
-    n += std::regex_match(s, Re);
-  }
-  return n;
+int _CountBreakdowns(const std::vector<std::string>& Lines) {
+  return (int)std::count_if(Lines.begin(), Lines.end(), E2E_IsBreakdown);
 }
-
-const std::string _BREAKDOWN = "Com-breakdown: Timeout\\. Stage [0-3]:[0-9]+";
 } // namespace
 
 TEST_F(LinkE2e, StartsOnceAndCommitsEveryLoadOfTheBoard) {
@@ -156,7 +150,7 @@ TEST_F(LinkE2e, StartsOnceAndCommitsEveryLoadOfTheBoard) {
   }
   EXPECT_EQ(Commits[0].NumCycles, 1u);
   EXPECT_EQ(E2E_LogCount("Communication started"), 1);
-  EXPECT_EQ(_CountMatching(E2E_LogLines(), _BREAKDOWN), 0);
+  EXPECT_EQ(_CountBreakdowns(E2E_LogLines()), 0);
   EXPECT_EQ(E2E_LogCount("Rx error, buffer erased"), 0);
 }
 
@@ -169,10 +163,10 @@ TEST_F(LinkE2e, SilentBoardBreaksTheLinkOnceAndItRecovers) {
   size_t NumBefore = E2E_Commits().size();
   ASSERT_TRUE(E2E_WaitCommits(2, 5000));
   std::vector<std::string> Lines = E2E_LogLines();
-  EXPECT_EQ(_CountMatching(Lines, _BREAKDOWN), 1);
+  EXPECT_EQ(_CountBreakdowns(Lines), 1);
   std::vector<std::string> Supervision;
   for (const std::string& s : Lines) {
-    if (s == "Communication started" || std::regex_match(s, std::regex(_BREAKDOWN))) {
+    if (s == "Communication started" || E2E_IsBreakdown(s)) {
       Supervision.push_back(s.substr(0, 13));
     }
   }
@@ -196,7 +190,7 @@ TEST_F(LinkE2e, CorruptedChecksumRestartsTheCycleWhichThenCompletes) {
   ASSERT_NE(It + 1, Lines.end());
   EXPECT_EQ(*(It + 1), "Rx error, buffer erased");
   EXPECT_EQ(E2E_LogCount("Illegal checksum, packet ignored"), 1);
-  EXPECT_EQ(_CountMatching(Lines, _BREAKDOWN), 0);
+  EXPECT_EQ(_CountBreakdowns(Lines), 0);
 
   // After the bad reply the viewer starts over and asks for everything once.
   std::vector<std::string> BoardLog = pSim->LogLines();
@@ -377,17 +371,17 @@ TEST_F(LinkE2e, GarbageBetweenFramesIsDroppedAndLogged) {
   ASSERT_TRUE(E2E_WaitCommits(2, 10000));
   ASSERT_EQ(pSim->Command("garbage 32"), "ok");
   ASSERT_TRUE(E2E_WaitCommits(3, 10000));
-  std::regex Dropped("First start delimiter incorrect, ([0-9]+) byte\\(s\\) dropped");
   int NumDropped = 0;
   for (const std::string& s : E2E_LogLines()) {
-    std::smatch m;
-    if (std::regex_match(s, m, Dropped)) {
-      NumDropped += std::stoi(m[1]);
+    int n = 0, End = 0;
+    if (sscanf(s.c_str(), "First start delimiter incorrect, %d byte(s) dropped%n", &n, &End) == 1 &&
+        (size_t)End == s.size()) {
+      NumDropped += n;
     }
   }
   EXPECT_EQ(NumDropped, 32);
   EXPECT_EQ(E2E_LogCount("Rx error, buffer erased"), 0);
-  EXPECT_EQ(_CountMatching(E2E_LogLines(), _BREAKDOWN), 0);
+  EXPECT_EQ(_CountBreakdowns(E2E_LogLines()), 0);
   std::vector<TARGET_SNAPSHOT> Commits = E2E_Commits();
   _ExpectConsecutive(Commits);
   _ExpectBoard(Commits.back(), &Commits[Commits.size() - 2]);
