@@ -1,0 +1,24 @@
+/*
+ * DEMO_Hashes.h: the CRC-32 of the frame buffer (HARNESS_FrameBufferCrc32) after
+ * DEMO_Render of each screen, which the host test and the program on the board both
+ * check.
+ *
+ * The values were taken from renderings on the host: the host test prints the CRC it got
+ * for every screen that differs and writes the screen as demo_<name>.png into the test
+ * output. Change a value only together with its screen, after looking at that picture;
+ * the board must then give the same number under QEMU.
+ */
+#ifndef DEMO_HASHES_H
+#define DEMO_HASHES_H
+
+#include "DEMO.h"
+
+static const U32 DEMO_aExpectedCrc[DEMO_NUM_SCREENS] = {
+    0x3A643494u, /* text */
+    0x8AB1CB12u, /* numbers */
+    0x2DB50053u, /* colours */
+    0xD48D84C4u, /* bitmaps */
+    0x8B90DE5Bu, /* timers */
+};
+
+#endif /* DEMO_HASHES_H */
