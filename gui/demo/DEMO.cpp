@@ -115,7 +115,8 @@ void DEMO_Render(int Screen) {
 }
 
 int DEMO_Exec(void) {
-  int r = GUI_TIMER_Exec();
+  int r = WM_HandlePID();
+  r |= GUI_TIMER_Exec();
   GUI_Lock();
   int Requested = _RequestedScreen;
   _RequestedScreen = -1;
