@@ -97,8 +97,17 @@ void GUI_ALLOC_Free(GUI_HMEM hMem);
  *
  *       Drawing primitives (current colours, draw mode and pen; lock held by the caller)
  */
-void GL_DrawLine(int x0, int y0, int x1, int y1);
+/* Lines, arcs and polygons go through pLCD_HL and skip rows outside pClipRect_HL, so they
+ * paint into the antialiasing engine's fine raster while it is open. A point (x, y) is the
+ * centre of its pixel; a pixel is painted when its centre lies in the shape, or on its left
+ * or top boundary. */
+void GL_DrawLine(int x0, int y0, int x1, int y1); /* pen size and shape */
+/* Angles in degrees, counter-clockwise from the positive x axis as seen on the screen; the
+ * arc runs from a0 to a1 (nothing when a1 < a0, the whole ellipse from 360 apart) and is
+ * PenSize wide, centred on the ellipse, with radial ends. */
 void GL_DrawArc(int x0, int y0, int rx, int ry, int a0, int a1);
+/* Non-zero winding rule; a pixel on a left or top edge is inside, on a right or bottom edge
+ * outside, so polygons that share an edge never paint a pixel twice. */
 void GL_FillPolygon(const GUI_POINT* pPoints, int NumPoints, int x0, int y0);
 void GL_DrawBitmap(const GUI_BITMAP* pBM, int x0, int y0);
 
@@ -128,6 +137,17 @@ void GUI_AddDecShift(long v, U8 Len, U8 Shift, char** ps);
  *
  *       Antialiasing
  */
+/* A filled circle in fine coordinates, for the antialiased shapes; the caller holds the
+ * lock and walks the windows. */
+void GL_FillCircleAA_HiRes(int x0, int y0, int r);
+/* A row of NumPixels antialiased pixels from x0, intensities 0 to 15, over the display in
+ * the foreground colour (background colour in reverse mode; in XOR mode a pixel covered at
+ * least half is inverted). Clipped to the context's clipping rectangle. */
+void LCD_SetPixelsAA(int x0, int y, const U8* paIntens, int NumPixels);
+/* Forgets the mixed colours kept between rows; the engine calls it whenever it opens. */
+void LCD_AA_ResetMixCache(void);
+/* Integer square root, rounded down, of the line and arc primitives. */
+unsigned long long GL_Sqrt64(unsigned long long v);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,124 @@
+/*
+ * GUIAAChar4: renderer of antialiased fonts of 4 bits per pixel, sixteen levels: each
+ * nibble is the pixel's intensity.
+ *
+ * Opaque text gives every pixel the mix of foreground over background at its intensity,
+ * which is one of sixteen device indices per colour pair; they are made when the pair
+ * changes, and the glyph goes to the device as one 4-bit bitmap through them. Any other
+ * text mode mixes pixel by pixel with what the display shows.
+ */
+
+#include "GUI_Private.h"
+
+/*********************************************************************
+ *
+ *       Defines
+ */
+#define AA4_BITS_PER_PIXEL 4
+#define AA4_NUM_LEVELS 16
+
+/*********************************************************************
+ *
+ *       Types
+ */
+/* The indices of one colour pair on one colour format. */
+typedef struct {
+  tLCDDEV_Color2Index* pfColor2Index;
+  unsigned FgIndex;
+  unsigned BkIndex;
+  LCD_PIXELINDEX aIndex[AA4_NUM_LEVELS];
+} AA4_INDEX_TABLE;
+
+/*********************************************************************
+ *
+ *       Static prototypes
+ */
+static const GUI_CHARINFO* _GetCharInfo(const GUI_FONT_PROP* pProp, U16 c);
+static void _DrawTrans(const GUI_CHARINFO* pCharInfo, int x0, int y0, int YSize);
+static const LCD_PIXELINDEX* _GetIndexTable(void);
+
+/*********************************************************************
+ *
+ *       Static data
+ */
+static AA4_INDEX_TABLE _Table;
+
+/*********************************************************************
+ *
+ *       Public functions
+ */
+void GUIPROP_AA4_DispChar(U16 c) {
+  const GUI_FONT* pFont = GUI_Context.pAFont;
+  const GUI_CHARINFO* pCharInfo = _GetCharInfo(pFont->p.pProp, c);
+  if (!pCharInfo) {
+    return;
+  }
+  int DrawMode = GUI_Context.TextMode;
+  int x0 = GUI_Context.DispPosX, y0 = GUI_Context.DispPosY;
+  LCD_DRAWMODE OldDrawMode = LCD_SetDrawMode(DrawMode);
+  if (DrawMode) {
+    _DrawTrans(pCharInfo, x0, y0, pFont->YSize);
+  } else {
+    LCD_DrawBitmap(x0, y0, pCharInfo->XSize, pFont->YSize, 1, 1, AA4_BITS_PER_PIXEL,
+                   pCharInfo->BytesPerLine, pCharInfo->pData, _GetIndexTable());
+  }
+  LCD_SetDrawMode(OldDrawMode);
+  GUI_Context.DispPosX = (I16)(GUI_Context.DispPosX + pCharInfo->XDist);
+}
+
+int GUIPROP_AA4_GetCharDistX(U16 c) {
+  const GUI_CHARINFO* pCharInfo = _GetCharInfo(GUI_Context.pAFont->p.pProp, c);
+  return pCharInfo ? pCharInfo->XDist : 0;
+}
+
+void GUIPROP_AA4_GetFontInfo(const GUI_FONT* pFont, GUI_FONTINFO* pfi) {
+  (void)pFont;
+  pfi->Flags = GUI_FONTINFO_FLAG_PROP | GUI_FONTINFO_FLAG_AA4;
+}
+
+char GUIPROP_AA4_IsInFont(const GUI_FONT* pFont, U16 c) {
+  return (char)(GUIPROP_FindChar(pFont->p.pProp, c) != 0);
+}
+
+/*********************************************************************
+ *
+ *       Static functions
+ */
+static const GUI_CHARINFO* _GetCharInfo(const GUI_FONT_PROP* pProp, U16 c) {
+  const GUI_FONT_PROP* pRange = GUIPROP_FindChar(pProp, c);
+  return pRange ? &pRange->paCharInfo[c - pRange->First] : 0;
+}
+
+/* An odd width takes its last pixel from the high nibble of the row's last byte. */
+static void _DrawTrans(const GUI_CHARINFO* pCharInfo, int x0, int y0, int YSize) {
+  int XSize = pCharInfo->XSize;
+  const U8* pRow = pCharInfo->pData;
+  for (int y = 0; y < YSize; y++, pRow += pCharInfo->BytesPerLine) {
+    for (int x = 0; x < XSize; x++) {
+      U8 Byte = pRow[x / 2];
+      LCD_SetPixelAA(x0 + x, y0 + y, (U8)((x & 1) ? (Byte & 0x0F) : (Byte >> 4)));
+    }
+  }
+}
+
+/* Intensity 0 and 15 are the pair's own indices, as the opaque pixel mixer writes them. */
+static const LCD_PIXELINDEX* _GetIndexTable(void) {
+  AA4_INDEX_TABLE* p = &_Table;
+  unsigned FgIndex = GUI_Context.LCD.aColorIndex16[1];
+  unsigned BkIndex = GUI_Context.LCD.aColorIndex16[0];
+  tLCDDEV_Color2Index* pfColor2Index = GUI__pDeviceAPI->pfColor2Index;
+  if (p->pfColor2Index == pfColor2Index && p->FgIndex == FgIndex && p->BkIndex == BkIndex) {
+    return p->aIndex;
+  }
+  LCD_COLOR Fg = LCD_Index2Color((int)FgIndex);
+  LCD_COLOR Bk = LCD_Index2Color((int)BkIndex);
+  p->aIndex[0] = (LCD_PIXELINDEX)BkIndex;
+  p->aIndex[AA4_NUM_LEVELS - 1] = (LCD_PIXELINDEX)FgIndex;
+  for (int i = 1; i < AA4_NUM_LEVELS - 1; i++) {
+    p->aIndex[i] = (LCD_PIXELINDEX)LCD_Color2Index(LCD_AA_MixColors(Fg, Bk, (U8)i));
+  }
+  p->pfColor2Index = pfColor2Index;
+  p->FgIndex = FgIndex;
+  p->BkIndex = BkIndex;
+  return p->aIndex;
+}

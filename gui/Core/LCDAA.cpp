@@ -1,0 +1,170 @@
+/*
+ * LCDAA: a colour at a coverage of 0 to 15, over what the display shows or over the
+ * context's background colour.
+ *
+ * Both colours come from the context's indices through the device's conversion, not from
+ * the colour values of the context, so the mix starts from what the device really shows.
+ * The row function of the antialiasing engine keeps the last mixes: a shape drawn in one
+ * colour over one background needs at most fifteen conversions however many pixels it has.
+ */
+
+#include "GUI_Private.h"
+
+/*********************************************************************
+ *
+ *       Defines
+ */
+#define LCDAA_INTENS_FULL 15
+#define LCDAA_INTENS_HALF 8
+#define LCDAA_NO_INDEX 0xFFFFFFFFu
+
+#define RETURN_IF_Y_OUT()                                                                          \
+  if (y < GUI_Context.ClipRect.y0 || y > GUI_Context.ClipRect.y1)                                  \
+  return
+#define RETURN_IF_X_OUT()                                                                          \
+  if (x < GUI_Context.ClipRect.x0 || x > GUI_Context.ClipRect.x1)                                  \
+  return
+
+/*********************************************************************
+ *
+ *       Types
+ */
+/* The mixes of one foreground over one background index on one device. */
+typedef struct {
+  const tLCDDEV_APIList* pDevice;
+  unsigned FgIndex;
+  unsigned BkIndex;
+  LCD_COLOR FgColor;
+  LCD_COLOR BkColor;
+  U16 ValidMask; /* bit i: aIndex[i] holds the mix at intensity i */
+  LCD_PIXELINDEX aIndex[LCDAA_INTENS_FULL];
+} LCDAA_MIX_CACHE;
+
+/*********************************************************************
+ *
+ *       Static prototypes
+ */
+static unsigned _GetMixedIndex(const tLCDDEV_APIList* pDevice, unsigned BkIndex, unsigned Intens);
+
+/*********************************************************************
+ *
+ *       Static data
+ */
+static LCDAA_MIX_CACHE _Cache = {0, LCDAA_NO_INDEX, LCDAA_NO_INDEX, 0, 0, 0, {0}};
+
+/*********************************************************************
+ *
+ *       Public functions
+ */
+/* Red and blue are mixed in one multiplication: each product stays below 2^12, so the
+ * two channels, 16 bits apart, cannot carry into each other. */
+LCD_COLOR LCD_AA_MixColors(LCD_COLOR Color, LCD_COLOR BkColor, U8 Intens) {
+  U32 Inv = LCDAA_INTENS_FULL - Intens;
+  U32 RB = (Color & 0xFF00FFu) * Intens + (BkColor & 0xFF00FFu) * Inv;
+  U32 G = ((Color >> 8) & 0xFFu) * Intens + ((BkColor >> 8) & 0xFFu) * Inv;
+  U32 R = (RB & 0xFFFFu) / LCDAA_INTENS_FULL;
+  U32 B = (RB >> 16) / LCDAA_INTENS_FULL;
+  return R | ((G / LCDAA_INTENS_FULL) << 8) | (B << 16);
+}
+
+void LCD_SetPixelAA(int x, int y, U8 Intens) {
+  if (Intens == 0) {
+    return;
+  }
+  RETURN_IF_Y_OUT();
+  RETURN_IF_X_OUT();
+  const tLCDDEV_APIList* pDevice = GUI__pDeviceAPI;
+  unsigned FgIndex = GUI_Context.LCD.aColorIndex16[1];
+  if (Intens >= LCDAA_INTENS_FULL) {
+    pDevice->pfSetPixelIndex(x, y, (int)FgIndex);
+    return;
+  }
+  LCD_COLOR Color = LCD_Index2Color((int)FgIndex);
+  LCD_COLOR BkColor = LCD_GetPixelColor(x, y);
+  LCD_COLOR Mixed = LCD_AA_MixColors(Color, BkColor, Intens);
+  pDevice->pfSetPixelIndex(x, y, (int)LCD_Color2Index(Mixed));
+}
+
+void LCD_SetPixelAA_NoTrans(int x, int y, U8 Intens) {
+  RETURN_IF_Y_OUT();
+  RETURN_IF_X_OUT();
+  const tLCDDEV_APIList* pDevice = GUI__pDeviceAPI;
+  if (Intens == 0) {
+    pDevice->pfSetPixelIndex(x, y, GUI_Context.LCD.aColorIndex16[0]);
+    return;
+  }
+  if (Intens == LCDAA_INTENS_FULL) {
+    pDevice->pfSetPixelIndex(x, y, GUI_Context.LCD.aColorIndex16[1]);
+    return;
+  }
+  LCD_COLOR BkColor = LCD_Index2Color(GUI_Context.LCD.aColorIndex16[0]);
+  LCD_COLOR Color = LCD_Index2Color(GUI_Context.LCD.aColorIndex16[1]);
+  pDevice->pfSetPixelIndex(x, y, (int)LCD_Color2Index(LCD_AA_MixColors(Color, BkColor, Intens)));
+}
+
+void LCD_SetPixelsAA(int x0, int y, const U8* paIntens, int NumPixels) {
+  const LCD_RECT* pClip = &GUI_Context.ClipRect;
+  if (y < pClip->y0 || y > pClip->y1) {
+    return;
+  }
+  if (x0 < pClip->x0) {
+    paIntens += pClip->x0 - x0;
+    NumPixels -= pClip->x0 - x0;
+    x0 = pClip->x0;
+  }
+  if (x0 + NumPixels - 1 > pClip->x1) {
+    NumPixels = pClip->x1 - x0 + 1;
+  }
+  const tLCDDEV_APIList* pDevice = GUI__pDeviceAPI;
+  U8 DrawMode = GUI_Context.DrawMode;
+  if (DrawMode & LCD_DRAWMODE_XOR) {
+    for (int i = 0; i < NumPixels; i++) {
+      if (paIntens[i] >= LCDAA_INTENS_HALF) {
+        pDevice->pfXorPixel(x0 + i, y);
+      }
+    }
+    return;
+  }
+  unsigned FgIndex = GUI_Context.LCD.aColorIndex16[(DrawMode & LCD_DRAWMODE_REV) ? 0 : 1];
+  if (pDevice != _Cache.pDevice || FgIndex != _Cache.FgIndex) {
+    _Cache.pDevice = pDevice;
+    _Cache.FgIndex = FgIndex;
+    _Cache.FgColor = pDevice->pfIndex2Color((int)FgIndex);
+    _Cache.BkIndex = LCDAA_NO_INDEX;
+  }
+  for (int i = 0; i < NumPixels; i++) {
+    unsigned Intens = paIntens[i];
+    if (Intens == 0) {
+      continue;
+    }
+    int x = x0 + i;
+    if (Intens >= LCDAA_INTENS_FULL) {
+      pDevice->pfSetPixelIndex(x, y, (int)FgIndex);
+      continue;
+    }
+    unsigned BkIndex = pDevice->pfGetPixelIndex(x, y);
+    pDevice->pfSetPixelIndex(x, y, (int)_GetMixedIndex(pDevice, BkIndex, Intens));
+  }
+}
+
+void LCD_AA_ResetMixCache(void) {
+  _Cache.pDevice = 0;
+}
+
+/*********************************************************************
+ *
+ *       Static functions
+ */
+static unsigned _GetMixedIndex(const tLCDDEV_APIList* pDevice, unsigned BkIndex, unsigned Intens) {
+  if (BkIndex != _Cache.BkIndex) {
+    _Cache.BkIndex = BkIndex;
+    _Cache.BkColor = pDevice->pfIndex2Color((int)BkIndex);
+    _Cache.ValidMask = 0;
+  }
+  if (!(_Cache.ValidMask & (1u << Intens))) {
+    LCD_COLOR Mixed = LCD_AA_MixColors(_Cache.FgColor, _Cache.BkColor, (U8)Intens);
+    _Cache.aIndex[Intens] = (LCD_PIXELINDEX)pDevice->pfColor2Index(Mixed);
+    _Cache.ValidMask = (U16)(_Cache.ValidMask | (1u << Intens));
+  }
+  return _Cache.aIndex[Intens];
+}
