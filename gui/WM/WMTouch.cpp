@@ -18,7 +18,10 @@
  *       Static prototypes
  */
 static int _IsSameState(const GUI_PID_STATE* pA, const GUI_PID_STATE* pB);
+static int _Dispatch(WM_CRITICAL_HANDLE* pCHWin, const GUI_PID_STATE* pStateNew);
 static void _SendStateChanged(WM_HWIN hWin, const GUI_PID_STATE* pStateNew, U8 StatePrev);
+static void _TellLastWindow(WM_HWIN hWin, const GUI_PID_STATE* pStateNew);
+static void _TellWindow(WM_CRITICAL_HANDLE* pCHWin, const GUI_PID_STATE* pStateNew);
 
 /*********************************************************************
  *
@@ -44,36 +47,7 @@ int WM_HandlePID(void) {
     GUI_CURSOR_SetPosition(StateNew.x, StateNew.y);
     CHWin.hWin = WM__hCapture ? WM__hCapture : WM_Screen2hWin(StateNew.x, StateNew.y);
     if (WM__IsInModalArea(CHWin.hWin)) {
-      U8 PressedLast = WM_PID__StateLast.Pressed;
-      if (StateNew.Pressed != PressedLast && CHWin.hWin) {
-        _SendStateChanged(CHWin.hWin, &StateNew, PressedLast);
-      }
-      if (PressedLast || StateNew.Pressed) {
-        r = 1;
-        WM_MESSAGE Msg = {};
-        Msg.MsgId = WM_TOUCH;
-        WM_HWIN hWinLast = WM__CHWinLast.hWin;
-        if (hWinLast && hWinLast != CHWin.hWin) {
-          GUI_PID_STATE StateLeft = {WM_PID__StateLast.x, WM_PID__StateLast.y, 0};
-          Msg.Data.p = StateNew.Pressed ? nullptr : &StateLeft;
-          WM__SendTouchMessage(hWinLast, &Msg);
-          WM__CHWinLast.hWin = 0;
-        }
-        if (CHWin.hWin) {
-          GUI_PID_STATE State = StateNew;
-          if (State.Pressed) {
-            WM__CHWinLast.hWin = CHWin.hWin;
-          } else {
-            if (WM__CaptureReleaseAuto) {
-              WM_ReleaseCapture();
-            }
-            WM__CHWinLast.hWin = 0;
-          }
-          Msg.Data.p = &State;
-          /* The capturing window may have deleted itself on losing the capture. */
-          WM__SendTouchMessage(CHWin.hWin, &Msg);
-        }
-      }
+      r = _Dispatch(&CHWin, &StateNew);
     }
     WM_PID__StateLast = StateNew;
   }
@@ -95,8 +69,7 @@ void WM__SendPIDMessage(WM_HWIN hWin, WM_MESSAGE* pMsg) {
   WM__SendMessageIfEnabled(hWin, &Msg);
   Msg.hWinSrc = hWin;
   Msg.MsgId = WM_TOUCH_CHILD;
-  /* Stops as soon as a callback has deleted the window last told: its parent link went
-   * with it. */
+  /* Stops once a callback has deleted the window whose parent would be next. */
   for (WM_HWIN h = hWin; WM_IsWindow(h);) {
     h = WM_GetParent(h);
     if (h) {
@@ -128,6 +101,23 @@ static int _IsSameState(const GUI_PID_STATE* pA, const GUI_PID_STATE* pB) {
   return pA->x == pB->x && pA->y == pB->y && pA->Pressed == pB->Pressed;
 }
 
+/* pCHWin names the window under the pointer or the capturing one, inside the modal area;
+ * 1 when a touch message was due. */
+static int _Dispatch(WM_CRITICAL_HANDLE* pCHWin, const GUI_PID_STATE* pStateNew) {
+  U8 PressedLast = WM_PID__StateLast.Pressed;
+  if (pStateNew->Pressed != PressedLast && pCHWin->hWin) {
+    _SendStateChanged(pCHWin->hWin, pStateNew, PressedLast);
+  }
+  if (!PressedLast && !pStateNew->Pressed) {
+    return 0;
+  }
+  _TellLastWindow(pCHWin->hWin, pStateNew);
+  if (pCHWin->hWin) {
+    _TellWindow(pCHWin, pStateNew);
+  }
+  return 1;
+}
+
 static void _SendStateChanged(WM_HWIN hWin, const GUI_PID_STATE* pStateNew, U8 StatePrev) {
   const WM_Obj* pWin = WM_H2P(hWin);
   WM_PID_STATE_CHANGED_INFO Info;
@@ -139,6 +129,38 @@ static void _SendStateChanged(WM_HWIN hWin, const GUI_PID_STATE* pStateNew, U8 S
   Msg.MsgId = WM_PID_STATE_CHANGED;
   Msg.Data.p = &Info;
   WM__SendMessageIfEnabled(hWin, &Msg);
+}
+
+/* The window touched last learns that the pointer left it while pressed (no state), or
+ * was released elsewhere (its last position, released). */
+static void _TellLastWindow(WM_HWIN hWin, const GUI_PID_STATE* pStateNew) {
+  WM_HWIN hWinLast = WM__CHWinLast.hWin;
+  if (hWinLast == 0 || hWinLast == hWin) {
+    return;
+  }
+  GUI_PID_STATE StateLeft = {WM_PID__StateLast.x, WM_PID__StateLast.y, 0};
+  WM_MESSAGE Msg = {};
+  Msg.MsgId = WM_TOUCH;
+  Msg.Data.p = pStateNew->Pressed ? nullptr : &StateLeft;
+  WM__SendTouchMessage(hWinLast, &Msg);
+  WM__CHWinLast.hWin = 0;
+}
+
+static void _TellWindow(WM_CRITICAL_HANDLE* pCHWin, const GUI_PID_STATE* pStateNew) {
+  GUI_PID_STATE State = *pStateNew;
+  if (State.Pressed) {
+    WM__CHWinLast.hWin = pCHWin->hWin;
+  } else {
+    if (WM__CaptureReleaseAuto) {
+      WM_ReleaseCapture();
+    }
+    WM__CHWinLast.hWin = 0;
+  }
+  WM_MESSAGE Msg = {};
+  Msg.MsgId = WM_TOUCH;
+  Msg.Data.p = &State;
+  /* Read again: the capturing window may have deleted itself on losing the capture. */
+  WM__SendTouchMessage(pCHWin->hWin, &Msg);
 }
 
 #endif /* GUI_WINSUPPORT && GUI_SUPPORT_TOUCH */
