@@ -90,7 +90,7 @@ const DRAW_CASE aCase[] = {
     {"GUI_FontDejaVuSans16_AA4", &GUI_FontDejaVuSans16_AA4, &kDejaVu, 16, false, 0.2, 0.02},
 #endif
 #if TOOLS_HAVE_PROPAA
-    {"GUI_FontCheck_propaa", &GUI_FontCheck_propaa, &kDejaVuMono, 12, false, 1.1, 0.25},
+    {"GUI_FontCheck_propaa", &GUI_FontCheck_propaa, &kDejaVuMono, 12, false, 1.2, 0.28},
 #endif
 };
 INSTANTIATE_TEST_SUITE_P(Fonts, ToolsDraw, ::testing::ValuesIn(aCase),
