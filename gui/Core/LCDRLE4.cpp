@@ -95,21 +95,28 @@ static void _DrawRLE4(int x0, int y0, int xsize, int ysize, const U8* pPixel,
 static void _DrawRun(const RLE4_DRAW* pDraw, int Count, unsigned Index, int* pxi, int* py) {
   int xi = *pxi;
   int y = *py;
-  int Draw = pDraw->NoTrans || Index != RLE_TRANS_INDEX;
-  LCD_SetColorIndex(_GetDevIndex(pDraw, Index));
+  /* Written straight into the context, as the 8-bit decoder does: LCD_SetColorIndex would
+   * also turn the index back into a colour for every run, and the context's colours are
+   * restored at the end anyway. */
+  GUI_Context.LCD.aColorIndex16[1] = (U16)_GetDevIndex(pDraw, Index);
+  if (!pDraw->NoTrans && Index == RLE_TRANS_INDEX) {
+    /* Nothing to draw: only the position moves on, over whole rows at once. */
+    xi += Count;
+    *py = y + xi / pDraw->xsize;
+    *pxi = xi % pDraw->xsize;
+    return;
+  }
   while (Count > 0 && y < pDraw->ysize) {
     int xi1 = xi + Count;
     if (xi1 > pDraw->xsize) {
       xi1 = pDraw->xsize;
     }
-    if (Draw) {
-      if (pDraw->IsMagnified) {
-        int yt = pDraw->y0 + pDraw->yMag * y;
-        LCD_FillRect(pDraw->x0 + pDraw->xMag * xi, yt, pDraw->x0 + pDraw->xMag * xi1 - 1,
-                     yt + pDraw->yMag - 1);
-      } else {
-        LCD_DrawHLine(pDraw->x0 + xi, pDraw->y0 + y, pDraw->x0 + xi1 - 1);
-      }
+    if (pDraw->IsMagnified) {
+      int yt = pDraw->y0 + pDraw->yMag * y;
+      LCD_FillRect(pDraw->x0 + pDraw->xMag * xi, yt, pDraw->x0 + pDraw->xMag * xi1 - 1,
+                   yt + pDraw->yMag - 1);
+    } else {
+      LCD_DrawHLine(pDraw->x0 + xi, pDraw->y0 + y, pDraw->x0 + xi1 - 1);
     }
     Count -= xi1 - xi;
     xi = xi1;

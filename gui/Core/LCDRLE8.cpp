@@ -127,21 +127,25 @@ static void _Decode(const RLE8_DRAW* pDraw, const U8* pPixel) {
 static void _DrawRun(const RLE8_DRAW* pDraw, int Count, unsigned Index, int* pxi, int* py) {
   int xi = *pxi;
   int y = *py;
-  int Draw = pDraw->NoTrans || Index != RLE_TRANS_INDEX;
   GUI_Context.LCD.aColorIndex16[1] = (U16)(pDraw->pTrans ? pDraw->pTrans[Index] : Index);
+  if (!pDraw->NoTrans && Index == RLE_TRANS_INDEX) {
+    /* Nothing to draw: only the position moves on, over whole rows at once. */
+    xi += Count;
+    *py = y + xi / pDraw->xsize;
+    *pxi = xi % pDraw->xsize;
+    return;
+  }
   while (Count > 0 && y < pDraw->ysize) {
     int xi1 = xi + Count;
     if (xi1 > pDraw->xsize) {
       xi1 = pDraw->xsize;
     }
-    if (Draw) {
-      if (pDraw->IsMagnified) {
-        int yt = pDraw->y0 + pDraw->yMag * y;
-        LCD_FillRect(pDraw->x0 + pDraw->xMag * xi, yt, pDraw->x0 + pDraw->xMag * xi1 - 1,
-                     yt + pDraw->yMag - 1);
-      } else {
-        LCD_DrawHLine(pDraw->x0 + xi, pDraw->y0 + y, pDraw->x0 + xi1 - 1);
-      }
+    if (pDraw->IsMagnified) {
+      int yt = pDraw->y0 + pDraw->yMag * y;
+      LCD_FillRect(pDraw->x0 + pDraw->xMag * xi, yt, pDraw->x0 + pDraw->xMag * xi1 - 1,
+                   yt + pDraw->yMag - 1);
+    } else {
+      LCD_DrawHLine(pDraw->x0 + xi, pDraw->y0 + y, pDraw->x0 + xi1 - 1);
     }
     Count -= xi1 - xi;
     xi = xi1;
