@@ -36,7 +36,7 @@ static void _EndScreen(void);
  */
 static const DEMO_SCREEN* const _apScreen[DEMO_NUM_SCREENS] = {
     &DEMO_ScreenText,    &DEMO_ScreenNumbers, &DEMO_ScreenColours,
-    &DEMO_ScreenBitmaps, &DEMO_ScreenTimers,
+    &DEMO_ScreenBitmaps, &DEMO_ScreenWindows, &DEMO_ScreenTimers,
 };
 
 static int _Screen = -1;

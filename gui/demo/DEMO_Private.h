@@ -38,6 +38,7 @@ extern const DEMO_SCREEN DEMO_ScreenText;
 extern const DEMO_SCREEN DEMO_ScreenNumbers;
 extern const DEMO_SCREEN DEMO_ScreenColours;
 extern const DEMO_SCREEN DEMO_ScreenBitmaps;
+extern const DEMO_SCREEN DEMO_ScreenWindows;
 extern const DEMO_SCREEN DEMO_ScreenTimers;
 
 /* The double-byte font of the text screen; built by DEMO_Init. */

@@ -14,11 +14,12 @@
 #include "DEMO.h"
 
 static const U32 DEMO_aExpectedCrc[DEMO_NUM_SCREENS] = {
-    0x3A643494u, /* text */
-    0x8AB1CB12u, /* numbers */
-    0x2DB50053u, /* colours */
-    0xD48D84C4u, /* bitmaps */
-    0x8B90DE5Bu, /* timers */
+    0xB1D57064u, /* text */
+    0x01008FE2u, /* numbers */
+    0xA60444A3u, /* colours */
+    0x5F3CC034u, /* bitmaps */
+    0x829EF338u, /* windows */
+    0xFA9D472Bu, /* timers */
 };
 
 #endif /* DEMO_HASHES_H */

@@ -88,4 +88,26 @@ TEST_F(DemoScreens, RequestedScreenIsShownByTheNextPass) {
   EXPECT_EQ(DEMO_GetScreen(), DEMO_SCREEN_COLOURS);
 }
 
+// The title bar's "Next" reacts to a touch released over it, unless a modal window is open.
+TEST_F(DemoScreens, NextButtonMovesOnExceptUnderTheModalWindow) {
+  auto Touch = [](int x, int y) {
+    for (U8 Pressed : {U8(1), U8(0)}) {
+      GUI_PID_STATE s = {x, y, Pressed};
+      GUI_PID_StoreState(&s);
+      DEMO_Exec();
+    }
+  };
+  const int xNext = 290, yNext = 10;
+  DEMO_Show(DEMO_SCREEN_TEXT, DEMO_MODE_LIVE);
+  Touch(xNext, yNext);
+  EXPECT_EQ(DEMO_GetScreen(), DEMO_SCREEN_NUMBERS);
+  DEMO_Show(DEMO_SCREEN_WINDOWS, DEMO_MODE_LIVE);
+  Touch(250, 40); // "Dialog..."
+  Touch(xNext, yNext);
+  EXPECT_EQ(DEMO_GetScreen(), DEMO_SCREEN_WINDOWS);
+  Touch(270, 125); // the dialog's OK
+  Touch(xNext, yNext);
+  EXPECT_EQ(DEMO_GetScreen(), DEMO_SCREEN_TIMERS);
+}
+
 } // namespace
