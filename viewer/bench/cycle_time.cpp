@@ -6,6 +6,9 @@
 // only once its bytes would have crossed the line, and a reply's bytes come at the line
 // rate. The bound of a cycle is therefore every byte exchanged at 10 bits a byte, plus the
 // simulator's own turnaround for each request, measured here on an unpaced board.
+// The time of an iteration is one cycle, commit to commit. The CPU column of the report is
+// the waiting main thread's; the protocol thread's own time, user and system, is in the
+// cpu_*_us_per_cycle counters.
 #include "PROT.h"
 #include "SETTINGS.h"
 #include "SIO.h"
@@ -27,6 +30,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -59,7 +63,8 @@ struct SIM {
 
 struct COMMIT {
   double WallS;
-  double CpuS;
+  double UserS; // the protocol thread's, from its own clock
+  double SysS;
   int BytesSent;
   int BytesReceived;
   int Requests;
@@ -123,6 +128,10 @@ static double _Seconds(clockid_t Clock) {
   struct timespec Ts;
   clock_gettime(Clock, &Ts);
   return (double)Ts.tv_sec + (double)Ts.tv_nsec * 1e-9;
+}
+
+static double _TimevalSeconds(const struct timeval& Tv) {
+  return (double)Tv.tv_sec + (double)Tv.tv_usec * 1e-6;
 }
 
 static void _SendRequest(int Fd, const BYTES& Payload) {
@@ -204,8 +213,11 @@ static int _RecordCommit(int NumBytes) {
   }
   if (Cycle != _LastCycle) {
     _LastCycle = Cycle;
-    COMMIT c = {_Seconds(CLOCK_MONOTONIC), _Seconds(CLOCK_THREAD_CPUTIME_ID),
-                PROT_GetNumBytesSent(), PROT_GetNumBytesReceived(), PROT_GetNumRequests()};
+    struct rusage Usage;
+    getrusage(RUSAGE_THREAD, &Usage);
+    COMMIT c = {_Seconds(CLOCK_MONOTONIC),       _TimevalSeconds(Usage.ru_utime),
+                _TimevalSeconds(Usage.ru_stime), PROT_GetNumBytesSent(),
+                PROT_GetNumBytesReceived(),      PROT_GetNumRequests()};
     std::lock_guard<std::mutex> Guard(_Mutex);
     _aCommit.push_back(c);
     _Cond.notify_all();
@@ -270,7 +282,11 @@ static void BM_CycleTime63Tasks115200(benchmark::State& State) {
     State.counters["sim_turnaround_us"] = Turnaround * 1e6;
     State.counters["bound_ms"] = Bound * 1e3;
     State.counters["efficiency_pct"] = 100.0 * Bound / Cycle;
-    State.counters["cpu_us_per_cycle"] = (b.CpuS - a.CpuS) / NumCycles * 1e6;
+    double User = (b.UserS - a.UserS) / NumCycles;
+    double Sys = (b.SysS - a.SysS) / NumCycles;
+    State.counters["cpu_us_per_cycle"] = (User + Sys) * 1e6;
+    State.counters["cpu_user_us_per_cycle"] = User * 1e6;
+    State.counters["cpu_sys_us_per_cycle"] = Sys * 1e6;
   }
   std::string Cmd = std::string("rm -rf '") + acConfig + "'";
   (void)!system(Cmd.c_str());
