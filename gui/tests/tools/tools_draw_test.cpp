@@ -6,6 +6,7 @@
 
 #include "Fonts/GUI_FontDejaVuSans13.h"
 #include "Fonts/GUI_FontDejaVuSans16.h"
+#include "GUI_FontCheck_mono.h"
 #if TOOLS_HAVE_AA2
 #include "Fonts/GUI_FontDejaVuSans16_AA2.h"
 #endif
@@ -83,6 +84,7 @@ TEST_P(ToolsDraw, TextLooksAsFreeTypeDrawsIt) {
 const DRAW_CASE aCase[] = {
     {"GUI_FontDejaVuSans16", &GUI_FontDejaVuSans16, &kDejaVu, 16, true, 0.1, 0.006},
     {"GUI_FontDejaVuSans13", &GUI_FontDejaVuSans13, &kDejaVu, 13, true, 0.1, 0.006},
+    {"GUI_FontCheck_mono", &GUI_FontCheck_mono, &kDejaVuMono, 12, true, 0.1, 0.006},
 #if TOOLS_HAVE_AA2
     {"GUI_FontDejaVuSans16_AA2", &GUI_FontDejaVuSans16_AA2, &kDejaVu, 16, false, 0.45, 0.2},
 #endif
