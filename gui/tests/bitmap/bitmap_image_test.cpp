@@ -109,6 +109,38 @@ TEST_P(BitmapImage, CutAtEachEdgeOfTheScreen) {
   HARNESS_WritePng((std::string("bitmap-image-") + GetParam().pName).c_str());
 }
 
+// In a window whose middle rows another window covers: drawn in window coordinates, in
+// the visible parts only, one band above the cover and one below it.
+TEST_P(BitmapImage, InAWindowPartlyCovered) {
+  const GUI_RECT Win = {40, 50, 159, 129};
+  const GUI_RECT Cover = {0, 70, 199, 79};
+  const int x = 5, y = 3;
+  for (bool Trans : {false, true}) {
+    BT_ClearScreen(kBk);
+    WM_HWIN hWin = WM_CreateWindow(Win.x0, Win.y0, Win.x1 - Win.x0 + 1, Win.y1 - Win.y0 + 1,
+                                   WM_CF_SHOW, nullptr, 0);
+    WM_HWIN hCover = WM_CreateWindow(Cover.x0, Cover.y0, Cover.x1 - Cover.x0 + 1,
+                                     Cover.y1 - Cover.y0 + 1, WM_CF_SHOW, nullptr, 0);
+    ASSERT_NE(hWin, 0);
+    ASSERT_NE(hCover, 0);
+    WM_HWIN hPrev = WM_SelectWindow(hWin);
+    GUI_SetDrawMode(Trans ? GUI_DRAWMODE_TRANS : GUI_DRAWMODE_NORMAL);
+    Draw(x, y);
+    GUI_SetDrawMode(GUI_DRAWMODE_NORMAL);
+    WM_SelectWindow(hPrev);
+    WM_DeleteWindow(hCover);
+    WM_DeleteWindow(hWin);
+    BT_SCREEN Model(kBk);
+    Model.Place(Expect(Trans), Win.x0 + x, Win.y0 + y, 1, 1, Win);
+    for (int yc = Cover.y0; yc <= Cover.y1; yc++) {
+      for (int xc = Cover.x0; xc <= Cover.x1; xc++) {
+        Model.aColor[static_cast<size_t>(yc * Model.Width + xc)] = BT_OnDisplay(kBk);
+      }
+    }
+    ASSERT_TRUE(BT_DisplayEquals(Model)) << (Trans ? "transparent" : "normal");
+  }
+}
+
 // The drawers themselves, as the general call reaches them in one visible part of a
 // window, with the magnifications that fonts and zoomed icons use.
 class BitmapDrawer : public BitmapImage {};
