@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
   }
   struct sigaction Action = {};
   Action.sa_handler = _OnSignal;
+  Action.sa_flags = SA_RESTART; // a write to a slow reader is not cut short
   sigaction(SIGINT, &Action, nullptr);
   sigaction(SIGTERM, &Action, nullptr);
   // No SETTINGS_Load: the options are the whole configuration, and nothing is saved.

@@ -42,13 +42,17 @@ protected:
     IsRunning = true;
   }
 
-  // The link is left down, as at program start, so that the next test sees it come up.
+  // The link is left down, as at program start, so that the next test sees it come up. A
+  // pending trace code ends an update delay that is being waited out.
   void TearDown() override {
     if (IsRunning) {
       SETTINGS_SetDoNotCommunicate(0);
+      SETTINGS_SetUpdateDelayMs(0);
+      PendingTraceCode = TRACE_CODE_START;
       pSim->Command("silent 3000");
-      E2E_WaitFor([] { return !PROT_IsLinkUp(); }, 2000);
+      EXPECT_TRUE(E2E_WaitFor([] { return !PROT_IsLinkUp(); }, 2000));
       PROT_Exit();
+      PendingTraceCode = TRACE_CODE_NONE;
       E2E_CommitsStop();
     }
     pSim.reset();
