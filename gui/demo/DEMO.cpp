@@ -35,7 +35,7 @@ static void _EndScreen(void);
  *       Static data
  */
 static const DEMO_SCREEN* const _apScreen[DEMO_NUM_SCREENS] = {
-    &DEMO_ScreenText,    &DEMO_ScreenNumbers, &DEMO_ScreenColours,
+    &DEMO_ScreenText,    &DEMO_ScreenNumbers, &DEMO_ScreenColours, &DEMO_ScreenAntialias,
     &DEMO_ScreenBitmaps, &DEMO_ScreenWindows, &DEMO_ScreenTimers,
 };
 

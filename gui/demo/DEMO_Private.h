@@ -37,6 +37,7 @@ typedef struct {
 extern const DEMO_SCREEN DEMO_ScreenText;
 extern const DEMO_SCREEN DEMO_ScreenNumbers;
 extern const DEMO_SCREEN DEMO_ScreenColours;
+extern const DEMO_SCREEN DEMO_ScreenAntialias;
 extern const DEMO_SCREEN DEMO_ScreenBitmaps;
 extern const DEMO_SCREEN DEMO_ScreenWindows;
 extern const DEMO_SCREEN DEMO_ScreenTimers;

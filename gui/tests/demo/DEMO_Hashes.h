@@ -14,12 +14,13 @@
 #include "DEMO.h"
 
 static const U32 DEMO_aExpectedCrc[DEMO_NUM_SCREENS] = {
-    0xB1D57064u, /* text */
-    0x01008FE2u, /* numbers */
-    0xA60444A3u, /* colours */
-    0x5F3CC034u, /* bitmaps */
-    0x829EF338u, /* windows */
-    0xFA9D472Bu, /* timers */
+    0x7F779310u, /* text */
+    0xCFA26C96u, /* numbers */
+    0x68A6A7D7u, /* colours */
+    0x2725549Cu, /* antialias */
+    0xD1BB95C5u, /* bitmaps */
+    0xB680CDCCu, /* windows */
+    0x7CB99969u, /* timers */
 };
 
 #endif /* DEMO_HASHES_H */
