@@ -160,6 +160,7 @@ namespace {
 class Legend : public QWidget {
 public:
   explicit Legend(QWidget* pParent) : QWidget(pParent) {
+    setObjectName(QStringLiteral("Legend"));
     setGeometry(1, 1, TASKLOAD_LEGEND_WIDTH, TASKLOAD_LEGEND_WIDTH);
   }
   int CaptionHeight() const { return fontMetrics().height() + 4; }

@@ -15,6 +15,7 @@
 #include "TermWindow.h"
 #include "ViewSysVars.h"
 #include "ViewTaskList.h"
+#include "ViewTaskLoad.h"
 #include "ViewWindow.h"
 
 #include <QDialogButtonBox>
@@ -99,6 +100,7 @@ private slots:
   void settingsWrittenAtExitAndWindowsReopened();
   void setupOkWithoutChangeReopensThePorts();
   void fatalStartErrorWritesNoSettings();
+  void legendFitsTheTasksAndTheTotal();
   void screenshotWithEveryView();
 };
 
@@ -434,6 +436,29 @@ void AppTest::fatalStartErrorWritesNoSettings() {
   QCOMPARE(Boxes.aBox[0].Caption, QStringLiteral("Trelmark Internal ... WINMISC"));
   QCOMPARE(Boxes.aBox[0].Text, QStringLiteral("PROT_Init: Could not create thread"));
   QVERIFY(!QFile::exists(Config.SettingsFile()));
+}
+
+void AppTest::legendFitsTheTasksAndTheTotal() {
+  TempConfig Config;
+  SimBoard Board({QStringLiteral("--tasks"), QStringLiteral("3")});
+  RunningApp App(Board.Path());
+  QVERIFY(App.pMain);
+  SETTINGS_SetUpdateDelayMs(0);
+  QVERIFY(WaitFor([] { return TASK_GetNumTasks() == 3; }));
+  QWidget* pLegend =
+      ViewTaskLoad_GetWindow()->widget()->findChild<QWidget*>(QStringLiteral("Legend"));
+  QVERIFY(pLegend);
+  QVERIFY(
+      WaitFor([&] { return pLegend->height() == 3 * 13 + pLegend->fontMetrics().height() + 4; }));
+  Settings.cpuShowTotal = 1;
+  QVERIFY(
+      WaitFor([&] { return pLegend->height() == 4 * 13 + pLegend->fontMetrics().height() + 4; }));
+  QCOMPARE(pLegend->width(), 100);
+  // Dragged by its caption, it stays where it is put.
+  QTest::mousePress(pLegend, Qt::LeftButton, {}, QPoint(10, 5));
+  QTest::mouseMove(pLegend, QPoint(40, 25));
+  QTest::mouseRelease(pLegend, Qt::LeftButton, {}, QPoint(40, 25));
+  QCOMPARE(pLegend->pos(), QPoint(31, 21));
 }
 
 void AppTest::screenshotWithEveryView() {
