@@ -144,8 +144,6 @@ void GL_FillCircleAA_HiRes(int x0, int y0, int r);
  * the foreground colour (background colour in reverse mode; in XOR mode a pixel covered at
  * least half is inverted). Clipped to the context's clipping rectangle. */
 void LCD_SetPixelsAA(int x0, int y, const U8* paIntens, int NumPixels);
-/* Forgets the mixed colours kept between rows; the engine calls it whenever it opens. */
-void LCD_AA_ResetMixCache(void);
 /* Integer square root, rounded down, of the line and arc primitives. */
 unsigned long long GL_Sqrt64(unsigned long long v);
 

@@ -13,8 +13,6 @@
  * the centre row) mixes that row a second time, over what the first pass left.
  */
 
-#include <string.h>
-
 #include "GUI_Private.h"
 
 /*********************************************************************
@@ -59,8 +57,8 @@ typedef struct {
 static void _DrawHLine(int x0, int y, int x1);
 static void _DrawPixel(int x, int y);
 static void _AddSpan(AA_SPAN* paSpan, U8* pNumSpans, int x0, int x1);
-static void _FlushRow(void);
-static void _AddCoverage(int x0, int x1, int PixLo, int PixHi);
+static void _FlushRow(void) __attribute__((noinline)); /* off the path of every span */
+static void _AddCoverage(int x0, int x1, int FullLo, int FullHi);
 static void _OutputPartial(int PixLo, int PixHi, int y);
 static void _MakeTable(int Factor);
 static int _FloorDiv(int a, int b);
@@ -115,7 +113,6 @@ int GUI_AA_Init(int x0, int x1) {
   p->pClipRect_HLPrev = GUI_Context.pClipRect_HL;
   GUI_Context.pLCD_HL = &_HL_APIList;
   GUI_Context.pClipRect_HL = &p->ClipRectHR;
-  LCD_AA_ResetMixCache();
   return r;
 }
 
@@ -161,15 +158,23 @@ static void _DrawHLine(int x0, int y, int x1) {
   if (x1 < x0) {
     return;
   }
-  int Factor = p->Factor;
-  int yRel = y - pClip->y0;
-  int Row = yRel / Factor;
-  int Sub = yRel - Row * Factor;
+  unsigned Factor = (unsigned)p->Factor;
+  unsigned yRel = (unsigned)(y - pClip->y0);
+  int Row = (int)(yRel / Factor);
+  unsigned Sub = yRel - (unsigned)Row * Factor;
   if (Row != p->Row) {
     _FlushRow();
     p->Row = Row;
   }
-  _AddSpan(p->aaSpan[Sub], &p->aNumSpans[Sub], x0 - pClip->x0, x1 - pClip->x0);
+  x0 -= pClip->x0;
+  x1 -= pClip->x0;
+  if (p->aNumSpans[Sub] == 0) {
+    p->aaSpan[Sub][0].x0 = x0;
+    p->aaSpan[Sub][0].x1 = x1;
+    p->aNumSpans[Sub] = 1;
+    return;
+  }
+  _AddSpan(p->aaSpan[Sub], &p->aNumSpans[Sub], x0, x1);
 }
 
 static void _DrawPixel(int x, int y) {
@@ -196,7 +201,9 @@ static void _AddSpan(AA_SPAN* paSpan, U8* pNumSpans, int x0, int x1) {
   if (j > i) {
     paSpan[i].x0 = x0;
     paSpan[i].x1 = x1;
-    memmove(&paSpan[i + 1], &paSpan[j], (size_t)(n - j) * sizeof(AA_SPAN));
+    for (int k = j; k < n; k++) {
+      paSpan[i + 1 + k - j] = paSpan[k];
+    }
     *pNumSpans = (U8)(n - (j - i - 1));
     return;
   }
@@ -211,37 +218,41 @@ static void _AddSpan(AA_SPAN* paSpan, U8* pNumSpans, int x0, int x1) {
     }
     return;
   }
-  memmove(&paSpan[i + 1], &paSpan[i], (size_t)(n - i) * sizeof(AA_SPAN));
+  for (int k = n; k > i; k--) {
+    paSpan[k] = paSpan[k - 1];
+  }
   paSpan[i].x0 = x0;
   paSpan[i].x1 = x1;
   *pNumSpans = (U8)(n + 1);
 }
 
-/* Pixels covered by every fine row of the pixel row form the full run, if all fine rows
- * have one span; coverage is counted only left and right of it. */
+/*
+ * Pixels that every fine row covers whole form the full run, when each fine row has one
+ * span: it is filled in one call, and coverage is counted only left and right of it.
+ */
 static void _FlushRow(void) {
   AA_ENGINE* p = &_Engine;
   if (p->Row == AA_NO_ROW) {
     return;
   }
-  int Factor = p->Factor;
+  unsigned Factor = (unsigned)p->Factor;
   int PixMin = AA_MAX_COLUMNS, PixMax = -1;
   int FullLo = 0, FullHi = AA_MAX_COLUMNS - 1;
-  for (int Sub = 0; Sub < Factor; Sub++) {
+  for (unsigned Sub = 0; Sub < Factor; Sub++) {
     int n = p->aNumSpans[Sub];
     if (n != 1) {
       FullHi = -1;
-    }
-    if (n == 0) {
-      continue;
+      if (n == 0) {
+        continue;
+      }
     }
     const AA_SPAN* pSpan = p->aaSpan[Sub];
-    int Lo = pSpan[0].x0 / Factor;
-    int Hi = pSpan[n - 1].x1 / Factor;
+    unsigned a = (unsigned)pSpan[0].x0, b = (unsigned)pSpan[n - 1].x1;
+    int Lo = (int)(a / Factor), Hi = (int)(b / Factor);
     PixMin = Lo < PixMin ? Lo : PixMin;
     PixMax = Hi > PixMax ? Hi : PixMax;
-    int FirstFull = (pSpan[0].x0 + Factor - 1) / Factor;
-    int LastFull = (pSpan[0].x1 + 1) / Factor - 1;
+    int FirstFull = Lo + (a != (unsigned)Lo * Factor);
+    int LastFull = Hi - (b + 1 != ((unsigned)Hi + 1) * Factor);
     FullLo = FirstFull > FullLo ? FirstFull : FullLo;
     FullHi = LastFull < FullHi ? LastFull : FullHi;
   }
@@ -250,12 +261,12 @@ static void _FlushRow(void) {
       FullLo = PixMax + 1;
       FullHi = PixMax;
     }
-    for (int Sub = 0; Sub < Factor; Sub++) {
+    for (unsigned Sub = 0; Sub < Factor; Sub++) {
       const AA_SPAN* pSpan = p->aaSpan[Sub];
       for (int i = 0; i < p->aNumSpans[Sub]; i++) {
-        _AddCoverage(pSpan[i].x0, pSpan[i].x1, PixMin, FullLo - 1);
-        _AddCoverage(pSpan[i].x0, pSpan[i].x1, FullHi + 1, PixMax);
+        _AddCoverage(pSpan[i].x0, pSpan[i].x1, FullLo, FullHi);
       }
+      p->aNumSpans[Sub] = 0;
     }
     int y = p->yTop + p->Row;
     _OutputPartial(PixMin, FullLo - 1, y);
@@ -264,35 +275,34 @@ static void _FlushRow(void) {
     }
     _OutputPartial(FullHi + 1, PixMax, y);
   }
-  memset(p->aNumSpans, 0, sizeof(p->aNumSpans));
   p->Row = AA_NO_ROW;
 }
 
-/* Adds the subpixels of the fine span x0..x1 to the pixels PixLo..PixHi. */
-static void _AddCoverage(int x0, int x1, int PixLo, int PixHi) {
+/* Adds the subpixels of the fine span x0..x1 to its pixels outside FullLo..FullHi, which
+ * every fine row covers whole. */
+static void _AddCoverage(int x0, int x1, int FullLo, int FullHi) {
   AA_ENGINE* p = &_Engine;
-  int Factor = p->Factor;
-  int Pix0 = x0 / Factor;
-  int Pix1 = x1 / Factor;
-  if (Pix0 < PixLo) {
-    Pix0 = PixLo;
-    x0 = PixLo * Factor;
-  }
-  if (Pix1 > PixHi) {
-    Pix1 = PixHi;
-    x1 = PixHi * Factor + Factor - 1;
-  }
-  if (Pix0 > Pix1) {
-    return;
-  }
+  unsigned Factor = (unsigned)p->Factor;
+  int Pix0 = (int)((unsigned)x0 / Factor);
+  int Pix1 = (int)((unsigned)x1 / Factor);
   U8* pCov = p->aCov;
   if (Pix0 == Pix1) {
-    pCov[Pix0] = (U8)(pCov[Pix0] + x1 - x0 + 1);
+    if (Pix0 < FullLo || Pix0 > FullHi) {
+      pCov[Pix0] = (U8)(pCov[Pix0] + x1 - x0 + 1);
+    }
     return;
   }
-  pCov[Pix0] = (U8)(pCov[Pix0] + (Pix0 + 1) * Factor - x0);
-  pCov[Pix1] = (U8)(pCov[Pix1] + x1 - Pix1 * Factor + 1);
-  for (int x = Pix0 + 1; x < Pix1; x++) {
+  if (Pix0 < FullLo || Pix0 > FullHi) {
+    pCov[Pix0] = (U8)(pCov[Pix0] + (Pix0 + 1) * (int)Factor - x0);
+  }
+  if (Pix1 < FullLo || Pix1 > FullHi) {
+    pCov[Pix1] = (U8)(pCov[Pix1] + x1 - Pix1 * (int)Factor + 1);
+  }
+  int End = Pix1 < FullLo ? Pix1 : FullLo;
+  for (int x = Pix0 + 1; x < End; x++) {
+    pCov[x] = (U8)(pCov[x] + Factor);
+  }
+  for (int x = (Pix0 + 1 > FullHi + 1 ? Pix0 + 1 : FullHi + 1); x < Pix1; x++) {
     pCov[x] = (U8)(pCov[x] + Factor);
   }
 }

@@ -17,6 +17,9 @@
 #define LCDAA_INTENS_FULL 15
 #define LCDAA_INTENS_HALF 8
 #define LCDAA_NO_INDEX 0xFFFFFFFFu
+#define LCDAA_NUM_BACKGROUNDS 16 /* a power of 2 */
+#define LCDAA_HASH_SHIFT 28      /* 32 - log2(LCDAA_NUM_BACKGROUNDS) */
+#define LCDAA_HASH_MUL 0x9E3779B1u
 
 #define RETURN_IF_Y_OUT()                                                                          \
   if (y < GUI_Context.ClipRect.y0 || y > GUI_Context.ClipRect.y1)                                  \
@@ -29,28 +32,37 @@
  *
  *       Types
  */
-/* The mixes of one foreground over one background index on one device. */
+/* The mixes of the foreground over one background index. */
 typedef struct {
-  const tLCDDEV_APIList* pDevice;
-  unsigned FgIndex;
   unsigned BkIndex;
-  LCD_COLOR FgColor;
   LCD_COLOR BkColor;
   U16 ValidMask; /* bit i: aIndex[i] holds the mix at intensity i */
   LCD_PIXELINDEX aIndex[LCDAA_INTENS_FULL];
+} LCDAA_MIX;
+
+/* The mixes of one foreground index on one device over the backgrounds met lately, one
+ * entry per hash of the background index: where shapes cross or touch, pixels alternate
+ * between the plain background and earlier mixes. The colours of a device's indices are
+ * fixed, so the mixes stay valid from call to call. */
+typedef struct {
+  const tLCDDEV_APIList* pDevice;
+  unsigned FgIndex;
+  LCD_COLOR FgColor;
+  LCDAA_MIX aMix[LCDAA_NUM_BACKGROUNDS];
 } LCDAA_MIX_CACHE;
 
 /*********************************************************************
  *
  *       Static prototypes
  */
-static unsigned _GetMixedIndex(const tLCDDEV_APIList* pDevice, unsigned BkIndex, unsigned Intens);
+static LCDAA_MIX* _SelectBackground(const tLCDDEV_APIList* pDevice, unsigned BkIndex);
+static void _SelectForeground(const tLCDDEV_APIList* pDevice, unsigned FgIndex);
 
 /*********************************************************************
  *
  *       Static data
  */
-static LCDAA_MIX_CACHE _Cache = {0, LCDAA_NO_INDEX, LCDAA_NO_INDEX, 0, 0, 0, {0}};
+static LCDAA_MIX_CACHE _Cache;
 
 /*********************************************************************
  *
@@ -127,11 +139,9 @@ void LCD_SetPixelsAA(int x0, int y, const U8* paIntens, int NumPixels) {
   }
   unsigned FgIndex = GUI_Context.LCD.aColorIndex16[(DrawMode & LCD_DRAWMODE_REV) ? 0 : 1];
   if (pDevice != _Cache.pDevice || FgIndex != _Cache.FgIndex) {
-    _Cache.pDevice = pDevice;
-    _Cache.FgIndex = FgIndex;
-    _Cache.FgColor = pDevice->pfIndex2Color((int)FgIndex);
-    _Cache.BkIndex = LCDAA_NO_INDEX;
+    _SelectForeground(pDevice, FgIndex);
   }
+  LCDAA_MIX* pMix = &_Cache.aMix[0];
   for (int i = 0; i < NumPixels; i++) {
     unsigned Intens = paIntens[i];
     if (Intens == 0) {
@@ -143,28 +153,37 @@ void LCD_SetPixelsAA(int x0, int y, const U8* paIntens, int NumPixels) {
       continue;
     }
     unsigned BkIndex = pDevice->pfGetPixelIndex(x, y);
-    pDevice->pfSetPixelIndex(x, y, (int)_GetMixedIndex(pDevice, BkIndex, Intens));
+    if (BkIndex != pMix->BkIndex) {
+      pMix = _SelectBackground(pDevice, BkIndex);
+    }
+    if (!(pMix->ValidMask & (1u << Intens))) {
+      LCD_COLOR Mixed = LCD_AA_MixColors(_Cache.FgColor, pMix->BkColor, (U8)Intens);
+      pMix->aIndex[Intens] = (LCD_PIXELINDEX)pDevice->pfColor2Index(Mixed);
+      pMix->ValidMask = (U16)(pMix->ValidMask | (1u << Intens));
+    }
+    pDevice->pfSetPixelIndex(x, y, pMix->aIndex[Intens]);
   }
-}
-
-void LCD_AA_ResetMixCache(void) {
-  _Cache.pDevice = 0;
 }
 
 /*********************************************************************
  *
  *       Static functions
  */
-static unsigned _GetMixedIndex(const tLCDDEV_APIList* pDevice, unsigned BkIndex, unsigned Intens) {
-  if (BkIndex != _Cache.BkIndex) {
-    _Cache.BkIndex = BkIndex;
-    _Cache.BkColor = pDevice->pfIndex2Color((int)BkIndex);
-    _Cache.ValidMask = 0;
+static void _SelectForeground(const tLCDDEV_APIList* pDevice, unsigned FgIndex) {
+  _Cache.pDevice = pDevice;
+  _Cache.FgIndex = FgIndex;
+  _Cache.FgColor = pDevice->pfIndex2Color((int)FgIndex);
+  for (int i = 0; i < LCDAA_NUM_BACKGROUNDS; i++) {
+    _Cache.aMix[i].BkIndex = LCDAA_NO_INDEX;
   }
-  if (!(_Cache.ValidMask & (1u << Intens))) {
-    LCD_COLOR Mixed = LCD_AA_MixColors(_Cache.FgColor, _Cache.BkColor, (U8)Intens);
-    _Cache.aIndex[Intens] = (LCD_PIXELINDEX)pDevice->pfColor2Index(Mixed);
-    _Cache.ValidMask = (U16)(_Cache.ValidMask | (1u << Intens));
+}
+
+static LCDAA_MIX* _SelectBackground(const tLCDDEV_APIList* pDevice, unsigned BkIndex) {
+  LCDAA_MIX* pMix = &_Cache.aMix[(BkIndex * LCDAA_HASH_MUL) >> LCDAA_HASH_SHIFT];
+  if (pMix->BkIndex != BkIndex) {
+    pMix->BkIndex = BkIndex;
+    pMix->BkColor = pDevice->pfIndex2Color((int)BkIndex);
+    pMix->ValidMask = 0;
   }
-  return _Cache.aIndex[Intens];
+  return pMix;
 }
