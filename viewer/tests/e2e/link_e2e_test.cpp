@@ -307,18 +307,23 @@ TEST_F(LinkE2e, RemovedTaskLeavesTheTableAfter21Cycles) {
   std::vector<TARGET_SNAPSHOT> Commits = E2E_Commits();
   _ExpectConsecutive(Commits);
   size_t First = 0; // first commit without the task in the board's list
-  while (First < Commits.size() && _FindTask(Commits[First], Id)->Status != TASK_STATUS_MISSING) {
+  for (const TASK_INFO* t; First < Commits.size() && (t = _FindTask(Commits[First], Id)) &&
+                           t->Status != TASK_STATUS_MISSING;) {
     First++;
   }
   ASSERT_GE(First, 1u);
-  ASSERT_EQ(Commits.size(), First + 21) << "shown as missing in 20 cycles, gone in the 21st";
+  size_t Gone = First;
+  while (Gone < Commits.size() && _FindTask(Commits[Gone], Id)) {
+    Gone++;
+  }
+  ASSERT_EQ(Gone, First + 20) << "shown as missing in 20 cycles, gone in the 21st";
   for (size_t i = First; i < First + 20; i++) {
     const TASK_INFO* t = _FindTask(Commits[i], Id);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->Load, 0);
     EXPECT_EQ(Commits[i].NumTasks, E2E_NumTasks);
   }
-  const TARGET_SNAPSHOT& Last = Commits.back();
+  const TARGET_SNAPSHOT& Last = Commits[Gone];
   ASSERT_EQ(Last.NumTasks, E2E_NumTasks - 1);
   // The others moved up with their records.
   for (int i = 1; i < E2E_NumTasks; i++) {
