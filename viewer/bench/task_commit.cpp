@@ -1,6 +1,7 @@
 // TASK_Commit with a full committed table: 100 tasks, each with 2000 samples of history,
 // and a working snapshot of the 63 tasks that one task list can carry. The replies of each
 // cycle come through a pseudo-terminal and the packet layer, outside the timed part.
+#include "BoardPty.h"
 #include "PROT.h"
 #include "SETTINGS.h"
 #include "SIO.h"
@@ -9,8 +10,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -27,17 +26,6 @@ void Put32(Bytes& b, uint32_t v) {
   }
 }
 
-void AppendFrame(Bytes* pOut, const Bytes& Payload) {
-  uint8_t Sum = (uint8_t)Payload.size();
-  pOut->insert(pOut->end(), {0x8C, 0xED, (uint8_t)Payload.size()});
-  for (uint8_t c : Payload) {
-    pOut->push_back(c);
-    Sum = (uint8_t)(Sum + c);
-  }
-  pOut->push_back(Sum);
-  pOut->push_back(0);
-}
-
 // One board of 100 tasks of which a task list names 63 at a time: the first or the last 63.
 class Board {
 public:
@@ -46,20 +34,10 @@ public:
       abort();
     }
     setenv("XDG_CONFIG_HOME", _acDir, 1);
-    int Slave;
-    char acName[256];
-    if (openpty(&_Master, &Slave, acName, nullptr, nullptr) != 0) {
+    _Master = BOARD_OpenPty();
+    if (_Master < 0) {
       abort();
     }
-    struct termios Tio;
-    tcgetattr(_Master, &Tio);
-    cfmakeraw(&Tio);
-    tcsetattr(_Master, TCSANOW, &Tio);
-    SIO_SetPortPath(1, acName);
-    SIO_SetPortPath(2, "/nonexistent/karvel-com2");
-    SIO_SetConfig(1, 115200);
-    SIO_Init();
-    close(Slave);
     SETTINGS_SetUpdateDelayMs(0);
     TASK_Init();
   }
@@ -77,12 +55,12 @@ public:
     Put32(SysInfo, _Time);
     Put32(SysInfo, FirstId);
     SysInfo.insert(SysInfo.end(), {0x03, 0x12, 0x01, 0x00});
-    AppendFrame(&Out, SysInfo);
+    BOARD_AppendFrame(&Out, SysInfo);
     Bytes List{TASK_TYPE_TASKLIST, TASK_TYPE_TASKSTATUS};
     for (uint32_t i = 0; i < NUM_IDS_PER_LIST; i++) {
       Put32(List, FirstId + i);
     }
-    AppendFrame(&Out, List);
+    BOARD_AppendFrame(&Out, List);
     for (uint32_t i = 0; i < NUM_IDS_PER_LIST; i++) {
       Bytes Status{TASK_TYPE_TASKSTATUS};
       Put32(Status, _Time);
@@ -90,7 +68,7 @@ public:
       Status.insert(Status.end(), 8, 0);
       Put32(Status, _Time / 100 * (FirstId + i));
       Status.insert(Status.end(), 22, 0);
-      AppendFrame(&Out, Status);
+      BOARD_AppendFrame(&Out, Status);
     }
     if (write(_Master, Out.data(), Out.size()) != (ssize_t)Out.size()) {
       abort();

@@ -4,6 +4,7 @@
 // instead of in a frame; bits 1 and 2: the step command pending before it; bit 3: the
 // payload starts with the type bytes the current stage expects, so that the fuzzer gets
 // through whole cycles without having to find them.
+#include "BoardPty.h"
 #include "PROT.h"
 #include "SETTINGS.h"
 #include "SIO.h"
@@ -12,8 +13,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
@@ -32,21 +31,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   }
   atexit(_RemoveDir);
   setenv("XDG_CONFIG_HOME", _acDir, 1);
-  int Slave;
-  char acName[256];
-  if (openpty(&_Master, &Slave, acName, nullptr, nullptr) != 0) {
-    abort();
-  }
-  struct termios Tio;
-  tcgetattr(_Master, &Tio);
-  cfmakeraw(&Tio);
-  tcsetattr(_Master, TCSANOW, &Tio);
-  SIO_SetPortPath(1, acName);
-  SIO_SetPortPath(2, "/nonexistent/karvel-com2");
-  SIO_SetConfig(1, 115200);
-  SIO_Init();
-  close(Slave);
-  if (SIO_GetOpenPorts() != 1) {
+  _Master = BOARD_OpenPty();
+  if (_Master < 0) {
     abort();
   }
   SETTINGS_SetUpdateDelayMs(0);

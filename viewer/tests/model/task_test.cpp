@@ -1,5 +1,6 @@
 // Whole poll cycles, fed as framed packets through a pseudo-terminal mapped to COM1 and
 // received by the real packet layer.
+#include "BoardPty.h"
 #include "LOG.h"
 #include "PROT.h"
 #include "SETTINGS.h"
@@ -13,9 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <pty.h>
 #include <string>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -93,14 +92,8 @@ Bytes Terminal(const std::string& s) {
 }
 
 Bytes Frame(const Bytes& Payload) {
-  Bytes f{0x8C, 0xED, (uint8_t)Payload.size()};
-  uint8_t Sum = (uint8_t)Payload.size();
-  for (uint8_t c : Payload) {
-    f.push_back(c);
-    Sum = (uint8_t)(Sum + c);
-  }
-  f.push_back(Sum);
-  f.push_back(0x00);
+  Bytes f;
+  BOARD_AppendFrame(&f, Payload);
   return f;
 }
 
@@ -146,19 +139,8 @@ protected:
     ASSERT_NE(mkdtemp(acTemplate), nullptr);
     _Home = acTemplate;
     setenv("XDG_CONFIG_HOME", _Home.c_str(), 1);
-    int Slave;
-    char acName[256];
-    ASSERT_EQ(openpty(&_Master, &Slave, acName, nullptr, nullptr), 0);
-    struct termios Tio;
-    tcgetattr(_Master, &Tio);
-    cfmakeraw(&Tio);
-    tcsetattr(_Master, TCSANOW, &Tio);
-    SIO_SetPortPath(1, acName);
-    SIO_SetPortPath(2, "/nonexistent/karvel-com2");
-    SIO_SetConfig(1, 115200);
-    SIO_Init();
-    close(Slave);
-    ASSERT_EQ(SIO_GetOpenPorts(), 1);
+    _Master = BOARD_OpenPty();
+    ASSERT_GE(_Master, 0);
     TASK_Init();
     TERM_Clear();
     PROT_ClearRxBuffer();

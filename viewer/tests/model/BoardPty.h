@@ -1,0 +1,13 @@
+// The board's end of a link for the model's tests, fuzzers and benchmarks: COM1 on a raw
+// pseudo-terminal whose master side the caller writes the board's replies to.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// Maps COM1 to a new pseudo-terminal and COM2 to a path without a device, selects COM1 at
+// 115200 baud and opens it. Returns the master's descriptor (the caller closes it), or -1.
+int BOARD_OpenPty(void);
+
+// Appends a target-to-viewer frame around Payload.
+void BOARD_AppendFrame(std::vector<uint8_t>* pOut, const std::vector<uint8_t>& Payload);
