@@ -14,7 +14,9 @@
  *       Defines
  */
 #define TEXT_X0 6
-#define TEXT_VALUE_X 110
+#define TEXT_SJIS_X 80
+#define TEXT_CODES_X 110
+#define TEXT_CODE_XSIZE 66
 #define TEXT_NUM_CODES 3
 
 /*********************************************************************
@@ -121,12 +123,12 @@ static void _ShowEncodings(int y) {
   /* "konnichiwa" and "hiragana", two bytes a character. */
   GUI_DispStringAt(
       "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD, \x82\xD0\x82\xE7\x82\xAA\x82\xC8 (SJIS)",
-      TEXT_VALUE_X - 30, y);
+      TEXT_SJIS_X, y);
   GUI_SetColor(DEMO_COLOR_LABEL);
   GUI_SetFont(&GUI_FontDejaVuSans13);
   GUI_DispStringAt("Zero-free form:", TEXT_X0, y + 24);
   GUI_SetFont(&GUI_Font6x8);
-  int x = TEXT_VALUE_X;
+  int x = TEXT_CODES_X;
   for (int i = 0; i < TEXT_NUM_CODES; i++) {
     U8 ab[2];
     char ac[5];
@@ -142,7 +144,7 @@ static void _ShowEncodings(int y) {
     GUI_DispString(" ");
     GUI_DispString(ac);
     GUI_DispString(GUI_DB2UC(ab[0], ab[1]) == _aCode[i] ? " ok" : " ??");
-    x += 66;
+    x += TEXT_CODE_XSIZE;
   }
   GUI_SetColor(DEMO_COLOR_LABEL);
 }

@@ -284,7 +284,7 @@ static void _CloseDialog(void) {
   _hOk = 0;
 }
 
-/* A release over the window that got the press. */
+/* The pointer released over this window (or, captured, anywhere). */
 static int _IsRelease(const WM_MESSAGE* pMsg) {
   const GUI_PID_STATE* pState = (const GUI_PID_STATE*)pMsg->Data.p;
   return pMsg->MsgId == WM_TOUCH && pState && !pState->Pressed;

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <future>
+#include <memory>
 #include <thread>
 
 #include "DEMO.h"
@@ -26,6 +27,7 @@
 namespace {
 
 constexpr int IdleMs = 5;
+constexpr int ShotPollMs = 50;
 
 void runLive(const SimTask& task) {
   DEMO_Show(0, DEMO_MODE_LIVE);
@@ -37,16 +39,25 @@ void runLive(const SimTask& task) {
 }
 
 // The task draws; the window's thread copies and saves. The task waits for each file, so
-// the next screen cannot overwrite the frame buffer before it was saved.
+// the next screen cannot overwrite the frame buffer before it was saved. A window closed
+// meanwhile ends the wait: its event loop will not run the save any more.
 void runShots(const SimTask& task, SimWindow* window, const QString& dir, bool* pOk) {
-  for (int i = 0; i < DEMO_NUM_SCREENS && !task.stopRequested(); i++) {
+  for (int i = 0; i < DEMO_NUM_SCREENS; i++) {
     DEMO_Render(i);
     const QString path = QDir(dir).filePath(QStringLiteral("guilib-%1.png").arg(DEMO_GetName(i)));
-    std::promise<bool> saved;
+    auto saved = std::make_shared<std::promise<bool>>();
+    std::future<bool> done = saved->get_future();
     QMetaObject::invokeMethod(
-        window, [&] { saved.set_value(window->display()->saveScreenshot(path)); },
+        window,
+        [window, path, saved] { saved->set_value(window->display()->saveScreenshot(path)); },
         Qt::QueuedConnection);
-    const bool ok = saved.get_future().get();
+    while (done.wait_for(std::chrono::milliseconds(ShotPollMs)) != std::future_status::ready) {
+      if (task.stopRequested()) {
+        *pOk = false;
+        return;
+      }
+    }
+    const bool ok = done.get();
     std::printf("%s %s\n", ok ? "saved" : "cannot write", qPrintable(path));
     *pOk = *pOk && ok;
   }
