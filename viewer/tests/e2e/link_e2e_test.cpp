@@ -22,15 +22,15 @@
 namespace {
 class LinkE2e : public ::testing::Test {
 protected:
-  void StartBoard(const std::vector<std::string>& Extra = {}) {
-    std::vector<std::string> Args = {"--baud", std::to_string(_BAUD), "--scenario",
+  void StartBoard(const std::vector<std::string>& Extra = {}, int Baudrate = _BAUD) {
+    std::vector<std::string> Args = {"--baud", std::to_string(Baudrate), "--scenario",
                                      E2E_WriteTempFile("board.scn", E2E_acScenario)};
     Args.insert(Args.end(), Extra.begin(), Extra.end());
     pSim = std::make_unique<SIM_PROCESS>(Args);
     ASSERT_FALSE(pSim->PtyPath().empty());
     ASSERT_FALSE(UnframedTransmit.load()) << "an earlier test switched framing off";
     SIO_SetPortPath(1, pSim->PtyPath().c_str());
-    SIO_SetConfig(1, _BAUD);
+    SIO_SetConfig(1, Baudrate);
     SETTINGS_SetUpdateDelayMs(0);
     SETTINGS_SetDoNotCommunicate(0);
     TASK_Init();
@@ -393,5 +393,16 @@ TEST_F(LinkE2e, GarbageBetweenFramesIsDroppedAndLogged) {
   EXPECT_EQ(_CountBreakdowns(E2E_LogLines()), 0);
   std::vector<TARGET_SNAPSHOT> Commits = E2E_Commits();
   _ExpectConsecutive(Commits);
+  _ExpectBoard(Commits.back(), &Commits[Commits.size() - 2]);
+}
+
+// Disabled while it fails: every reply has 200 ms however slow the line is, and at 2400 baud
+// a task status reply of this board (50 bytes, 208 ms on the line) never makes it, so no
+// cycle is ever committed, at a rate the setup page offers. Run it with
+// --gtest_also_run_disabled_tests.
+TEST_F(LinkE2e, DISABLED_SlowLineStillCompletesCycles) {
+  StartBoard({}, 2400);
+  ASSERT_TRUE(E2E_WaitCommits(2, 10000)) << E2E_LogLines().size() << " log lines, no commit";
+  std::vector<TARGET_SNAPSHOT> Commits = E2E_Commits();
   _ExpectBoard(Commits.back(), &Commits[Commits.size() - 2]);
 }
