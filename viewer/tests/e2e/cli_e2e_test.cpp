@@ -195,10 +195,35 @@ TEST_F(CliE2e, SilentBoardIsLoggedOnceAndNoCycleIsLostOrRepeated) {
   ASSERT_EQ(Cli.Wait(5000), 0);
   std::string Log = Cli.Stderr();
   EXPECT_EQ(E2E_CountBreakdowns(Log), 1) << Log;
-  EXPECT_EQ(E2E_SplitLines(Log).back().substr(9), "All COMPORTS closed");
+  EXPECT_EQ(E2E_StripStamp(E2E_SplitLines(Log).back()), "All COMPORTS closed");
   std::vector<std::string> Lines = E2E_SplitLines(Cli.Stdout());
   for (size_t n = 0; n < Lines.size(); n++) {
     EXPECT_EQ(nlohmann::json::parse(Lines[n])["cycle"], n + 1);
+  }
+}
+
+TEST_F(CliE2e, BothPortsSelectedWithTheBoardOnCom2) {
+  CHILD_PROCESS Cli({KARVELVIEW_CLI_PATH, "--port", std::string("COM1=") + E2E_MISSING_PORT,
+                     "--port", "COM2=" + pSim->PtyPath(), "--com", "0", "--baud", _BAUD, "--delay",
+                     "0", "--cycles", "2", "--json"});
+  ASSERT_EQ(Cli.Wait(20000), 0) << Cli.Stderr();
+  EXPECT_EQ(E2E_SplitLines(Cli.Stdout()).size(), 2u);
+  std::string Log = Cli.Stderr();
+  EXPECT_EQ(E2E_Count(Log, "COM1 opened"), 0) << Log;
+  EXPECT_EQ(E2E_Count(Log, "COM2 opened (115200 baud"), 2) << Log;
+}
+
+TEST_F(CliE2e, InterruptOrTerminationEndsWith0) {
+  for (int Sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(Sig);
+    CHILD_PROCESS Cli(this->Cli({"--csv", "--delay", "0"}));
+    ASSERT_TRUE(_WaitLines(Cli, 2));
+    Cli.Signal(Sig);
+    EXPECT_EQ(Cli.Wait(5000), 0);
+    std::vector<std::string> Log = E2E_SplitLines(Cli.Stderr());
+    ASSERT_FALSE(Log.empty());
+    EXPECT_EQ(E2E_StripStamp(Log.back()), "All COMPORTS closed");
+    EXPECT_EQ(E2E_Count(Cli.Stderr(), "COM1 closed"), 2);
   }
 }
 
