@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "DEMO.h"
 #include "Driver/LCD_FrameBuffer.h"
 #include "GUI_Private.h"
 #include "SimDisplay.h"
@@ -59,6 +60,17 @@ QRgb toRgb(LCD_COLOR c) {
   return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
+// The frame buffer as an image, converted here independently of the window.
+QImage frameBuffer() {
+  QImage image(320, 240, QImage::Format_RGB32);
+  for (int y = 0; y < 240; y++) {
+    for (int x = 0; x < 320; x++) {
+      image.setPixel(x, y, toRgb(LCD_L0_Index2Color(LCD_FrameBuffer.aPixel[y][x])));
+    }
+  }
+  return image;
+}
+
 } // namespace
 
 class SimWindowTest : public QObject {
@@ -68,6 +80,7 @@ private slots:
   void initTestCase() {
     LCD_FB_SetInitResult(0);
     QCOMPARE(GUI_Init(), 0);
+    DEMO_Init();
   }
 
   void mouseIsStoredAsPointerState_data() {
@@ -139,6 +152,34 @@ private slots:
     GUI_Unlock();
   }
 
+  // The whole road of a click: the window, the pointer state, the demo's loop in its task
+  // dispatching it to the "Next" button, the new screen drawn, the window refreshed.
+  void clickOnNextShowsTheNextDemoScreen() {
+    SimWindow window(2);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    SimDisplay* display = window.display();
+    SimTask task;
+    task.start([](const SimTask& t) {
+      DEMO_Show(DEMO_SCREEN_TEXT, DEMO_MODE_LIVE);
+      while (!t.stopRequested()) {
+        DEMO_Exec();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
+    QTRY_COMPARE(DEMO_GetScreen(), int(DEMO_SCREEN_TEXT));
+    const QPoint next(2 * 290, 2 * 10);
+    QTest::mousePress(display, Qt::LeftButton, {}, next);
+    // Pressed, the button is drawn sunk; the window shows it once the task has drawn.
+    QTRY_COMPARE(display->frame().pixel(262, 4),
+                 toRgb(LCD_L0_Index2Color(LCD_L0_Color2Index(GUI_DARKGRAY))));
+    QTest::mouseRelease(display, Qt::LeftButton, {}, next);
+    QTRY_COMPARE(DEMO_GetScreen(), int(DEMO_SCREEN_NUMBERS));
+    task.stop();
+    // The window catches up with the new screen by itself.
+    QTRY_COMPARE(display->frame(), frameBuffer());
+  }
+
   void displayShowsWhatTheTaskDrew() {
     SimWindow window(1);
     window.show();
@@ -176,13 +217,7 @@ private slots:
     QVERIFY(window.display()->saveScreenshot(path));
     QImage shot(path);
     QCOMPARE(shot.size(), QSize(320, 240));
-    for (int y = 0; y < 240; y++) {
-      for (int x = 0; x < 320; x++) {
-        if (shot.pixel(x, y) != toRgb(LCD_L0_Index2Color(LCD_FrameBuffer.aPixel[y][x]))) {
-          QFAIL(qPrintable(QStringLiteral("pixel %1, %2 differs").arg(x).arg(y)));
-        }
-      }
-    }
+    QCOMPARE(shot.convertToFormat(QImage::Format_RGB32), frameBuffer());
     QVERIFY(!window.display()->saveScreenshot(dir.filePath(QStringLiteral("none/shot.png"))));
   }
 };
