@@ -75,6 +75,9 @@ static void _DrawRLE8(int x0, int y0, int xsize, int ysize, const U8* pPixel,
                     (xMag | yMag) != 1,
                     !(GUI_Context.DrawMode & LCD_DRAWMODE_TRANS),
                     0};
+  if (xsize <= 0 || ysize <= 0) {
+    return; /* no pixels, and no row end a command could reach */
+  }
   if (pLogPal && pLogPal->pPalEntries) {
     Draw.pTrans = LCD_GetpPalConvTable(pLogPal);
     if (Draw.pTrans == 0) {

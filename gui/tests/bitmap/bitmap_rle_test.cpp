@@ -151,6 +151,22 @@ TEST(RleMethods, NamedByTheirMacros) {
   EXPECT_EQ(GUI_BitmapMethodsRLE4.pfIndex2Color, nullptr);
 }
 
+// A bitmap without pixels draws nothing; no command reaches the end of a row of none.
+TEST(RleEmpty, NoPixelsNoDrawing) {
+  ASSERT_EQ(HARNESS_Init(), 0);
+  const U8 aStream[] = {5, 0, 5, 1};
+  GUI_SetDrawMode(GUI_DRAWMODE_TRANS);
+  for (const GUI_BITMAP_METHODS* pMethods : {&GUI_BitmapMethodsRLE8, &GUI_BitmapMethodsRLE4}) {
+    for (U16 Width : {0, 3}) {
+      GUI_BITMAP Bm = {Width, static_cast<U16>(3 - Width), 3, 8, aStream, &Pal, pMethods};
+      U32 Calls = LCD_FB_ChangeCount;
+      GUI_DrawBitmap(&Bm, kX, kY);
+      EXPECT_EQ(LCD_FB_ChangeCount, Calls) << Width << " x " << Bm.YSize;
+    }
+  }
+  GUI_SetDrawMode(GUI_DRAWMODE_NORMAL);
+}
+
 /*********************************************************************
  *
  *       Drawing in bands
