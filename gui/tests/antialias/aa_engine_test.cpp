@@ -1,0 +1,368 @@
+// The antialiased shapes as the engine sees them. The test links with --wrap for the
+// engine's entry points, GL_DrawLine, GL_FillPolygon and GL_FillCircleAA_HiRes, so it can
+// record what each shape hands on (column ranges, fine coordinates, pen) and still draw
+// through the real functions; the spans of the circle fill are recorded by a line table
+// put into the context while the engine is open.
+
+#include "HARNESS.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "GUI_Private.h"
+
+namespace {
+
+struct InitCall {
+  int HiRes;
+  int x0, x1;
+};
+struct LineCall {
+  int x0, y0, x1, y1;
+  int PenSize, PenShape;
+};
+struct CircleCall {
+  int x0, y0, r;
+};
+struct Span {
+  int x0, y, x1;
+  bool operator==(const Span& o) const { return x0 == o.x0 && y == o.y && x1 == o.x1; }
+};
+
+std::vector<InitCall> aInit;
+std::vector<LineCall> aLine;
+std::vector<CircleCall> aCircle;
+std::vector<Span> aSpan;
+int NumFillPolygon;
+bool RecordSpans;
+const tLCD_HL_APIList* pEngineHL;
+
+void _RecordHLine(int x0, int y, int x1) {
+  aSpan.push_back({x0, y, x1});
+  pEngineHL->pfDrawHLine(x0, y, x1);
+}
+void _RecordPixel(int x, int y) {
+  _RecordHLine(x, y, x);
+}
+const tLCD_HL_APIList RecordHL = {_RecordHLine, _RecordPixel};
+
+} // namespace
+
+extern "C" {
+int __real_GUI_AA_Init(int x0, int x1);
+int __real_GUI_AA_Init_HiRes(int x0, int x1);
+void __real_GUI_AA_Exit(void);
+void __real_GL_DrawLine(int x0, int y0, int x1, int y1);
+void __real_GL_FillPolygon(const GUI_POINT* pPoints, int NumPoints, int x0, int y0);
+void __real_GL_FillCircleAA_HiRes(int x0, int y0, int r);
+
+int __wrap_GUI_AA_Init(int x0, int x1) {
+  aInit.push_back({0, x0, x1});
+  return __real_GUI_AA_Init(x0, x1);
+}
+int __wrap_GUI_AA_Init_HiRes(int x0, int x1) {
+  aInit.push_back({1, x0, x1});
+  int r = __real_GUI_AA_Init_HiRes(x0, x1);
+  if (RecordSpans) {
+    pEngineHL = GUI_Context.pLCD_HL;
+    GUI_Context.pLCD_HL = &RecordHL;
+  }
+  return r;
+}
+void __wrap_GUI_AA_Exit(void) {
+  if (GUI_Context.pLCD_HL == &RecordHL) {
+    GUI_Context.pLCD_HL = pEngineHL;
+  }
+  __real_GUI_AA_Exit();
+}
+void __wrap_GL_DrawLine(int x0, int y0, int x1, int y1) {
+  aLine.push_back({x0, y0, x1, y1, GUI_Context.PenSize, GUI_Context.PenShape});
+  __real_GL_DrawLine(x0, y0, x1, y1);
+}
+void __wrap_GL_FillPolygon(const GUI_POINT* pPoints, int NumPoints, int x0, int y0) {
+  NumFillPolygon++;
+  __real_GL_FillPolygon(pPoints, NumPoints, x0, y0);
+}
+void __wrap_GL_FillCircleAA_HiRes(int x0, int y0, int r) {
+  aCircle.push_back({x0, y0, r});
+  __real_GL_FillCircleAA_HiRes(x0, y0, r);
+}
+}
+
+namespace {
+
+class Engine : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_EQ(HARNESS_Init(), 0); }
+  void SetUp() override {
+    GUI_Context.AA_Factor = 3;
+    GUI_Context.AA_HiResEnable = 0;
+    GUI_SetPenSize(1);
+    GUI_SetPenShape(GUI_PS_ROUND);
+    GUI_SetDrawMode(GUI_DM_NORMAL);
+    GUI_SetBkColor(GUI_WHITE);
+    GUI_Clear();
+    GUI_SetColor(GUI_BLACK);
+    aInit.clear();
+    aLine.clear();
+    aCircle.clear();
+    aSpan.clear();
+    NumFillPolygon = 0;
+    RecordSpans = false;
+  }
+  void TearDown() override {
+    GUI_Context.AA_Factor = 3;
+    GUI_Context.AA_HiResEnable = 0;
+    EXPECT_TRUE(HARNESS_GuardsIntact());
+  }
+  static LCD_COLOR Mixed(int Intens) {
+    LCD_COLOR c = LCD_AA_MixColors(GUI_BLACK, GUI_WHITE, (U8)Intens);
+    return LCD_Index2Color((int)LCD_Color2Index(c));
+  }
+};
+
+TEST_F(Engine, LineOpensColumnsWidenedByThePen) {
+  struct Case {
+    int Factor, HiRes, Pen;
+    int x0, x1;
+    int InitX0, InitX1;
+  } const aCase[] = {
+      {3, 0, 1, 10, 2, 1, 11}, // pixel mode: the pen in pixels on each side
+      {4, 1, 1, 8, 40, 1, 11}, // (8 - 4) / 4, (40 + 4) / 4
+      {3, 0, 3, 50, 60, 47, 63},   {3, 1, 2, 30, 3, -1, 12}, // (3 - 6) / 3 truncates toward zero
+      {6, 0, 2, 100, 90, 88, 102},
+  };
+  for (const Case& c : aCase) {
+    SetUp();
+    GUI_Context.AA_Factor = (U8)c.Factor;
+    GUI_Context.AA_HiResEnable = (U8)c.HiRes;
+    GUI_SetPenSize((U8)c.Pen);
+    GUI_AA_DrawLine(c.x0, 20, c.x1, 25);
+    ASSERT_GE(aInit.size(), 1u);
+    EXPECT_EQ(aInit[0].HiRes, 0);
+    EXPECT_EQ(aInit[0].x0, c.InitX0) << "factor " << c.Factor << " hires " << c.HiRes;
+    EXPECT_EQ(aInit[0].x1, c.InitX1) << "factor " << c.Factor << " hires " << c.HiRes;
+  }
+}
+
+// The line is drawn flat with the fine pen; a round pen adds two discs of fine radius
+// (factor x pen) / 2 at the fine end points; pen and shape are restored.
+TEST_F(Engine, LinePenAndEnds) {
+  struct Case {
+    int Factor, Pen, Shape;
+    int NumDiscs, DiscRadius;
+  } aCase[] = {
+      {3, 2, GUI_PS_ROUND, 2, 3},  {3, 1, GUI_PS_ROUND, 2, 1}, {6, 3, GUI_PS_ROUND, 2, 9},
+      {3, 2, GUI_PS_SQUARE, 0, 0}, {3, 2, GUI_PS_FLAT, 0, 0},
+  };
+  for (const Case& c : aCase) {
+    SetUp();
+    GUI_Context.AA_Factor = (U8)c.Factor;
+    GUI_SetPenSize((U8)c.Pen);
+    GUI_SetPenShape((U8)c.Shape);
+    GUI_AA_DrawLine(10, 12, 40, 30);
+    ASSERT_EQ(aLine.size(), 1u);
+    EXPECT_EQ(aLine[0].x0, 10 * c.Factor);
+    EXPECT_EQ(aLine[0].y0, 12 * c.Factor);
+    EXPECT_EQ(aLine[0].x1, 40 * c.Factor);
+    EXPECT_EQ(aLine[0].y1, 30 * c.Factor);
+    EXPECT_EQ(aLine[0].PenSize, c.Pen * c.Factor);
+    EXPECT_EQ(aLine[0].PenShape, GUI_PS_FLAT);
+    ASSERT_EQ((int)aCircle.size(), c.NumDiscs) << "shape " << c.Shape;
+    for (const CircleCall& d : aCircle) {
+      EXPECT_EQ(d.r, c.DiscRadius);
+    }
+    if (c.NumDiscs) {
+      EXPECT_EQ(aCircle[0].x0, 10 * c.Factor);
+      EXPECT_EQ(aCircle[1].y0, 30 * c.Factor);
+    }
+    EXPECT_EQ(GUI_GetPenSize(), c.Pen);
+    EXPECT_EQ(GUI_GetPenShape(), c.Shape);
+  }
+}
+
+// Rows of the circle fill: the half-width of row i is the largest x <= r with
+// i^2 + x^2 <= r^2 + r / 2; rows y0 - (r - 1) .. y0 + (r - 1), the centre row twice.
+TEST_F(Engine, CircleFillRows) {
+  RecordSpans = true;
+  GUI_LOCK();
+  GL_FillCircleAA_HiRes(300, 150, 1);
+  EXPECT_EQ(aSpan, (std::vector<Span>{{299, 150, 301}, {299, 150, 301}}));
+  aSpan.clear();
+  GL_FillCircleAA_HiRes(300, 150, 3); // r^2 + r / 2 = 10
+  EXPECT_EQ(aSpan, (std::vector<Span>{{297, 150, 303},
+                                      {297, 149, 303},
+                                      {298, 148, 302},
+                                      {297, 150, 303},
+                                      {297, 151, 303},
+                                      {298, 152, 302}}));
+  aSpan.clear();
+  GL_FillCircleAA_HiRes(300, 150, 0);
+  EXPECT_TRUE(aSpan.empty());
+  GUI_UNLOCK();
+  ASSERT_EQ(aInit.size(), 3u);
+  EXPECT_EQ(aInit[1].HiRes, 1);
+  EXPECT_EQ(aInit[1].x0, 297);
+  EXPECT_EQ(aInit[1].x1, 303);
+}
+
+// The fill visits only the rows of the engine's fine clipping rectangle.
+TEST_F(Engine, CircleFillSkipsClippedRows) {
+  RecordSpans = true;
+  GUI_RECT Clip = {0, 100, 319, 101}; // pixel rows 100 and 101: fine rows 300 to 305
+  GUI_RECT Saved = GUI_Context.ClipRect;
+  GUI_Context.ClipRect = Clip;
+  GUI_LOCK();
+  GL_FillCircleAA_HiRes(150, 302, 30);
+  GUI_UNLOCK();
+  GUI_Context.ClipRect = Saved;
+  ASSERT_FALSE(aSpan.empty());
+  for (const Span& s : aSpan) {
+    EXPECT_GE(s.y, 300);
+    EXPECT_LE(s.y, 305);
+  }
+  EXPECT_EQ(aSpan.size(), 7u); // rows 300..302 going up, 302..305 going down
+}
+
+TEST_F(Engine, CircleOutsideEveryVisiblePartIsNotStarted) {
+  GUI_AA_FillCircle(-100, -100, 10);
+  GUI_AA_FillCircle(400, 100, 20);
+  EXPECT_TRUE(aInit.empty());
+  GUI_AA_FillCircle(330, 100, 20); // reaches into the display
+  EXPECT_EQ(aInit.size(), 1u);
+}
+
+TEST_F(Engine, ArcAndPolygonRanges) {
+  GUI_SetPenSize(2);
+  GUI_AA_DrawArc(100, 80, 30, 20, 0, 90);
+  ASSERT_EQ(aInit.size(), 1u);
+  EXPECT_EQ(aInit[0].HiRes, 1);
+  EXPECT_EQ(aInit[0].x0, 300 - 90 - 6);
+  EXPECT_EQ(aInit[0].x1, 300 + 90 + 6);
+  EXPECT_EQ(GUI_GetPenSize(), 2);
+
+  aInit.clear();
+  GUI_POINT aPoint[] = {{5, 0}, {25, 3}, {-4, 9}};
+  GUI_AA_FillPolygon(aPoint, 3, 100, 50);
+  ASSERT_EQ(aInit.size(), 1u);
+  EXPECT_EQ(aInit[0].x0, 96);
+  EXPECT_EQ(aInit[0].x1, 125);
+
+  aInit.clear();
+  GUI_Context.AA_HiResEnable = 1;
+  GUI_POINT aFine[] = {{30, 0}, {75, 9}, {12, 27}};
+  GUI_AA_FillPolygon(aFine, 3, 300, 150);
+  ASSERT_EQ(aInit.size(), 1u);
+  EXPECT_EQ(aInit[0].x0, 312 / 3);
+  EXPECT_EQ(aInit[0].x1, 375 / 3);
+}
+
+TEST_F(Engine, PolygonPointsRestoredAndFailureDrawsNothing) {
+  GUI_POINT aPoint[] = {{5, 0}, {25, 3}, {-4, 9}, {0, 4}};
+  const GUI_POINT aOrig[] = {{5, 0}, {25, 3}, {-4, 9}, {0, 4}};
+  GUI_AA_FillPolygon(aPoint, 4, 100, 50);
+  EXPECT_EQ(NumFillPolygon, 1);
+  for (int i = 0; i < 4; i++) {
+    EXPECT_EQ(aPoint[i].x, aOrig[i].x);
+    EXPECT_EQ(aPoint[i].y, aOrig[i].y);
+  }
+  EXPECT_GT(HARNESS_CountColor({96, 50, 125, 59}, GUI_BLACK), 50);
+
+  // A factor the engine cannot serve: nothing drawn, the points as they were.
+  GUI_Clear();
+  GUI_Context.AA_Factor = GUI_AA_MAX_FACTOR + 1;
+  NumFillPolygon = 0;
+  GUI_AA_FillPolygon(aPoint, 4, 100, 50);
+  EXPECT_EQ(NumFillPolygon, 0);
+  EXPECT_EQ(HARNESS_CountColor(HARNESS_Screen(), GUI_WHITE), 320 * 240);
+  for (int i = 0; i < 4; i++) {
+    EXPECT_EQ(aPoint[i].x, aOrig[i].x);
+    EXPECT_EQ(aPoint[i].y, aOrig[i].y);
+  }
+}
+
+// A failed start still opens the engine, empty: what is painted shows nowhere, and the
+// context's line table and clipping rectangle come back with GUI_AA_Exit.
+TEST_F(Engine, FailedStartSwallowsAndRestores) {
+  const tLCD_HL_APIList* pHL = GUI_Context.pLCD_HL;
+  GUI_RECT* pClip = GUI_Context.pClipRect_HL;
+  GUI_LOCK();
+  GUI_Context.AA_Factor = GUI_AA_MAX_FACTOR + 1;
+  EXPECT_NE(GUI_AA_Init(0, 319), 0);
+  EXPECT_NE(GUI_Context.pLCD_HL, pHL);
+  GUI_Context.pLCD_HL->pfDrawHLine(0, 10, 300);
+  GUI_AA_Exit();
+  GUI_Context.AA_Factor = 3;
+  EXPECT_EQ(GUI_AA_Init(0, 319), 0);
+  EXPECT_NE(GUI_Context.pClipRect_HL, pClip);
+  GUI_AA_Exit();
+  GUI_UNLOCK();
+  EXPECT_EQ(GUI_Context.pLCD_HL, pHL);
+  EXPECT_EQ(GUI_Context.pClipRect_HL, pClip);
+  EXPECT_EQ(HARNESS_CountColor(HARNESS_Screen(), GUI_WHITE), 320 * 240);
+}
+
+// Coverage of a fine rectangle, factor 4: columns 2..9 and rows 0..7 are painted, so the
+// pixels of columns 0 and 2 are half covered and column 1 whole.
+TEST_F(Engine, CoverageBecomesIntensity) {
+  struct Case {
+    int DrawMode;
+    LCD_COLOR Half, Full;
+  } aCase[] = {
+      {GUI_DM_NORMAL, Mixed(8), GUI_BLACK},
+      {GUI_DM_REV, GUI_WHITE, GUI_WHITE}, // reverse: mixed in the background colour
+  };
+  for (const Case& c : aCase) {
+    SetUp();
+    GUI_SetBkColor(GUI_WHITE);
+    GUI_SetColor(GUI_BLACK);
+    GUI_Context.AA_Factor = 4;
+    GUI_Context.AA_HiResEnable = 1;
+    GUI_POINT aRect[] = {{2, 0}, {10, 0}, {10, 8}, {2, 8}};
+    GUI_SetDrawMode(c.DrawMode);
+    GUI_AA_FillPolygon(aRect, 4, 40, 40);
+    GUI_SetDrawMode(GUI_DM_NORMAL);
+    for (int y = 10; y <= 11; y++) {
+      EXPECT_EQ(HARNESS_GetPixel(10, y), c.Half) << "mode " << c.DrawMode;
+      EXPECT_EQ(HARNESS_GetPixel(11, y), c.Full) << "mode " << c.DrawMode;
+      EXPECT_EQ(HARNESS_GetPixel(12, y), c.Half) << "mode " << c.DrawMode;
+      EXPECT_EQ(HARNESS_GetPixel(13, y), GUI_WHITE);
+      EXPECT_EQ(HARNESS_GetPixel(9, y), GUI_WHITE);
+    }
+    EXPECT_EQ(HARNESS_GetPixel(11, 12), GUI_WHITE);
+  }
+  // XOR: pixels covered at least half are inverted, others left alone. One pixel row:
+  // a quarter of pixel 10, pixel 11 whole, three quarters of pixel 12.
+  SetUp();
+  GUI_Context.AA_Factor = 4;
+  GUI_Context.AA_HiResEnable = 1;
+  GUI_POINT aBand[] = {{3, 0}, {11, 0}, {11, 4}, {3, 4}};
+  GUI_SetDrawMode(GUI_DM_XOR);
+  GUI_AA_FillPolygon(aBand, 4, 40, 40);
+  GUI_SetDrawMode(GUI_DM_NORMAL);
+  EXPECT_EQ(HARNESS_GetPixel(10, 10), GUI_WHITE);
+  EXPECT_EQ(HARNESS_GetPixel(11, 10), GUI_BLACK);
+  EXPECT_EQ(HARNESS_GetPixel(12, 10), GUI_BLACK);
+  EXPECT_EQ(HARNESS_GetPixel(11, 11), GUI_WHITE);
+}
+
+// A row that the shape leaves and comes back to is mixed again over the first pass; a
+// span painted twice while its row is gathered counts once.
+TEST_F(Engine, SpansOfOneRowCountOnce) {
+  GUI_LOCK();
+  GUI_Context.AA_Factor = 4;
+  ASSERT_EQ(GUI_AA_Init(0, 319), 0);
+  const tLCD_HL_APIList* pHL = GUI_Context.pLCD_HL;
+  for (int Sub = 0; Sub < 4; Sub++) {
+    pHL->pfDrawHLine(80, 80 + Sub, 85); // pixel 20 whole, pixel 21 half
+    pHL->pfDrawHLine(82, 80 + Sub, 85);
+    pHL->pfDrawHLine(81, 80 + Sub, 83);
+  }
+  GUI_AA_Exit();
+  GUI_UNLOCK();
+  EXPECT_EQ(HARNESS_GetPixel(20, 20), GUI_BLACK);
+  EXPECT_EQ(HARNESS_GetPixel(21, 20), Mixed(8));
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+// The pixel mixers: the colour at a coverage, the transparent and the opaque pixel, and
+// the row function of the engine, which must give what the transparent pixel gives.
+
+#include "HARNESS.h"
+
+#include <gtest/gtest.h>
+
+#include "GUI_Private.h"
+
+namespace {
+
+int NumGetPixelColor;
+
+} // namespace
+
+extern "C" {
+LCD_COLOR __real_LCD_GetPixelColor(int x, int y);
+LCD_COLOR __wrap_LCD_GetPixelColor(int x, int y) {
+  NumGetPixelColor++;
+  return __real_LCD_GetPixelColor(x, y);
+}
+}
+
+namespace {
+
+class Mix : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { ASSERT_EQ(HARNESS_Init(), 0); }
+  void SetUp() override {
+    GUI_SetDrawMode(GUI_DM_NORMAL);
+    GUI_SetBkColor(GUI_DARKGREEN);
+    GUI_Clear();
+    NumGetPixelColor = 0;
+  }
+  void TearDown() override { EXPECT_TRUE(HARNESS_GuardsIntact()); }
+  static LCD_COLOR Shown(LCD_COLOR c) { return LCD_Index2Color((int)LCD_Color2Index(c)); }
+};
+
+TEST_F(Mix, ColoursChannelByChannel) {
+  struct Case {
+    LCD_COLOR Color, BkColor;
+    int Intens;
+    LCD_COLOR Expected;
+  } const aCase[] = {
+      {0xFFFFFF, 0x000000, 1, 0x111111},  {0xFFFFFF, 0x000000, 8, 0x888888},
+      {0xFFFFFF, 0x000000, 15, 0xFFFFFF}, {0xFFFFFF, 0x000000, 0, 0x000000},
+      {0x0000FF, 0xFF0000, 5, 0xAA0055},  {0x123456, 0xABCDEF, 15, 0x123456},
+      {0x123456, 0xABCDEF, 0, 0xABCDEF},  {0x010203, 0x000000, 7, 0x000001}, // truncated
+      {0x00FF00, 0x0000FF, 3, 0x0033CC},
+  };
+  for (const Case& c : aCase) {
+    EXPECT_EQ(LCD_AA_MixColors(c.Color, c.BkColor, (U8)c.Intens), c.Expected)
+        << std::hex << c.Color << " over " << c.BkColor << " at " << std::dec << c.Intens;
+  }
+}
+
+TEST_F(Mix, TransparentPixel) {
+  GUI_SetColor(GUI_WHITE);
+  LCD_SetPixelAA(10, 10, 0);
+  EXPECT_EQ(NumGetPixelColor, 0) << "zero coverage reads nothing";
+  EXPECT_EQ(HARNESS_GetPixel(10, 10), Shown(GUI_DARKGREEN));
+  LCD_SetPixelAA(11, 10, 200);
+  EXPECT_EQ(HARNESS_GetIndex(11, 10), LCD_GetColorIndex());
+  EXPECT_EQ(NumGetPixelColor, 0) << "full coverage reads nothing";
+  LCD_SetPixelAA(12, 10, 6);
+  EXPECT_EQ(NumGetPixelColor, 1);
+  EXPECT_EQ(HARNESS_GetPixel(12, 10), Shown(LCD_AA_MixColors(GUI_WHITE, Shown(GUI_DARKGREEN), 6)));
+}
+
+TEST_F(Mix, OpaquePixel) {
+  GUI_SetColor(GUI_BLACK);
+  GUI_SetBkColor(GUI_WHITE);
+  LCD_SetPixelAA_NoTrans(20, 20, 0);
+  EXPECT_EQ(HARNESS_GetIndex(20, 20), LCD_GetBkColorIndex());
+  LCD_SetPixelAA_NoTrans(21, 20, 7);
+  EXPECT_EQ(HARNESS_GetIndex(21, 20), LCD_Color2Index(0x888888));
+  LCD_SetPixelAA_NoTrans(22, 20, 15);
+  EXPECT_EQ(HARNESS_GetIndex(22, 20), LCD_GetColorIndex());
+  EXPECT_EQ(NumGetPixelColor, 0) << "the display is not read";
+}
+
+// Exactly on the last column and row of the clipping rectangle is inside, one past is not.
+TEST_F(Mix, ClippedAtTheEdges) {
+  GUI_SetColor(GUI_WHITE);
+  GUI_RECT Saved = GUI_Context.ClipRect;
+  GUI_Context.ClipRect = {30, 30, 40, 40};
+  struct Case {
+    int x, y;
+    bool Drawn;
+  } const aCase[] = {{40, 35, true}, {41, 35, false}, {35, 40, true}, {35, 41, false},
+                     {30, 30, true}, {29, 30, false}, {30, 29, false}};
+  for (const Case& c : aCase) {
+    for (int NoTrans = 0; NoTrans < 2; NoTrans++) {
+      GUI_Context.ClipRect = Saved;
+      GUI_Clear();
+      GUI_Context.ClipRect = {30, 30, 40, 40};
+      NoTrans ? LCD_SetPixelAA_NoTrans(c.x, c.y, 9) : LCD_SetPixelAA(c.x, c.y, 9);
+      EXPECT_EQ(HARNESS_GetPixel(c.x, c.y) != Shown(GUI_DARKGREEN), c.Drawn)
+          << c.x << "," << c.y << (NoTrans ? " opaque" : " transparent");
+    }
+  }
+  GUI_Context.ClipRect = Saved;
+}
+
+// The row function keeps mixes between calls; whatever the background, the foreground or
+// the device, it must write what the transparent pixel writes.
+TEST_F(Mix, RowMatchesPixels) {
+  const LCD_COLOR aBk[] = {GUI_WHITE, GUI_DARKGREEN, GUI_BLUE, 0x7F7F7F};
+  const LCD_COLOR aFg[] = {GUI_BLACK, GUI_RED, GUI_BLACK};
+  U8 aIntens[16];
+  for (int i = 0; i < 16; i++) {
+    aIntens[i] = (U8)i;
+  }
+  for (LCD_COLOR Fg : aFg) {
+    for (int b = 0; b < 4; b++) {
+      GUI_SetColor(aBk[b]);
+      GUI_FillRect(0, 2 * b, 15, 2 * b + 1);
+      GUI_SetColor(Fg);
+      LCD_SetPixelsAA(0, 2 * b, aIntens, 16);
+      for (int x = 0; x < 16; x++) {
+        LCD_SetPixelAA(x, 2 * b + 1, (U8)x);
+        EXPECT_EQ(HARNESS_GetIndex(x, 2 * b), HARNESS_GetIndex(x, 2 * b + 1))
+            << "intensity " << x << " of " << std::hex << Fg << " over " << aBk[b];
+      }
+    }
+  }
+  // Reverse mode mixes the background colour, XOR inverts what is covered at least half.
+  GUI_SetBkColor(GUI_YELLOW);
+  GUI_SetColor(GUI_BLACK);
+  GUI_FillRect(0, 20, 15, 21);
+  GUI_SetDrawMode(GUI_DM_REV);
+  LCD_SetPixelsAA(0, 20, aIntens, 16);
+  GUI_SetDrawMode(GUI_DM_XOR);
+  LCD_SetPixelsAA(0, 21, aIntens, 16);
+  GUI_SetDrawMode(GUI_DM_NORMAL);
+  for (int x = 0; x < 16; x++) {
+    EXPECT_EQ(HARNESS_GetPixel(x, 20), Shown(LCD_AA_MixColors(GUI_YELLOW, GUI_BLACK, (U8)x)));
+    EXPECT_EQ(HARNESS_GetPixel(x, 21), x >= 8 ? GUI_WHITE : GUI_BLACK) << x;
+  }
+}
+
+} // namespace
