@@ -225,10 +225,14 @@ TEST_F(Quality, ShapesAgainstCairo) {
                       {"circle", Circles()},
                       {"polygon", Polygons()},
                       {"arc", Arcs()}};
+  // Measured: line1 0.503 / 2.930 and 0.583 / 3.756, line3 0.253 / 3.967 and 0.311 / 4.989,
+  // circle 0.086 / 4.053 and 0.045 / 2.017, polygon 0.065 / 4.583 and 0.032 / 2.396, arc
+  // 0.401 / 2.500 and 0.223 / 1.794 (mean / largest at factor 3 and 6).
   const Bound aBound[] = {
-      {"line1", 3, 99, 99},  {"line1", 6, 99, 99},  {"line3", 3, 99, 99},   {"line3", 6, 99, 99},
-      {"circle", 3, 99, 99}, {"circle", 6, 99, 99}, {"polygon", 3, 99, 99}, {"polygon", 6, 99, 99},
-      {"arc", 3, 99, 99},    {"arc", 6, 99, 99},
+      {"line1", 3, 0.55, 3.2},   {"line1", 6, 0.63, 4.0},   {"line3", 3, 0.30, 4.2},
+      {"line3", 6, 0.36, 5.2},   {"circle", 3, 0.11, 4.3},  {"circle", 6, 0.07, 2.3},
+      {"polygon", 3, 0.09, 4.8}, {"polygon", 6, 0.06, 2.6}, {"arc", 3, 0.45, 2.8},
+      {"arc", 6, 0.27, 2.1},
   };
   for (const Bound& b : aBound) {
     const Set* pSet = nullptr;
