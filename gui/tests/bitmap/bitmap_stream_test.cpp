@@ -6,6 +6,7 @@
 #include "BitmapTest.h"
 #include "Driver/LCD_FrameBuffer.h"
 #include "HARNESS.h"
+#include "StreamScene.h"
 
 namespace {
 
@@ -193,6 +194,16 @@ TEST(DrawVLine, DrawModes) {
   EXPECT_EQ(HARNESS_GetPixel(7, 10), GUI_RED);
   EXPECT_EQ(HARNESS_GetPixel(5, 11), GUI_WHITE);
   EXPECT_EQ(LCD_GetColorIndex(), LCD_Color2Index(GUI_RED)) << "indices swapped back";
+}
+
+// The scene that the target of this configuration renders too.
+TEST(StreamScene, FrameBufferCrcIsTheRecordedOne) {
+  ASSERT_EQ(HARNESS_Init(), 0);
+  StreamScene_Draw();
+  EXPECT_TRUE(HARNESS_GuardsIntact());
+  EXPECT_FALSE(HARNESS_WritePng("stream_scene").empty());
+  EXPECT_EQ(HARNESS_FrameBufferCrc32(), STREAM_SCENE_CRC)
+      << std::hex << "CRC-32 of this rendering: 0x" << HARNESS_FrameBufferCrc32();
 }
 
 } // namespace
