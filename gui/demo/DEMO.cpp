@@ -6,8 +6,10 @@
 #include "DEMO_Private.h"
 
 #include "DEMO_FontKana14.h"
+#include "DEMO_FontKana14_AA4.h"
 #include "Fonts/GUI_FontDejaVuSans13.h"
 #include "Fonts/GUI_FontDejaVuSans16.h"
+#include "Fonts/GUI_FontDejaVuSans16_AA4.h"
 
 /*********************************************************************
  *
@@ -24,8 +26,19 @@
 
 /*********************************************************************
  *
+ *       Types
+ */
+typedef struct {
+  GUI_FONT_PROP Ascii;
+  GUI_FONT_PROP Kana;
+} DEMO_SJIS_RANGES;
+
+/*********************************************************************
+ *
  *       Static prototypes
  */
+static void _MakeSJIS(GUI_FONT* pFont, DEMO_SJIS_RANGES* pRanges, const GUI_FONT* pAscii,
+                      const GUI_FONT* pKana);
 static void _cbNext(WM_MESSAGE* pMsg);
 static void _DrawNext(int Pressed);
 static void _EndScreen(void);
@@ -43,32 +56,23 @@ static int _Screen = -1;
 static int _RequestedScreen = -1;
 static WM_HWIN _hNext;
 
-static GUI_FONT_PROP _PropSJIS_Kana;
-static GUI_FONT_PROP _PropSJIS_Ascii;
+static DEMO_SJIS_RANGES _SJIS16;
+static DEMO_SJIS_RANGES _SJIS16_AA4;
 
 /*********************************************************************
  *
  *       Public data
  */
 GUI_FONT DEMO_FontSJIS16;
+GUI_FONT DEMO_FontSJIS16_AA4;
 
 /*********************************************************************
  *
  *       Public functions
  */
 void DEMO_Init(void) {
-  /* The double-byte font: the ASCII glyphs of DejaVu Sans 16 and the hiragana of the kana
-   * font under their Shift-JIS codes. Both faces have 19 rows with the baseline at 15, so
-   * their glyphs line up. */
-  _PropSJIS_Kana = *DEMO_FontKana14.p.pProp;
-  _PropSJIS_Kana.First = DEMO_SJIS_HIRAGANA_FIRST;
-  _PropSJIS_Kana.Last = DEMO_SJIS_HIRAGANA_LAST;
-  _PropSJIS_Kana.pNext = 0;
-  _PropSJIS_Ascii = *GUI_FontDejaVuSans16.p.pProp;
-  _PropSJIS_Ascii.pNext = &_PropSJIS_Kana;
-  DEMO_FontSJIS16 = GUI_FontDejaVuSans16;
-  DEMO_FontSJIS16.pafEncode = &GUI_ENC_APIList_SJIS;
-  DEMO_FontSJIS16.p.pProp = &_PropSJIS_Ascii;
+  _MakeSJIS(&DEMO_FontSJIS16, &_SJIS16, &GUI_FontDejaVuSans16, &DEMO_FontKana14);
+  _MakeSJIS(&DEMO_FontSJIS16_AA4, &_SJIS16_AA4, &GUI_FontDejaVuSans16_AA4, &DEMO_FontKana14_AA4);
 }
 
 const char* DEMO_GetName(int Screen) {
@@ -169,6 +173,22 @@ void DEMO__Hex(char* pOut, unsigned Value, int NumDigits) {
  *
  *       Static functions
  */
+/* A double-byte font: the ASCII glyphs of a DejaVu Sans 16 face and the hiragana of a
+ * kana face of the same type, under their Shift-JIS codes. Both faces have 19 rows with
+ * the baseline at 15, so their glyphs line up. */
+static void _MakeSJIS(GUI_FONT* pFont, DEMO_SJIS_RANGES* pRanges, const GUI_FONT* pAscii,
+                      const GUI_FONT* pKana) {
+  pRanges->Kana = *pKana->p.pProp;
+  pRanges->Kana.First = DEMO_SJIS_HIRAGANA_FIRST;
+  pRanges->Kana.Last = DEMO_SJIS_HIRAGANA_LAST;
+  pRanges->Kana.pNext = 0;
+  pRanges->Ascii = *pAscii->p.pProp; /* the first range: 0x20 to 0x7E */
+  pRanges->Ascii.pNext = &pRanges->Kana;
+  *pFont = *pAscii;
+  pFont->pafEncode = &GUI_ENC_APIList_SJIS;
+  pFont->p.pProp = &pRanges->Ascii;
+}
+
 static void _EndScreen(void) {
   if (_hNext) {
     WM_DeleteWindow(_hNext);

@@ -1,8 +1,8 @@
 /*
  * DEMO_Antialias: antialiased shapes and fonts. Lines of growing pen size with round and
  * flat ends, a filled star, a polygon outline, a filled circle and arcs, then the same
- * words in a 1-bit font and in the three antialiased font types, over a gradient so that
- * the mixed edge pixels show.
+ * words in a 1-bit font and in the three antialiased font types, and double-byte text in
+ * the 4-bit type, over a gradient so that the mixed edge pixels show.
  */
 
 #include "DEMO_Private.h"
@@ -17,8 +17,8 @@
  *       Defines
  */
 #define AA_SHAPES_Y0 (DEMO_CONTENT_Y0 + 4)
-#define AA_FONTS_Y0 (DEMO_CONTENT_Y0 + 120)
-#define AA_FONT_ROW_YSIZE 24
+#define AA_FONTS_Y0 (DEMO_CONTENT_Y0 + 117)
+#define AA_FONT_ROW_YSIZE 20
 #define AA_NUM_STAR_POINTS 10
 #define AA_COLOR_GROUND0 0x301808u
 
@@ -29,6 +29,7 @@
 typedef struct {
   const char* pLabel;
   const GUI_FONT* pFont;
+  const char* pText;
 } AA_FONT_ROW;
 
 /*********************************************************************
@@ -54,10 +55,12 @@ static const GUI_POINT _aStar[AA_NUM_STAR_POINTS] = {
 static const GUI_POINT _aHexagon[] = {{-9, -17}, {9, -17}, {19, 0}, {9, 17}, {-9, 17}, {-19, 0}};
 
 static const AA_FONT_ROW _aFontRow[] = {
-    {"1 bpp", &GUI_FontDejaVuSans16},
-    {"2 bpp", &GUI_FontDejaVuSans16_AA2},
-    {"4 bpp", &GUI_FontDejaVuSans16_AA4},
-    {"2x2 hi-res", &DEMO_FontDejaVu16_HiRes},
+    {"1 bpp", &GUI_FontDejaVuSans16, "Smooth edges"},
+    {"2 bpp", &GUI_FontDejaVuSans16_AA2, "Smooth edges"},
+    {"4 bpp", &GUI_FontDejaVuSans16_AA4, "Smooth edges"},
+    {"2x2 hi-res", &DEMO_FontDejaVu16_HiRes, "Smooth edges"},
+    /* "hiragana" in Shift-JIS */
+    {"4 bpp SJIS", &DEMO_FontSJIS16_AA4, "\x82\xD0\x82\xE7\x82\xAA\x82\xC8 AA"},
 };
 
 /*********************************************************************
@@ -135,7 +138,7 @@ static void _DrawFonts(int y0) {
     GUI_DispStringAt(_aFontRow[i].pLabel, 6, y + 6);
     GUI_SetFont(_aFontRow[i].pFont);
     GUI_SetColor(GUI_WHITE);
-    GUI_DispStringAt("Smooth edges", 74, y);
+    GUI_DispStringAt(_aFontRow[i].pText, 74, y);
     GUI_SetTextMode(GUI_TM_NORMAL);
     GUI_SetBkColor(AA_COLOR_GROUND0);
     GUI_SetColor(GUI_YELLOW);

@@ -42,8 +42,9 @@ extern const DEMO_SCREEN DEMO_ScreenBitmaps;
 extern const DEMO_SCREEN DEMO_ScreenWindows;
 extern const DEMO_SCREEN DEMO_ScreenTimers;
 
-/* The double-byte font of the text screen; built by DEMO_Init. */
+/* Double-byte (Shift-JIS) fonts of 1 and 4 bits a pixel; built by DEMO_Init. */
 extern GUI_FONT DEMO_FontSJIS16;
+extern GUI_FONT DEMO_FontSJIS16_AA4;
 
 /* The demo's bitmap as a streamed block (DEMO_BadgeStream.cpp, made by assets/make-assets). */
 extern const GUI_BITMAP_STREAM* const DEMO_pBadgeStream;
