@@ -30,6 +30,9 @@ void CLI_LogStreamPoll(CLI_LOG_STREAM* pStream, FILE* pOut) {
   int Len = LOG_CopyText(acText, sizeof(acText));
   std::string Text(acText, (size_t)Len);
   size_t Pos = CLI_LogFindNew(pStream->Last, Text);
+  if (Pos == 0 && !pStream->Last.empty()) {
+    fputs(CLI_LOG_LOST_LINE "\n", pOut);
+  }
   while (Pos < Text.size()) {
     size_t End = Text.find('\n', Pos);
     if (End == std::string::npos) {

@@ -15,6 +15,10 @@ struct CLI_LOG_STREAM {
 // part of Last is left and the whole of Text is new.
 size_t CLI_LogFindNew(const std::string& Last, const std::string& Text);
 
+// Written in place of the lines that left the log before they could be seen.
+#define CLI_LOG_LOST_LINE "karvelview-cli: log lines may have been lost here"
+
 // Writes what was appended since the last call, each piece between line feeds as a line
-// of its own (the log puts the line feed in front of each stamped line).
+// of its own (the log puts the line feed in front of each stamped line). When nothing of
+// the last look is left, more was written than the log holds: CLI_LOG_LOST_LINE comes first.
 void CLI_LogStreamPoll(CLI_LOG_STREAM* pStream, FILE* pOut);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -248,6 +249,13 @@ TEST(CliLogStream, StreamsEveryLineWhileTheLogDropsOldOnes) {
     }
   }
   CLI_LogStreamPoll(&Stream, pOut);
+  // More than the log holds between two looks: what is gone is marked, the rest follows.
+  for (int i = 0; i < 100; i++) {
+    std::string Line = "burst " + std::to_string(i) + std::string(80, '-');
+    LOG_AddLine(Line.c_str());
+    Expected.push_back(Line);
+  }
+  CLI_LogStreamPoll(&Stream, pOut);
   fclose(pOut);
   std::string Out(pBuf, Size);
   free(pBuf);
@@ -255,10 +263,21 @@ TEST(CliLogStream, StreamsEveryLineWhileTheLogDropsOldOnes) {
   size_t Pos = 0, LF;
   while ((LF = Out.find('\n', Pos)) != std::string::npos) {
     std::string Line = Out.substr(Pos, LF - Pos);
-    ASSERT_GT(Line.size(), 9u);
-    Lines.push_back(Line.substr(9)); // "sss:mmm: "
+    if (Line == CLI_LOG_LOST_LINE) {
+      Lines.push_back(Line);
+    } else {
+      ASSERT_GT(Line.size(), 9u);
+      Lines.push_back(Line.substr(9)); // "sss:mmm: "
+    }
     Pos = LF + 1;
   }
   EXPECT_EQ(Pos, Out.size());
-  EXPECT_EQ(Lines, Expected);
+  auto Lost = std::find(Lines.begin(), Lines.end(), CLI_LOG_LOST_LINE);
+  ASSERT_NE(Lost, Lines.end());
+  std::vector<std::string> Before(Lines.begin(), Lost), After(Lost + 1, Lines.end());
+  EXPECT_EQ(Before, std::vector<std::string>(Expected.begin(), Expected.end() - 100));
+  // The last lines of the burst, as many as the log still held, and nothing else.
+  ASSERT_FALSE(After.empty());
+  EXPECT_LT(After.size(), 100u);
+  EXPECT_EQ(After, std::vector<std::string>(Expected.end() - (long)After.size(), Expected.end()));
 }
