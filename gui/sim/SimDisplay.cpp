@@ -77,8 +77,12 @@ void SimDisplay::mouseReleaseEvent(QMouseEvent* event) {
   }
 }
 
+// The counter is read under the lock as well: the task writes it while drawing.
 void SimDisplay::poll() {
-  if (LCD_FB_ChangeCount != m_lastChange) {
+  GUI_Lock();
+  const bool changed = LCD_FB_ChangeCount != m_lastChange;
+  GUI_Unlock();
+  if (changed) {
     refresh();
   }
 }
