@@ -104,7 +104,7 @@ int main(int argc, char* argv[]) {
       std::fprintf(stderr, "guilib-sim: cannot make %s\n", qPrintable(dir));
       return 1;
     }
-    task.start([&](const SimTask& t) { runShots(t, &window, dir, &ok); });
+    task.start([&window, &ok, dir](const SimTask& t) { runShots(t, &window, dir, &ok); });
   } else {
     task.start(runLive);
   }
