@@ -59,6 +59,7 @@ void runShots(const SimTask& task, SimWindow* window, const QString& dir, bool* 
     }
     const bool ok = done.get();
     std::printf("%s %s\n", ok ? "saved" : "cannot write", qPrintable(path));
+    std::fflush(stdout);
     *pOk = *pOk && ok;
   }
   QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
