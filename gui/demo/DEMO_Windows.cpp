@@ -96,8 +96,7 @@ static WM_HWIN _hDialog;
 static WM_HWIN _hOk;
 static int _SliderValue;
 
-/* Window coordinates are screen coordinates here: the windows are children of the
- * desktop. */
+/* In screen coordinates, as a touch driver reports them. */
 static const WIN_STEP _aScript[] = {
     {4, 4, 0},                                   /* a known start: released */
     {40, 50, 1},   {40, 50, 0},                  /* A: press and release */
