@@ -54,12 +54,14 @@ static void _SetLUTEntry(U8 Pos, LCD_COLOR Color);
 
 /*********************************************************************
  *
- *       Static data
+ *       Public data
  */
-static const tLCDDEV_APIList _APIList16 = {
-    LCD_L0_Color2Index,
-    LCD_L0_Index2Color,
-    LCD_L0_GetIndexMask,
+/* The converters are the format's own functions, so that a bitmap drawer can tell by them
+ * that a device stores its pixels unchanged. */
+const tLCDDEV_APIList GUI_MEMDEV__APIList16 = {
+    LCD_L0_COLOR_CONV(LCD_Color2Index),
+    LCD_L0_COLOR_CONV(LCD_Index2Color),
+    LCD_L0_COLOR_CONV(LCD_GetIndexMask),
     _DrawBitmap,
     _DrawHLine,
     _DrawVLine,
@@ -71,7 +73,7 @@ static const tLCDDEV_APIList _APIList16 = {
     _SetLUTEntry,
     0, /* polygons are filled through the line functions */
     0,
-    &_APIList16,
+    &GUI_MEMDEV__APIList16,
     GUI_MEMDEV_BPP,
 };
 
@@ -126,7 +128,7 @@ GUI_MEMDEV_Handle GUI_MEMDEV_Select(GUI_MEMDEV_Handle hMem) {
     /* The display names the memory devices of its format; a display that names none
      * still gets this format's own. */
     const tLCDDEV_APIList* pAPI = LCD_aAPI[GUI_Context.SelLayer]->pMemDevAPI;
-    GUI_Context.pDeviceAPI = pAPI ? pAPI : &_APIList16;
+    GUI_Context.pDeviceAPI = pAPI ? pAPI : &GUI_MEMDEV__APIList16;
     GUI_Context.hDevData = hMem;
     GUI_Context.ClipRect = pDev->Rect;
   }

@@ -82,7 +82,11 @@ const tLCDDEV_APIList LCD_L0_APIList = {
 #if GUI_SUPPORT_DEVICES
     0, /* no polygon filler of its own: the generic one draws through the line functions */
     0, /* no antialiased polygon filler of its own */
+#if GUI_SUPPORT_MEMDEV
+    &GUI_MEMDEV__APIList16,
+#else
     0,
+#endif
     LCD_BITSPERPIXEL,
 #endif
 };

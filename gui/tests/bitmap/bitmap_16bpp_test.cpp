@@ -47,16 +47,16 @@ BT_EXPECT Expect(const GUI_BITMAP& Bm) {
   return e;
 }
 
-// The frame-buffer driver names no memory-device table of its format; a display driver
-// that does is this copy of it.
-tLCDDEV_APIList NamingDisplay;
+// The frame-buffer driver names the memory devices of its format; a display driver that
+// names none is this copy of it.
+tLCDDEV_APIList NamingNone;
 
 class Bitmap16 : public testing::Test {
 protected:
   void SetUp() override {
     ASSERT_EQ(HARNESS_Init(), 0);
-    NamingDisplay = LCD_L0_APIList;
-    NamingDisplay.pMemDevAPI = &LCD_L0_APIList;
+    NamingNone = LCD_L0_APIList;
+    NamingNone.pMemDevAPI = nullptr;
     BT_ClearScreen(kBk);
   }
   void TearDown() override { LCD_SetAPI(&LCD_L0_APIList, 0); }
@@ -88,7 +88,7 @@ TEST_F(Bitmap16, UnchangedOnlyWhenTheFormatsMatch) {
   };
   for (const CASE& c : aCase) {
     BT_ClearScreen(kBk);
-    LCD_SetAPI(c.Naming ? &NamingDisplay : &LCD_L0_APIList, 0);
+    LCD_SetAPI(c.Naming ? &LCD_L0_APIList : &NamingNone, 0);
     GUI_SetColor(GUI_GREEN);
     U32 Calls = LCD_FB_ChangeCount;
     BT_DrawClipped(c.pBm, 20, 30, c.xMag, c.yMag, HARNESS_Screen());
@@ -107,7 +107,7 @@ TEST_F(Bitmap16, ClippedAtEachSide) {
   const GUI_RECT Clip = {100, 100, 200, 150};
   const GUI_POINT aPos[] = {{97, 120}, {196, 120}, {150, 97}, {150, 149}, {97, 97}, {196, 149}};
   for (bool Naming : {true, false}) {
-    LCD_SetAPI(Naming ? &NamingDisplay : &LCD_L0_APIList, 0);
+    LCD_SetAPI(Naming ? &LCD_L0_APIList : &NamingNone, 0);
     for (const GUI_BITMAP* pBm : {&bm565, &bmM565}) {
       for (const GUI_POINT& Pos : aPos) {
         BT_ClearScreen(kBk);
