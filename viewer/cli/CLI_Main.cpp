@@ -13,11 +13,15 @@
 
 #include <csignal>
 #include <cstdio>
+#include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <unistd.h>
 
 #define _LOOP_PAUSE_MS 5
+#define _QUEUE_SIZE 64   // cycles waiting to be printed
+#define _ROOM_WAIT_MS 20 // a stop request is noticed within this
 
 enum {
   _EXIT_OK = 0,
@@ -31,8 +35,11 @@ static volatile sig_atomic_t _StopRequested;
 // Committed cycles not printed yet. Both threads take them: the main thread on every
 // look, the protocol thread after every packet it evaluated. The protocol thread cannot
 // commit a second cycle before it has returned from the packet that committed the first,
-// so no cycle is missed, however short the cycles are.
+// so no cycle is missed, however short the cycles are. When the reader of the output falls
+// behind, the protocol thread waits for room after a commit, where no request is
+// outstanding: the cycles slow down to the reader's pace instead of piling up.
 static std::mutex _QueueMutex;
+static std::condition_variable _QueueRoom;
 static std::deque<TARGET_SNAPSHOT> _Queue;
 static uint32_t _LastQueued;
 
@@ -125,6 +132,10 @@ static void _ShowSystemError(const char* sSystemText) {
 static int _EvaRxAndTakeCycle(int NumBytes) {
   int r = EvaRx(NumBytes);
   _TakeCycle();
+  std::unique_lock<std::mutex> Guard(_QueueMutex);
+  while (_Queue.size() >= _QUEUE_SIZE && !PROT_IsStopRequested()) {
+    _QueueRoom.wait_for(Guard, std::chrono::milliseconds(_ROOM_WAIT_MS));
+  }
   return r;
 }
 
@@ -145,6 +156,7 @@ static bool _PopCycle(TARGET_SNAPSHOT* pSnap) {
   }
   *pSnap = _Queue.front();
   _Queue.pop_front();
+  _QueueRoom.notify_one();
   return true;
 }
 
