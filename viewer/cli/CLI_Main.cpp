@@ -11,10 +11,10 @@
 #include "SIO.h"
 #include "TASK.h"
 
-#include <csignal>
-#include <cstdio>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <unistd.h>
@@ -25,7 +25,7 @@
 
 enum {
   _EXIT_OK = 0,
-  _EXIT_USAGE = 1,
+  _EXIT_ERROR = 1, // bad options, or no protocol thread
   _EXIT_NO_PORT = 2,
   _EXIT_TIMEOUT = 3,
 };
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   }
   if (r != CLI_OPTIONS_RUN) {
     fprintf(stderr, "karvelview-cli: %s\n%s", acError, CLI_acUsage);
-    return _EXIT_USAGE;
+    return _EXIT_ERROR;
   }
   struct sigaction Action = {};
   Action.sa_handler = _OnSignal;
@@ -88,7 +88,7 @@ static int _Run(const CLI_OPTIONS& Opt, CLI_LOG_STREAM* pLog) {
   const char* sFatal = PROT_Init();
   if (sFatal) {
     fprintf(stderr, "karvelview-cli: %s\n", sFatal);
-    return _EXIT_USAGE;
+    return _EXIT_ERROR;
   }
   bool IsTerminal = isatty(STDOUT_FILENO);
   if (Opt.Format == CLI_FORMAT_CSV) {
@@ -101,7 +101,7 @@ static int _Run(const CLI_OPTIONS& Opt, CLI_LOG_STREAM* pLog) {
   while (!_StopRequested && Exit == _EXIT_OK) {
     _TakeCycle();
     TARGET_SNAPSHOT Snap;
-    while (_PopCycle(&Snap) && !(Opt.NumCycles && NumPrinted >= Opt.NumCycles)) {
+    while (!(Opt.NumCycles && NumPrinted >= Opt.NumCycles) && _PopCycle(&Snap)) {
       _Print(Opt, Snap, IsTerminal);
       NumPrinted++;
       LastCycleMs = OS_GetTickMs();
