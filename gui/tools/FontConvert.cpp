@@ -682,11 +682,9 @@ static bool _Emit(const OPTIONS& Opt, const FONT& Font) {
 }
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; i++) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-      _Usage(stdout);
-      return EXIT_SUCCESS;
-    }
+  if (TOOL_WantsHelp(argc, argv)) {
+    _Usage(stdout);
+    return EXIT_SUCCESS;
   }
   OPTIONS Opt;
   std::vector<uint32_t> aCode;

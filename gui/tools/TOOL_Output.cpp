@@ -134,3 +134,12 @@ std::string TOOL_HeaderGuard(const std::string& HeaderPath) {
   }
   return Guard;
 }
+
+bool TOOL_WantsHelp(int argc, char** argv) {
+  for (int i = 1; i < argc; i++) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      return true;
+    }
+  }
+  return false;
+}

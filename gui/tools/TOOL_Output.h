@@ -25,5 +25,7 @@ std::string TOOL_Stem(const std::string& Path);
 /* Comma-separated bytes, 16 a line, each line indented by two spaces. */
 std::string TOOL_FormatBytes(const unsigned char* p, size_t n);
 std::string TOOL_HeaderGuard(const std::string& HeaderPath);
+/* Whether the command line asks for the usage text (--help or -h anywhere in it). */
+bool TOOL_WantsHelp(int argc, char** argv);
 
 #endif
