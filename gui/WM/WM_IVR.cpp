@@ -239,8 +239,8 @@ static int _WalkNext(WM_COVER_ITER* pIter, GUI_RECT* pRect) {
   }
 }
 
-/* The rectangle cut to everything that limits the active window, and the windows that
- * cover it; 0 when nothing is left or the window or one of its ancestors is hidden. */
+/* The rectangle cut to the device and everything that limits the active window, and the windows
+ * that cover it; 0 when nothing is left or the window or one of its ancestors is hidden. */
 static int _InitBound(const GUI_RECT* pRect) {
   GUI_RECT* pBound = &_IVR.Bound;
   pBound->x0 = GUI_XMIN;
@@ -250,12 +250,17 @@ static int _InitBound(const GUI_RECT* pRect) {
   if (pRect && !_Intersect(pBound, pRect)) {
     return 0;
   }
+  /* The devices write without clipping of their own, and windows, the desktop included,
+   * may lie partly beyond the device's edges. */
+  GUI_RECT DevRect;
+  GUI__pDeviceAPI->pfGetRect(&DevRect);
+  if (!_Intersect(pBound, &DevRect)) {
+    return 0;
+  }
 #if GUI_SUPPORT_DEVICES
   if (GUI_Context.hDevData) {
-    GUI_RECT DevRect;
-    GUI_Context.pDeviceAPI->pfGetRect(&DevRect);
     _IVR.NumCoverers = 0; /* a device is a canvas of its own: no window covers it */
-    return _Intersect(pBound, &DevRect);
+    return 1;
   }
 #endif
   /* Another task may have deleted the window this context has selected. */

@@ -437,4 +437,24 @@ TEST_F(Window, ClearRectFillsOnlyVisiblePartsAndRestoresEveryDrawMode) {
   EXPECT_TRUE(LCD_FB_CheckGuards());
 }
 
+// The desktop can be moved like any window; what ends up beyond the display's edges is
+// not drawn, and what stays on it is.
+TEST_F(Window, MovedDesktopIsDrawnOnlyWithinTheDisplay) {
+  GUI_Lock();
+  WM_MoveWindow(WM_GetDesktopWindow(), 40, 30);
+  GUI_SetBkColor(GUI_RED);
+  GUI_Clear();
+  GUI_Unlock();
+  ASSERT_TRUE(LCD_FB_CheckGuards());
+  const LCD_PIXELINDEX red = static_cast<LCD_PIXELINDEX>(LCD_Color2Index(GUI_RED));
+  const LCD_PIXELINDEX black = static_cast<LCD_PIXELINDEX>(LCD_Color2Index(GUI_BLACK));
+  int wrong = 0;
+  for (int y = 0; y < LCD_FB_YSIZE; y++) {
+    for (int x = 0; x < LCD_FB_XSIZE; x++) {
+      wrong += LCD_FrameBuffer.aPixel[y][x] != ((x >= 40 && y >= 30) ? red : black);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
 } // namespace
