@@ -282,6 +282,15 @@ static void BM_CycleTime63Tasks115200(benchmark::State& State) {
     State.counters["sim_turnaround_us"] = Turnaround * 1e6;
     State.counters["bound_ms"] = Bound * 1e3;
     State.counters["efficiency_pct"] = 100.0 * Bound / Cycle;
+    // The median cycle, against a shared machine's odd late wake-up.
+    std::vector<double> aCycle;
+    for (size_t i = First; i < Next; i++) {
+      aCycle.push_back(_aCommit[i].WallS - _aCommit[i - 1].WallS);
+    }
+    std::nth_element(aCycle.begin(), aCycle.begin() + (long)aCycle.size() / 2, aCycle.end());
+    double Median = aCycle[aCycle.size() / 2];
+    State.counters["cycle_median_ms"] = Median * 1e3;
+    State.counters["efficiency_median_pct"] = 100.0 * Bound / Median;
     double User = (b.UserS - a.UserS) / NumCycles;
     double Sys = (b.SysS - a.SysS) / NumCycles;
     State.counters["cpu_us_per_cycle"] = (User + Sys) * 1e6;
