@@ -4,8 +4,9 @@
  *
  * Opaque text gives every pixel the mix of foreground over background at its intensity,
  * which is one of sixteen device indices per colour pair; they are made when the pair
- * changes, and the glyph goes to the device as one 4-bit bitmap through them. Any other
- * text mode mixes pixel by pixel with what the display shows.
+ * changes. The glyph is turned into those indices band by band and each band goes to the
+ * device as one bitmap of device indices, copied row by row. Any other text mode mixes
+ * pixel by pixel with what the display shows.
  */
 
 #include "GUI_Private.h"
@@ -16,6 +17,8 @@
  */
 #define AA4_BITS_PER_PIXEL 4
 #define AA4_NUM_LEVELS 16
+#define AA4_BAND_PIXELS 512 /* device indices of one band of a glyph */
+#define AA4_INDEX_BPP 16
 
 /*********************************************************************
  *
@@ -35,6 +38,7 @@ typedef struct {
  */
 static const GUI_CHARINFO* _GetCharInfo(const GUI_FONT_PROP* pProp, U16 c);
 static void _DrawTrans(const GUI_CHARINFO* pCharInfo, int x0, int y0, int YSize);
+static void _DrawOpaque(const GUI_CHARINFO* pCharInfo, int x0, int y0, int YSize);
 static const LCD_PIXELINDEX* _GetIndexTable(void);
 
 /*********************************************************************
@@ -42,6 +46,7 @@ static const LCD_PIXELINDEX* _GetIndexTable(void);
  *       Static data
  */
 static AA4_INDEX_TABLE _Table;
+static LCD_PIXELINDEX _aBand[AA4_BAND_PIXELS];
 
 /*********************************************************************
  *
@@ -59,8 +64,7 @@ void GUIPROP_AA4_DispChar(U16 c) {
   if (DrawMode) {
     _DrawTrans(pCharInfo, x0, y0, pFont->YSize);
   } else {
-    LCD_DrawBitmap(x0, y0, pCharInfo->XSize, pFont->YSize, 1, 1, AA4_BITS_PER_PIXEL,
-                   pCharInfo->BytesPerLine, pCharInfo->pData, _GetIndexTable());
+    _DrawOpaque(pCharInfo, x0, y0, pFont->YSize);
   }
   LCD_SetDrawMode(OldDrawMode);
   GUI_Context.DispPosX = (I16)(GUI_Context.DispPosX + pCharInfo->XDist);
@@ -98,6 +102,33 @@ static void _DrawTrans(const GUI_CHARINFO* pCharInfo, int x0, int y0, int YSize)
       U8 Byte = pRow[x / 2];
       LCD_SetPixelAA(x0 + x, y0 + y, (U8)((x & 1) ? (Byte & 0x0F) : (Byte >> 4)));
     }
+  }
+}
+
+static void _DrawOpaque(const GUI_CHARINFO* pCharInfo, int x0, int y0, int YSize) {
+  int XSize = pCharInfo->XSize;
+  if (XSize == 0) {
+    return;
+  }
+  const LCD_PIXELINDEX* pIndex = _GetIndexTable();
+  const U8* pRow = pCharInfo->pData;
+  int RowsPerBand = AA4_BAND_PIXELS / XSize;
+  for (int y = 0; y < YSize; y += RowsPerBand) {
+    int NumRows = YSize - y < RowsPerBand ? YSize - y : RowsPerBand;
+    LCD_PIXELINDEX* pDest = _aBand;
+    for (int r = 0; r < NumRows; r++, pRow += pCharInfo->BytesPerLine) {
+      int x = 0;
+      for (; x + 1 < XSize; x += 2) {
+        U8 Byte = pRow[x / 2];
+        *pDest++ = pIndex[Byte >> 4];
+        *pDest++ = pIndex[Byte & 0x0F];
+      }
+      if (x < XSize) {
+        *pDest++ = pIndex[pRow[x / 2] >> 4];
+      }
+    }
+    LCD_DrawBitmap(x0, y0 + y, XSize, NumRows, 1, 1, AA4_INDEX_BPP,
+                   XSize * (int)sizeof(LCD_PIXELINDEX), (const U8*)_aBand, 0);
   }
 }
 

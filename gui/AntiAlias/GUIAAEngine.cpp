@@ -24,6 +24,7 @@
 #define AA_MAX_COVERAGE (GUI_AA_MAX_FACTOR * GUI_AA_MAX_FACTOR)
 #define AA_INTENS_FULL 15
 #define AA_NO_ROW (-1)
+#define AA_NO_FINE_ROW (-0x40000000) /* no fine row of a clipping rectangle comes near */
 
 /*********************************************************************
  *
@@ -41,12 +42,14 @@ typedef struct {
   int Factor;
   int x0;   /* first pixel column served */
   int Row;  /* pixel row being gathered, from the clipping rectangle's top; AA_NO_ROW */
+  int yRow; /* its first fine row; far away while none is gathered */
   int yTop; /* pixel row of the clipping rectangle's top */
   int TableFactor;
   U8 aCov2Intens[AA_MAX_COVERAGE + 1];
   U8 aNumSpans[GUI_AA_MAX_FACTOR];
   AA_SPAN aaSpan[GUI_AA_MAX_FACTOR][AA_MAX_SPANS];
-  U8 aCov[AA_MAX_COLUMNS];
+  U8 aCov[AA_MAX_COLUMNS];       /* subpixels at the ends of spans */
+  I16 aStep[AA_MAX_COLUMNS + 1]; /* steps of the whole pixels between them */
   U8 aIntens[AA_MAX_COLUMNS];
 } AA_ENGINE;
 
@@ -56,10 +59,10 @@ typedef struct {
  */
 static void _DrawHLine(int x0, int y, int x1);
 static void _DrawPixel(int x, int y);
+static int _StartRow(int y, unsigned* pSub) __attribute__((noinline));
 static void _AddSpan(AA_SPAN* paSpan, U8* pNumSpans, int x0, int x1);
-static void _FlushRow(void) __attribute__((noinline)); /* off the path of every span */
-static void _AddCoverage(int x0, int x1, int FullLo, int FullHi);
-static void _OutputPartial(int PixLo, int PixHi, int y);
+static void _FlushRow(void);
+static void _OutputCounts(int PixLo, int PixHi, int Run, int y);
 static void _MakeTable(int Factor);
 static int _FloorDiv(int a, int b);
 
@@ -102,6 +105,7 @@ int GUI_AA_Init(int x0, int x1) {
   p->x0 = x0;
   p->yTop = pClip->y0;
   p->Row = AA_NO_ROW;
+  p->yRow = AA_NO_FINE_ROW;
   p->ClipRectHR.x0 = (I16)(x0 * Factor);
   p->ClipRectHR.x1 = (I16)(x1 * Factor + Factor - 1);
   p->ClipRectHR.y0 = (I16)(pClip->y0 * Factor);
@@ -145,29 +149,16 @@ int GUI_AA_HiRes2Pixel(int HiRes) {
  */
 static void _DrawHLine(int x0, int y, int x1) {
   AA_ENGINE* p = &_Engine;
-  const GUI_RECT* pClip = &p->ClipRectHR;
-  if (y < pClip->y0 || y > pClip->y1) {
+  unsigned Sub = (unsigned)(y - p->yRow);
+  if (Sub >= (unsigned)p->Factor && !_StartRow(y, &Sub)) {
     return;
   }
-  if (x0 < pClip->x0) {
-    x0 = pClip->x0;
-  }
-  if (x1 > pClip->x1) {
-    x1 = pClip->x1;
-  }
+  const GUI_RECT* pClip = &p->ClipRectHR;
+  x0 = x0 < pClip->x0 ? 0 : x0 - pClip->x0;
+  x1 = x1 > pClip->x1 ? pClip->x1 - pClip->x0 : x1 - pClip->x0;
   if (x1 < x0) {
     return;
   }
-  unsigned Factor = (unsigned)p->Factor;
-  unsigned yRel = (unsigned)(y - pClip->y0);
-  int Row = (int)(yRel / Factor);
-  unsigned Sub = yRel - (unsigned)Row * Factor;
-  if (Row != p->Row) {
-    _FlushRow();
-    p->Row = Row;
-  }
-  x0 -= pClip->x0;
-  x1 -= pClip->x0;
   if (p->aNumSpans[Sub] == 0) {
     p->aaSpan[Sub][0].x0 = x0;
     p->aaSpan[Sub][0].x1 = x1;
@@ -175,6 +166,21 @@ static void _DrawHLine(int x0, int y, int x1) {
     return;
   }
   _AddSpan(p->aaSpan[Sub], &p->aNumSpans[Sub], x0, x1);
+}
+
+/* A span of another pixel row: the gathered row goes out first. 0 for rows outside. */
+static int _StartRow(int y, unsigned* pSub) {
+  AA_ENGINE* p = &_Engine;
+  const GUI_RECT* pClip = &p->ClipRectHR;
+  if (y < pClip->y0 || y > pClip->y1) {
+    return 0;
+  }
+  _FlushRow();
+  unsigned yRel = (unsigned)(y - pClip->y0);
+  p->Row = (int)(yRel / (unsigned)p->Factor);
+  p->yRow = pClip->y0 + p->Row * p->Factor;
+  *pSub = (unsigned)(y - p->yRow);
+  return 1;
 }
 
 static void _DrawPixel(int x, int y) {
@@ -227,98 +233,103 @@ static void _AddSpan(AA_SPAN* paSpan, U8* pNumSpans, int x0, int x1) {
 }
 
 /*
- * Pixels that every fine row covers whole form the full run, when each fine row has one
- * span: it is filled in one call, and coverage is counted only left and right of it.
+ * Each span adds to the pixels at its two ends what it covers of them, and marks the whole
+ * pixels between them with a step up and a step down, so a pixel's count is the sum of
+ * the steps up to it plus its ends: a few operations per span and per pixel, whatever the
+ * factor. Pixels that every fine row covers whole form the full run, when each fine row has
+ * one span: it is filled in one call, and the count is summed only left and right of it.
  */
 static void _FlushRow(void) {
   AA_ENGINE* p = &_Engine;
   if (p->Row == AA_NO_ROW) {
     return;
   }
-  unsigned Factor = (unsigned)p->Factor;
+  int Factor = p->Factor;
   int PixMin = AA_MAX_COLUMNS, PixMax = -1;
   int FullLo = 0, FullHi = AA_MAX_COLUMNS - 1;
-  for (unsigned Sub = 0; Sub < Factor; Sub++) {
+  I16* pStep = p->aStep;
+  U8* pEnds = p->aCov;
+  for (int Sub = 0; Sub < Factor; Sub++) {
     int n = p->aNumSpans[Sub];
+    p->aNumSpans[Sub] = 0; /* the spans stay readable below */
     if (n != 1) {
       FullHi = -1;
-      if (n == 0) {
-        continue;
-      }
     }
     const AA_SPAN* pSpan = p->aaSpan[Sub];
-    unsigned a = (unsigned)pSpan[0].x0, b = (unsigned)pSpan[n - 1].x1;
-    int Lo = (int)(a / Factor), Hi = (int)(b / Factor);
-    PixMin = Lo < PixMin ? Lo : PixMin;
-    PixMax = Hi > PixMax ? Hi : PixMax;
-    int FirstFull = Lo + (a != (unsigned)Lo * Factor);
-    int LastFull = Hi - (b + 1 != ((unsigned)Hi + 1) * Factor);
-    FullLo = FirstFull > FullLo ? FirstFull : FullLo;
-    FullHi = LastFull < FullHi ? LastFull : FullHi;
-  }
-  if (PixMax >= 0) {
-    if (FullLo > FullHi) {
-      FullLo = PixMax + 1;
-      FullHi = PixMax;
-    }
-    for (unsigned Sub = 0; Sub < Factor; Sub++) {
-      const AA_SPAN* pSpan = p->aaSpan[Sub];
-      for (int i = 0; i < p->aNumSpans[Sub]; i++) {
-        _AddCoverage(pSpan[i].x0, pSpan[i].x1, FullLo, FullHi);
+    for (int i = 0; i < n; i++) {
+      int a = pSpan[i].x0, b = pSpan[i].x1;
+      int Lo = (int)((unsigned)a / (unsigned)Factor), Hi = (int)((unsigned)b / (unsigned)Factor);
+      if (Lo == Hi) {
+        pEnds[Lo] = (U8)(pEnds[Lo] + b - a + 1);
+      } else {
+        pEnds[Lo] = (U8)(pEnds[Lo] + (Lo + 1) * Factor - a);
+        pEnds[Hi] = (U8)(pEnds[Hi] + b - Hi * Factor + 1);
+        pStep[Lo + 1] = (I16)(pStep[Lo + 1] + Factor);
+        pStep[Hi] = (I16)(pStep[Hi] - Factor);
       }
-      p->aNumSpans[Sub] = 0;
+      PixMin = Lo < PixMin ? Lo : PixMin;
+      PixMax = Hi > PixMax ? Hi : PixMax;
+      int FirstFull = (int)((unsigned)(a + Factor - 1) / (unsigned)Factor);
+      int LastFull = (int)((unsigned)(b + 1) / (unsigned)Factor) - 1;
+      FullLo = FirstFull > FullLo ? FirstFull : FullLo;
+      FullHi = LastFull < FullHi ? LastFull : FullHi;
     }
-    int y = p->yTop + p->Row;
-    _OutputPartial(PixMin, FullLo - 1, y);
-    if (FullLo <= FullHi) {
-      LCD_DrawHLine(p->x0 + FullLo, y, p->x0 + FullHi);
-    }
-    _OutputPartial(FullHi + 1, PixMax, y);
   }
+  int y = p->yTop + p->Row;
   p->Row = AA_NO_ROW;
-}
-
-/* Adds the subpixels of the fine span x0..x1 to its pixels outside FullLo..FullHi, which
- * every fine row covers whole. */
-static void _AddCoverage(int x0, int x1, int FullLo, int FullHi) {
-  AA_ENGINE* p = &_Engine;
-  unsigned Factor = (unsigned)p->Factor;
-  int Pix0 = (int)((unsigned)x0 / Factor);
-  int Pix1 = (int)((unsigned)x1 / Factor);
-  U8* pCov = p->aCov;
-  if (Pix0 == Pix1) {
-    if (Pix0 < FullLo || Pix0 > FullHi) {
-      pCov[Pix0] = (U8)(pCov[Pix0] + x1 - x0 + 1);
-    }
+  p->yRow = AA_NO_FINE_ROW;
+  if (PixMax < 0) {
     return;
   }
-  if (Pix0 < FullLo || Pix0 > FullHi) {
-    pCov[Pix0] = (U8)(pCov[Pix0] + (Pix0 + 1) * (int)Factor - x0);
-  }
-  if (Pix1 < FullLo || Pix1 > FullHi) {
-    pCov[Pix1] = (U8)(pCov[Pix1] + x1 - Pix1 * (int)Factor + 1);
-  }
-  int End = Pix1 < FullLo ? Pix1 : FullLo;
-  for (int x = Pix0 + 1; x < End; x++) {
-    pCov[x] = (U8)(pCov[x] + Factor);
-  }
-  for (int x = (Pix0 + 1 > FullHi + 1 ? Pix0 + 1 : FullHi + 1); x < Pix1; x++) {
-    pCov[x] = (U8)(pCov[x] + Factor);
+  if (FullLo > FullHi) {
+    _OutputCounts(PixMin, PixMax, 0, y);
+  } else {
+    /* Inside the full run the steps are summed without being visited; only the steps that
+     * lie there are cleared, and each span's ends there too. */
+    int Run = 0;
+    for (int Sub = 0; Sub < Factor; Sub++) {
+      int a = p->aaSpan[Sub][0].x0, b = p->aaSpan[Sub][0].x1;
+      int Lo = (int)((unsigned)a / (unsigned)Factor), Hi = (int)((unsigned)b / (unsigned)Factor);
+      int Up = Lo + 1, Down = Hi;
+      if (Up <= FullHi && Down > FullHi) {
+        Run += Factor; /* the whole pixels of this span reach past the full run */
+      }
+      if (Up >= FullLo && Up <= FullHi) {
+        pStep[Up] = 0;
+      }
+      if (Down >= FullLo && Down <= FullHi) {
+        pStep[Down] = 0;
+      }
+      if (Lo >= FullLo && Lo <= FullHi) {
+        pEnds[Lo] = 0;
+      }
+      if (Hi >= FullLo && Hi <= FullHi) {
+        pEnds[Hi] = 0;
+      }
+    }
+    _OutputCounts(PixMin, FullLo - 1, 0, y);
+    LCD_DrawHLine(p->x0 + FullLo, y, p->x0 + FullHi);
+    _OutputCounts(FullHi + 1, PixMax, Run, y);
   }
 }
 
-static void _OutputPartial(int PixLo, int PixHi, int y) {
+/* Sums steps and ends of PixLo..PixHi, starting from Run, clears them and draws. */
+static void _OutputCounts(int PixLo, int PixHi, int Run, int y) {
   AA_ENGINE* p = &_Engine;
   if (PixLo > PixHi) {
     return;
   }
-  int n = PixHi - PixLo + 1;
-  U8* pCov = &p->aCov[PixLo];
-  for (int i = 0; i < n; i++) {
-    p->aIntens[i] = p->aCov2Intens[pCov[i]];
-    pCov[i] = 0;
+  I16* pStep = p->aStep;
+  U8* pEnds = p->aCov;
+  U8* pIntens = p->aIntens;
+  const U8* pTable = p->aCov2Intens;
+  for (int x = PixLo; x <= PixHi; x++) {
+    Run += pStep[x];
+    *pIntens++ = pTable[Run + pEnds[x]];
+    pStep[x] = 0;
+    pEnds[x] = 0;
   }
-  LCD_SetPixelsAA(p->x0 + PixLo, y, p->aIntens, n);
+  LCD_SetPixelsAA(p->x0 + PixLo, y, p->aIntens, PixHi - PixLo + 1);
 }
 
 /* Intensity of each count of covered subpixels, rounded to the nearest level. */

@@ -140,6 +140,25 @@ static void _DrawThick(int x0, int y0, int x1, int y1, int PenSize, int PenShape
   T.BandR.x += T.BandR.Step * Skip;
   T.SlabL.x += T.SlabL.Step * Skip;
   T.SlabR.x += T.SlabR.Step * Skip;
+  if (T.HasBand && T.HasSlab && !T.Round) {
+    /* The slanted line with flat or square ends, the common case: nothing but the four
+     * limits to follow. */
+    I64 BandL = T.BandL.x, BandR = T.BandR.x, SlabL = T.SlabL.x, SlabR = T.SlabR.x;
+    I64 BandStep = T.BandL.Step, SlabStep = T.SlabL.Step;
+    for (int y = yStart; y <= yEnd; y++) {
+      I64 L = BandL > SlabL ? BandL : SlabL;
+      I64 R = BandR < SlabR ? BandR : SlabR;
+      int xl = (int)_CeilFix(L), xr = (int)_CeilFix(R) - 1;
+      if (xl <= xr) {
+        pHL->pfDrawHLine(xl, y, xr);
+      }
+      BandL += BandStep;
+      BandR += BandStep;
+      SlabL += SlabStep;
+      SlabR += SlabStep;
+    }
+    return;
+  }
   for (int y = yStart; y <= yEnd; y++) {
     I64 yFix = (I64)(y - y0) * GL_ONE;
     int Empty = 0;
