@@ -174,13 +174,14 @@ void SIM_PROCESS::Quit() {
     return;
   }
   (void)!write(_In, "quit\n", 5);
-  int Status = 0;
-  for (int t = 0; t < 2000 && waitpid(_Pid, &Status, WNOHANG) == 0; t += 10) {
+  bool IsEnded = false;
+  for (int t = 0; t < 2000 && !(IsEnded = waitpid(_Pid, nullptr, WNOHANG) != 0); t += 10) {
     E2E_SleepMs(10);
-    if (t + 10 >= 2000) {
-      kill(_Pid, SIGKILL);
-      waitpid(_Pid, &Status, 0);
-    }
+  }
+  if (!IsEnded) {
+    ADD_FAILURE() << "karvel-sim did not quit";
+    kill(_Pid, SIGKILL);
+    waitpid(_Pid, nullptr, 0);
   }
   close(_In);
   close(_Out);
