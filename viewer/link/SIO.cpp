@@ -35,33 +35,10 @@ static void _SetHandle(int Index, SIO_HANDLE h);
 static void _ClosePort(int Index);
 static void _CloseFailedWriters(void);
 static int _IsSelected(int Index, int PortSelection);
+static const char* _Init(bool IsRetry);
 
 const char* SIO_Init(void) {
-  int Lost = _LostMask.load();
-  _IsQuiet = Lost && _RetryFailed;
-  if (_IsInited) {
-    SIO_Exit();
-  }
-  _IsInited = true;
-  _Log("SIO_Init");
-  int PortSelection = _PortSelection.load();
-  int NumOpened = 0;
-  for (int i = 0; i < SIO_NUM_PORTS; i++) {
-    _SetHandle(i, SIO_NO_HANDLE);
-    if (_IsSelected(i, PortSelection)) {
-      NumOpened += SIO_OpenPort(i) == nullptr;
-    } else {
-      Lost &= ~(1 << i);
-    }
-  }
-  Lost &= ~_OpenMask.load();
-  _LostMask.store(Lost);
-  _RetryFailed = Lost != 0;
-  if (NumOpened == 0 && !_IsQuiet) {
-    LOG_AddText(_sNoPort);
-  }
-  _IsQuiet = false;
-  return NumOpened ? nullptr : _sNoPort;
+  return _Init(false);
 }
 
 void SIO_Exit(void) {
@@ -144,7 +121,7 @@ void SIO_RetryLostPorts(void) {
     return;
   }
   if (_OpenMask.load() == 0) {
-    SIO_Init();
+    _Init(true);
     return;
   }
   int PortSelection = _PortSelection.load();
@@ -271,4 +248,34 @@ static void _CloseFailedWriters(void) {
 
 static int _IsSelected(int Index, int PortSelection) {
   return PortSelection == 0 || PortSelection == Index + 1;
+}
+
+// Only the retries of a lost port keep quiet after a failed one, so that an unplugged
+// adapter does not fill the log; a reopening the program asked for is always logged.
+static const char* _Init(bool IsRetry) {
+  int Lost = _LostMask.load();
+  _IsQuiet = IsRetry && Lost && _RetryFailed;
+  if (_IsInited) {
+    SIO_Exit();
+  }
+  _IsInited = true;
+  _Log("SIO_Init");
+  int PortSelection = _PortSelection.load();
+  int NumOpened = 0;
+  for (int i = 0; i < SIO_NUM_PORTS; i++) {
+    _SetHandle(i, SIO_NO_HANDLE);
+    if (_IsSelected(i, PortSelection)) {
+      NumOpened += SIO_OpenPort(i) == nullptr;
+    } else {
+      Lost &= ~(1 << i);
+    }
+  }
+  Lost &= ~_OpenMask.load();
+  _LostMask.store(Lost);
+  _RetryFailed = Lost != 0;
+  if (NumOpened == 0 && !_IsQuiet) {
+    LOG_AddText(_sNoPort);
+  }
+  _IsQuiet = false;
+  return NumOpened ? nullptr : _sNoPort;
 }

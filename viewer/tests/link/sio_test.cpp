@@ -176,6 +176,32 @@ TEST_F(SioTest, UnpluggedPortIsClosed) {
   EXPECT_EQ(SIO_GetLostPorts(), 3);
 }
 
+// Retries of a lost port log nothing after the first one failed, but a reopening the
+// user asked for (a new baud rate) is logged in full as always.
+TEST_F(SioTest, ReopeningAfterAFailedRetryIsLogged) {
+  std::string Link = TEST_GetConfigHome() + "/ttyUSB-retry";
+  ASSERT_EQ(symlink(Com1.SlavePath.c_str(), Link.c_str()), 0);
+  SIO_SetPortPath(1, Link.c_str());
+  SIO_SetPortSelection(1);
+  ASSERT_EQ(SIO_Init(), nullptr);
+  unlink(Link.c_str());
+  Com1.Close();
+  char ab[8];
+  ASSERT_TRUE(
+      TEST_WaitFor([&] { return SIO_Read(ab, sizeof(ab)) == 0 && SIO_GetLostPorts() == 1; }, 1000));
+  SIO_RetryLostPorts(); // in vain, and logged
+  TEST_LogReset();
+  SIO_RetryLostPorts();
+  EXPECT_TRUE(TEST_LogLines().empty());
+
+  SIO_SetBaudrate(115200);
+  EXPECT_NE(SIO_Init(), nullptr);
+  EXPECT_EQ(TEST_LogLines(),
+            (std::vector<std::string>{"All COMPORTS closed",
+                                      "SIO_InitNone of the selected com ports is available !"}));
+  EXPECT_EQ(SIO_GetLostPorts(), 1) << "still tried again later";
+}
+
 TEST(SioPorts, DevicesBehindThePortNames) {
   std::string Dir = TEST_GetConfigHome() + "/Trelmark/KarvelView_V310d";
   ASSERT_EQ(system(("mkdir -p '" + Dir + "'").c_str()), 0);
