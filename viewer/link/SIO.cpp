@@ -253,6 +253,8 @@ static int _IsSelected(int Index, int PortSelection) {
 // Only the retries of a lost port keep quiet after a failed one, so that an unplugged
 // adapter does not fill the log; a reopening the program asked for is always logged.
 static const char* _Init(bool IsRetry) {
+  // A port whose last write failed is lost as well, before the selection is looked at.
+  _CloseFailedWriters();
   int Lost = _LostMask.load();
   _IsQuiet = IsRetry && Lost && _RetryFailed;
   if (_IsInited) {

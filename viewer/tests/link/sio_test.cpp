@@ -202,6 +202,26 @@ TEST_F(SioTest, ReopeningAfterAFailedRetryIsLogged) {
   EXPECT_EQ(SIO_GetLostPorts(), 1) << "still tried again later";
 }
 
+// A write that found the device gone is noticed by a reopening as by a read: the port
+// counts as lost, so that it is tried again when it comes back.
+TEST_F(SioTest, PortLostOnAWriteStaysLostThroughAReopening) {
+  std::string Link = TEST_GetConfigHome() + "/ttyUSB-write";
+  ASSERT_EQ(symlink(Com1.SlavePath.c_str(), Link.c_str()), 0);
+  SIO_SetPortPath(1, Link.c_str());
+  SIO_SetPortSelection(1);
+  ASSERT_EQ(SIO_Init(), nullptr);
+  unlink(Link.c_str());
+  Com1.Close();
+  SIO_WriteByte(0x41);
+  TEST_LogReset();
+  SIO_SetBaudrate(115200);
+  EXPECT_NE(SIO_Init(), nullptr);
+  EXPECT_EQ(SIO_GetLostPorts(), 1);
+  EXPECT_EQ(TEST_LogLines(),
+            (std::vector<std::string>{"COM1 closed", "All COMPORTS closed",
+                                      "SIO_InitNone of the selected com ports is available !"}));
+}
+
 TEST(SioPorts, DevicesBehindThePortNames) {
   std::string Dir = TEST_GetConfigHome() + "/Trelmark/KarvelView_V310d";
   ASSERT_EQ(system(("mkdir -p '" + Dir + "'").c_str()), 0);
