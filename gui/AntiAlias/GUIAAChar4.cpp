@@ -20,6 +20,9 @@
 #define AA4_BAND_PIXELS 512 /* device indices of one band of a glyph */
 #define AA4_INDEX_BPP 16
 
+/* The bands are bitmaps of device indices, which the display layer takes at 16 bpp. */
+GUI__STATIC_ASSERT(sizeof(LCD_PIXELINDEX) * 8 == AA4_INDEX_BPP, "device indices of 16 bits");
+
 /*********************************************************************
  *
  *       Types

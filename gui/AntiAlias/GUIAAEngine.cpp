@@ -6,8 +6,8 @@
  * rectangle and the columns asked for. Each fine row keeps its painted stretches as sorted,
  * merged spans, so a subpixel painted twice still counts once. The engine gathers one pixel
  * row (AA_Factor fine rows) at a time and hands it on as soon as a span of another pixel
- * row arrives: the spans' coverage is counted per pixel only near the ends of the spans;
- * where every fine row covers whole pixels the run is filled in one call.
+ * row arrives, as one row of intensities for the pixel mixers; where every fine row covers
+ * whole pixels the run is filled in one call instead.
  *
  * A shape that comes back to a pixel row it has left (the two halves of a circle meet in
  * the centre row) mixes that row a second time, over what the first pass left.
@@ -24,6 +24,7 @@
 #define AA_MAX_COVERAGE (GUI_AA_MAX_FACTOR * GUI_AA_MAX_FACTOR)
 #define AA_INTENS_FULL 15
 #define AA_NO_ROW (-1)
+#define AA_MIN_FULL_RUN 4            /* narrower rows are summed pixel by pixel */
 #define AA_NO_FINE_ROW (-0x40000000) /* no fine row of a clipping rectangle comes near */
 
 /*********************************************************************
@@ -60,8 +61,9 @@ typedef struct {
 static void _DrawHLine(int x0, int y, int x1);
 static void _DrawPixel(int x, int y);
 static int _StartRow(int y, unsigned* pSub) __attribute__((noinline));
-static void _AddSpan(AA_SPAN* paSpan, U8* pNumSpans, int x0, int x1);
+static void _AddSpan(AA_SPAN* paSpan, U8* pNumSpans, int x0, int x1) __attribute__((noinline));
 static void _FlushRow(void);
+static void _OutputWithFullRun(int PixMin, int PixMax, int y);
 static void _OutputCounts(int PixLo, int PixHi, int Run, int y);
 static void _MakeTable(int Factor);
 static int _FloorDiv(int a, int b);
@@ -236,8 +238,8 @@ static void _AddSpan(AA_SPAN* paSpan, U8* pNumSpans, int x0, int x1) {
  * Each span adds to the pixels at its two ends what it covers of them, and marks the whole
  * pixels between them with a step up and a step down, so a pixel's count is the sum of
  * the steps up to it plus its ends: a few operations per span and per pixel, whatever the
- * factor. Pixels that every fine row covers whole form the full run, when each fine row has
- * one span: it is filled in one call, and the count is summed only left and right of it.
+ * factor. In a wide row, pixels that every fine row covers whole form the full run, which
+ * is filled in one call.
  */
 static void _FlushRow(void) {
   AA_ENGINE* p = &_Engine;
@@ -246,15 +248,13 @@ static void _FlushRow(void) {
   }
   int Factor = p->Factor;
   int PixMin = AA_MAX_COLUMNS, PixMax = -1;
-  int FullLo = 0, FullHi = AA_MAX_COLUMNS - 1;
+  int Single = 1;
   I16* pStep = p->aStep;
   U8* pEnds = p->aCov;
   for (int Sub = 0; Sub < Factor; Sub++) {
     int n = p->aNumSpans[Sub];
     p->aNumSpans[Sub] = 0; /* the spans stay readable below */
-    if (n != 1) {
-      FullHi = -1;
-    }
+    Single &= (n == 1);
     const AA_SPAN* pSpan = p->aaSpan[Sub];
     for (int i = 0; i < n; i++) {
       int a = pSpan[i].x0, b = pSpan[i].x1;
@@ -269,10 +269,6 @@ static void _FlushRow(void) {
       }
       PixMin = Lo < PixMin ? Lo : PixMin;
       PixMax = Hi > PixMax ? Hi : PixMax;
-      int FirstFull = (int)((unsigned)(a + Factor - 1) / (unsigned)Factor);
-      int LastFull = (int)((unsigned)(b + 1) / (unsigned)Factor) - 1;
-      FullLo = FirstFull > FullLo ? FirstFull : FullLo;
-      FullHi = LastFull < FullHi ? LastFull : FullHi;
     }
   }
   int y = p->yTop + p->Row;
@@ -281,36 +277,57 @@ static void _FlushRow(void) {
   if (PixMax < 0) {
     return;
   }
+  if (Single && PixMax - PixMin >= AA_MIN_FULL_RUN) {
+    _OutputWithFullRun(PixMin, PixMax, y);
+  } else {
+    _OutputCounts(PixMin, PixMax, 0, y);
+  }
+}
+
+/* A wide row whose fine rows have one span each: the pixels that every span covers whole
+ * are filled in one call; inside them the steps are summed without being visited, and only
+ * the steps and ends that lie there are cleared. */
+static void _OutputWithFullRun(int PixMin, int PixMax, int y) {
+  AA_ENGINE* p = &_Engine;
+  unsigned Factor = (unsigned)p->Factor;
+  int FullLo = PixMin, FullHi = PixMax;
+  for (unsigned Sub = 0; Sub < Factor; Sub++) {
+    const AA_SPAN* pSpan = &p->aaSpan[Sub][0];
+    int FirstFull = (int)((unsigned)(pSpan->x0 + (int)Factor - 1) / Factor);
+    int LastFull = (int)((unsigned)(pSpan->x1 + 1) / Factor) - 1;
+    FullLo = FirstFull > FullLo ? FirstFull : FullLo;
+    FullHi = LastFull < FullHi ? LastFull : FullHi;
+  }
   if (FullLo > FullHi) {
     _OutputCounts(PixMin, PixMax, 0, y);
-  } else {
-    /* Inside the full run the steps are summed without being visited; only the steps that
-     * lie there are cleared, and each span's ends there too. */
-    int Run = 0;
-    for (int Sub = 0; Sub < Factor; Sub++) {
-      int a = p->aaSpan[Sub][0].x0, b = p->aaSpan[Sub][0].x1;
-      int Lo = (int)((unsigned)a / (unsigned)Factor), Hi = (int)((unsigned)b / (unsigned)Factor);
-      int Up = Lo + 1, Down = Hi;
-      if (Up <= FullHi && Down > FullHi) {
-        Run += Factor; /* the whole pixels of this span reach past the full run */
-      }
-      if (Up >= FullLo && Up <= FullHi) {
-        pStep[Up] = 0;
-      }
-      if (Down >= FullLo && Down <= FullHi) {
-        pStep[Down] = 0;
-      }
-      if (Lo >= FullLo && Lo <= FullHi) {
-        pEnds[Lo] = 0;
-      }
-      if (Hi >= FullLo && Hi <= FullHi) {
-        pEnds[Hi] = 0;
-      }
-    }
-    _OutputCounts(PixMin, FullLo - 1, 0, y);
-    LCD_DrawHLine(p->x0 + FullLo, y, p->x0 + FullHi);
-    _OutputCounts(FullHi + 1, PixMax, Run, y);
+    return;
   }
+  I16* pStep = p->aStep;
+  U8* pEnds = p->aCov;
+  int Run = 0;
+  for (unsigned Sub = 0; Sub < Factor; Sub++) {
+    int Lo = (int)((unsigned)p->aaSpan[Sub][0].x0 / Factor);
+    int Hi = (int)((unsigned)p->aaSpan[Sub][0].x1 / Factor);
+    int Up = Lo + 1, Down = Hi;
+    if (Up <= FullHi && Down > FullHi) {
+      Run += (int)Factor; /* the whole pixels of this span reach past the full run */
+    }
+    if (Up >= FullLo && Up <= FullHi) {
+      pStep[Up] = 0;
+    }
+    if (Down >= FullLo && Down <= FullHi) {
+      pStep[Down] = 0;
+    }
+    if (Lo >= FullLo && Lo <= FullHi) {
+      pEnds[Lo] = 0;
+    }
+    if (Hi >= FullLo && Hi <= FullHi) {
+      pEnds[Hi] = 0;
+    }
+  }
+  _OutputCounts(PixMin, FullLo - 1, 0, y);
+  LCD_DrawHLine(p->x0 + FullLo, y, p->x0 + FullHi);
+  _OutputCounts(FullHi + 1, PixMax, Run, y);
 }
 
 /* Sums steps and ends of PixLo..PixHi, starting from Run, clears them and draws. */
