@@ -252,8 +252,7 @@ int GUI_GetStringDistX(const char* s);
  * keeps the field's width and shows its lowest digits (123 in 2 places shows "23"); the
  * separator stays Shift digits from the right, or leads the field when fewer digits fit.
  * A signed form spends one place on its sign, '+' for zero too; with Len 0 it shows
- * nothing, and the most negative long shows as -2147483647 there. GUI_DispDecSpace shows a
- * value wider than MaxDigits whole, without spaces.
+ * nothing. GUI_DispDecSpace shows a value wider than MaxDigits whole, without spaces.
  *
  * Floats: more than 9 decimals are cut to 9; a scaled value outside the 32-bit range
  * shows as 2147483647 or -2147483648 (cut to the field like any other value), NaN as 0.

@@ -25,13 +25,18 @@ void GUI_DispDec(long v, U8 Len) {
 void GUI_DispSDecShift(long v, U8 Len, U8 Shift) {
   char ac[BUFFER_SIZE];
   char* s = ac;
+  ac[0] = 0;
   // A zero field has no place even for the sign; the sign's place counts for the buffer.
+  // A negative field puts its minus sign in its first place by itself, the same text as a
+  // sign followed by the magnitude, and one that keeps the digits of the most negative
+  // value, whose magnitude is no long.
   if (Len > 0) {
-    int NumPlaces = Len > GUI_DEC_MAXLEN ? GUI_DEC_MAXLEN - 1 : Len - 1;
-    v = GUI_AddSign(v, &s);
+    int NumPlaces = Len > GUI_DEC_MAXLEN ? GUI_DEC_MAXLEN : Len;
+    if (v >= 0) {
+      GUI_AddSign(v, &s);
+      --NumPlaces;
+    }
     GUI_AddDecShift(v, (U8)NumPlaces, Shift, &s);
-  } else {
-    ac[0] = 0;
   }
   GUI_DispString(ac);
 }

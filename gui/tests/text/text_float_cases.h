@@ -45,6 +45,7 @@ static const FLOAT_CASE FLOAT_aCase[] = {
     {FLOAT_MIN, 1.0f, 0, 20, "1.000000000"},
     {FLOAT_FIX, 3e9f, 11, 0, "02147483647"},
     {FLOAT_FIX, -3e9f, 11, 0, "-2147483648"},
+    {FLOAT_SFIX, -3e9f, 11, 0, "-2147483648"},
     {FLOAT_FIX, 1e30f, 5, 2, "36.47"},
     {FLOAT_SFIX, 5.0f, 0, 0, ""},
 };

@@ -36,7 +36,10 @@ static void _CheckDecimalFields(void) {
   _CheckString("most negative", 0, "-2147483648");
   TEXT_StartCapture();
   GUI_DispSDec(-2147483647L - 1, 11);
-  _CheckString("most negative, signed", 0, "-2147483647");
+  _CheckString("most negative, signed", 0, "-2147483648");
+  TEXT_StartCapture();
+  GUI_DispSDecShift(-2147483647L - 1, 4, 1);
+  _CheckString("most negative, signed, short", 0, "-4.8");
   TEXT_StartCapture();
   GUI_DispDecSpace(-2147483647L - 1, 11);
   _CheckString("most negative, spaces", 0, "-2147483648");
