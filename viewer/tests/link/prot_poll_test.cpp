@@ -302,6 +302,32 @@ TEST_F(ProtPollTest, StepCommandInsertsItsRequest) {
   EXPECT_EQ(PendingStepCmd.load(), STEP_CMD_NONE);
 }
 
+// A step command whose request goes unanswered stays pending: the time-out names the step
+// stage, and the next cycle carries the same request.
+TEST_F(ProtPollTest, UnansweredStepRequestIsSentAgain) {
+  StepUntilRequests(5); // a whole cycle, and the next system information is answered
+  PendingStepCmd = STEP_CMD_OFF;
+  Board.Mode = FAKE_BOARD::SILENT;
+  Step();
+  ASSERT_EQ(Board.Requests.size(), 6u);
+  EXPECT_EQ(Board.Requests[5], (BYTES{'S', 1}));
+  _Now += PROT_REPLY_TIMEOUT_MS + 1;
+  Step();
+  ASSERT_EQ(Board.Requests.size(), 7u);
+  EXPECT_EQ(Board.Requests[6], BYTES{'s'});
+  EXPECT_EQ(PendingStepCmd.load(), STEP_CMD_OFF);
+  Board.Mode = FAKE_BOARD::ANSWER;
+  _Now += PROT_REPLY_TIMEOUT_MS + 1;
+  StepUntilRequests(10);
+  EXPECT_EQ(Board.Requests[7], BYTES{'s'});
+  EXPECT_EQ(Board.Requests[8], (BYTES{'S', 1}));
+  EXPECT_EQ(Board.Requests[9], BYTES{'l'});
+  EXPECT_EQ(PendingStepCmd.load(), STEP_CMD_NONE);
+  EXPECT_EQ(TEST_LogLines(),
+            (std::vector<std::string>{"Communication started", "Com-breakdown: Timeout. Stage 1:0",
+                                      "Communication started"}));
+}
+
 TEST(ProtStatusText, Texts) {
   struct CASE {
     int Baudrate;
