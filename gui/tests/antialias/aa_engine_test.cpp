@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "GUI_Private.h"
@@ -363,6 +364,59 @@ TEST_F(Engine, SpansOfOneRowCountOnce) {
   GUI_UNLOCK();
   EXPECT_EQ(HARNESS_GetPixel(20, 20), GUI_BLACK);
   EXPECT_EQ(HARNESS_GetPixel(21, 20), Mixed(8));
+}
+
+// Random spans, overlapping or not, row after row, against subpixels counted one by one:
+// the pixel shows the intensity of the number of distinct subpixels painted in it.
+TEST_F(Engine, CoverageOfRandomSpans) {
+  std::mt19937 Rng(12345);
+  for (int Factor : {1, 2, 3, 4, 6, 8}) {
+    SetUp();
+    GUI_Context.AA_Factor = (U8)Factor;
+    const int x0 = 7, NumCols = 40, y0 = 30, NumRows = 12;
+    std::vector<std::vector<char>> aSub(NumRows * Factor, std::vector<char>(NumCols * Factor, 0));
+    GUI_LOCK();
+    ASSERT_EQ(GUI_AA_Init(x0, x0 + NumCols - 1), 0);
+    const tLCD_HL_APIList* pHL = GUI_Context.pLCD_HL;
+    for (int r = 0; r < NumRows * Factor; r++) {
+      int NumSpans = (int)(Rng() % 4); // none, one (full runs possible) or several
+      if (r / Factor % 3 == 1) {
+        NumSpans = 1;
+      }
+      for (int i = 0; i < NumSpans; i++) {
+        int a = (int)(Rng() % (NumCols * Factor)), b = (int)(Rng() % (NumCols * Factor));
+        if (a > b) {
+          std::swap(a, b);
+        }
+        // a span may reach outside the served columns; the engine cuts it
+        int Left = a == 0 ? -5 : a, Right = b == NumCols * Factor - 1 ? b + 9 : b;
+        pHL->pfDrawHLine(x0 * Factor + Left, y0 * Factor + r, x0 * Factor + Right);
+        for (int x = a; x <= b; x++) {
+          aSub[r][x] = 1;
+        }
+      }
+    }
+    GUI_AA_Exit();
+    GUI_UNLOCK();
+    for (int y = 0; y < NumRows; y++) {
+      for (int x = 0; x < NumCols; x++) {
+        int Count = 0;
+        for (int j = 0; j < Factor; j++) {
+          for (int i = 0; i < Factor; i++) {
+            Count += aSub[y * Factor + j][x * Factor + i];
+          }
+        }
+        int Intens = (Count * 15 + Factor * Factor / 2) / (Factor * Factor);
+        LCD_COLOR Expected = Intens == 0 ? GUI_WHITE : Intens == 15 ? GUI_BLACK : Mixed(Intens);
+        ASSERT_EQ(HARNESS_GetPixel(x0 + x, y0 + y), Expected)
+            << "factor " << Factor << ", pixel " << x << "," << y << ", " << Count << " of "
+            << Factor * Factor;
+      }
+    }
+    EXPECT_EQ(HARNESS_CountColor({0, 0, x0 - 1, 239}, GUI_WHITE), x0 * 240);
+    EXPECT_EQ(HARNESS_CountColor({x0 + NumCols, 0, 319, 239}, GUI_WHITE),
+              (320 - x0 - NumCols) * 240);
+  }
 }
 
 } // namespace
