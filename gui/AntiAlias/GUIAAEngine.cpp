@@ -41,10 +41,13 @@ typedef struct {
   GUI_RECT* pClipRect_HLPrev;
   GUI_RECT ClipRectHR; /* fine coordinates */
   int Factor;
-  int x0;   /* first pixel column served */
-  int Row;  /* pixel row being gathered, from the clipping rectangle's top; AA_NO_ROW */
-  int yRow; /* its first fine row; far away while none is gathered */
-  int yTop; /* pixel row of the clipping rectangle's top */
+  int x0;             /* first pixel column served */
+  int Row;            /* pixel row being gathered, from the clipping rectangle's top; AA_NO_ROW */
+  int yRow;           /* its first fine row; far away while none is gathered */
+  int yTop;           /* pixel row of the clipping rectangle's top */
+  int PixMin, PixMax; /* pixels the gathered row has counted in */
+  int NumSubRows;     /* fine rows of it with spans */
+  int Merged;         /* a fine row got a second span: counts are made afresh from the spans */
   int TableFactor;
   U8 aCov2Intens[AA_MAX_COVERAGE + 1];
   U8 aNumSpans[GUI_AA_MAX_FACTOR];
@@ -63,6 +66,7 @@ static void _DrawPixel(int x, int y);
 static int _StartRow(int y, unsigned* pSub) __attribute__((noinline));
 static void _AddSpan(AA_SPAN* paSpan, U8* pNumSpans, int x0, int x1) __attribute__((noinline));
 static void _FlushRow(void);
+static inline void _CountSpan(int x0, int x1);
 static void _OutputWithFullRun(int PixMin, int PixMax, int y);
 static void _OutputCounts(int PixLo, int PixHi, int Run, int y);
 static void _MakeTable(int Factor);
@@ -108,6 +112,10 @@ int GUI_AA_Init(int x0, int x1) {
   p->yTop = pClip->y0;
   p->Row = AA_NO_ROW;
   p->yRow = AA_NO_FINE_ROW;
+  p->PixMin = AA_MAX_COLUMNS;
+  p->PixMax = -1;
+  p->NumSubRows = 0;
+  p->Merged = 0;
   p->ClipRectHR.x0 = (I16)(x0 * Factor);
   p->ClipRectHR.x1 = (I16)(x1 * Factor + Factor - 1);
   p->ClipRectHR.y0 = (I16)(pClip->y0 * Factor);
@@ -149,6 +157,8 @@ int GUI_AA_HiRes2Pixel(int HiRes) {
  *
  *       Static functions
  */
+/* The first span of a fine row is counted at once; a second one makes the row count its
+ * spans afresh when it goes out, so that subpixels painted twice count once. */
 static void _DrawHLine(int x0, int y, int x1) {
   AA_ENGINE* p = &_Engine;
   unsigned Sub = (unsigned)(y - p->yRow);
@@ -161,13 +171,16 @@ static void _DrawHLine(int x0, int y, int x1) {
   if (x1 < x0) {
     return;
   }
-  if (p->aNumSpans[Sub] == 0) {
-    p->aaSpan[Sub][0].x0 = x0;
-    p->aaSpan[Sub][0].x1 = x1;
-    p->aNumSpans[Sub] = 1;
+  if (p->aNumSpans[Sub]) {
+    p->Merged = 1;
+    _AddSpan(p->aaSpan[Sub], &p->aNumSpans[Sub], x0, x1);
     return;
   }
-  _AddSpan(p->aaSpan[Sub], &p->aNumSpans[Sub], x0, x1);
+  p->aaSpan[Sub][0].x0 = x0;
+  p->aaSpan[Sub][0].x1 = x1;
+  p->aNumSpans[Sub] = 1;
+  p->NumSubRows++;
+  _CountSpan(x0, x1);
 }
 
 /* A span of another pixel row: the gathered row goes out first. 0 for rows outside. */
@@ -247,33 +260,29 @@ static void _FlushRow(void) {
     return;
   }
   int Factor = p->Factor;
-  int PixMin = AA_MAX_COLUMNS, PixMax = -1;
-  int Single = 1;
-  I16* pStep = p->aStep;
-  U8* pEnds = p->aCov;
-  for (int Sub = 0; Sub < Factor; Sub++) {
-    int n = p->aNumSpans[Sub];
-    p->aNumSpans[Sub] = 0; /* the spans stay readable below */
-    Single &= (n == 1);
-    const AA_SPAN* pSpan = p->aaSpan[Sub];
-    for (int i = 0; i < n; i++) {
-      int a = pSpan[i].x0, b = pSpan[i].x1;
-      int Lo = (int)((unsigned)a / (unsigned)Factor), Hi = (int)((unsigned)b / (unsigned)Factor);
-      if (Lo == Hi) {
-        pEnds[Lo] = (U8)(pEnds[Lo] + b - a + 1);
-      } else {
-        pEnds[Lo] = (U8)(pEnds[Lo] + (Lo + 1) * Factor - a);
-        pEnds[Hi] = (U8)(pEnds[Hi] + b - Hi * Factor + 1);
-        pStep[Lo + 1] = (I16)(pStep[Lo + 1] + Factor);
-        pStep[Hi] = (I16)(pStep[Hi] - Factor);
+  if (p->Merged) {
+    for (int x = p->PixMin; x <= p->PixMax; x++) {
+      p->aStep[x] = 0;
+      p->aCov[x] = 0;
+    }
+    for (int Sub = 0; Sub < Factor; Sub++) {
+      for (int i = 0; i < p->aNumSpans[Sub]; i++) {
+        _CountSpan(p->aaSpan[Sub][i].x0, p->aaSpan[Sub][i].x1);
       }
-      PixMin = Lo < PixMin ? Lo : PixMin;
-      PixMax = Hi > PixMax ? Hi : PixMax;
     }
   }
+  int Single = !p->Merged && p->NumSubRows == Factor;
+  int PixMin = p->PixMin, PixMax = p->PixMax;
   int y = p->yTop + p->Row;
+  for (int Sub = 0; Sub < GUI_AA_MAX_FACTOR; Sub++) {
+    p->aNumSpans[Sub] = 0; /* all of them: one store; the spans stay readable below */
+  }
   p->Row = AA_NO_ROW;
   p->yRow = AA_NO_FINE_ROW;
+  p->PixMin = AA_MAX_COLUMNS;
+  p->PixMax = -1;
+  p->NumSubRows = 0;
+  p->Merged = 0;
   if (PixMax < 0) {
     return;
   }
@@ -282,6 +291,27 @@ static void _FlushRow(void) {
   } else {
     _OutputCounts(PixMin, PixMax, 0, y);
   }
+}
+
+/* Adds what the fine span x0..x1 covers: its two end pixels in part, a step up and a step
+ * down around the whole pixels between them. */
+static void _CountSpan(int x0, int x1) {
+  AA_ENGINE* p = &_Engine;
+  int Factor = p->Factor;
+  int Lo = (int)((unsigned)x0 / (unsigned)Factor), Hi = (int)((unsigned)x1 / (unsigned)Factor);
+  /* The fields first: a store through the byte counts could alias any of them. */
+  p->PixMin = Lo < p->PixMin ? Lo : p->PixMin;
+  p->PixMax = Hi > p->PixMax ? Hi : p->PixMax;
+  U8* pEnds = p->aCov;
+  if (Lo == Hi) {
+    pEnds[Lo] = (U8)(pEnds[Lo] + x1 - x0 + 1);
+    return;
+  }
+  p->aStep[Lo + 1] = (I16)(p->aStep[Lo + 1] + Factor);
+  p->aStep[Hi] = (I16)(p->aStep[Hi] - Factor);
+  U8 Left = (U8)((Lo + 1) * Factor - x0), Right = (U8)(x1 - Hi * Factor + 1);
+  pEnds[Lo] = (U8)(pEnds[Lo] + Left);
+  pEnds[Hi] = (U8)(pEnds[Hi] + Right);
 }
 
 /* A wide row whose fine rows have one span each: the pixels that every span covers whole
