@@ -11,6 +11,7 @@
 #define PROT_PACKET_BUFFER_SIZE 512
 #define PROT_TX_PAYLOAD_SIZE 127
 #define PROT_FRAME_OVERHEAD 5 // two start delimiters, length, checksum, end byte
+#define PROT_MAX_FRAME_SIZE (255 + PROT_FRAME_OVERHEAD)
 #define PROT_RX_START1 0x8C
 #define PROT_RX_START2 0xED
 #define PROT_TX_START1 0xED

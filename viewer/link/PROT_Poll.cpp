@@ -12,7 +12,10 @@
 // The protocol thread's alone, except the link state that the user interface may show.
 static bool _IsRequestOutstanding;
 static uint32_t _Deadline;
+static int _NumReceivedAtRequest;
 static std::atomic<bool> _IsLinkUp{false};
+
+static bool _IsPastDeadline(void);
 
 void PROT_Poll(void) {
   int r;
@@ -24,7 +27,7 @@ void PROT_Poll(void) {
     }
   }
   if (r == RX_WAIT) {
-    if (_IsRequestOutstanding && (int32_t)(_Deadline - OS_GetTickMs()) < 0) {
+    if (_IsRequestOutstanding && _IsPastDeadline()) {
       if (_IsLinkUp.load()) {
         _IsLinkUp.store(false);
         LOG_AddLineF("Com-breakdown: Timeout. Stage %d:%d", TASK_GetStage(), TASK_GetTaskIndex());
@@ -37,6 +40,7 @@ void PROT_Poll(void) {
   }
   if (!SETTINGS_GetDoNotCommunicate() && !_IsRequestOutstanding) {
     _IsRequestOutstanding = true;
+    _NumReceivedAtRequest = PROT_GetNumBytesReceived();
     PROT_SendRequest();
     _Deadline = OS_GetTickMs() + PROT_REPLY_TIMEOUT_MS;
   }
@@ -84,4 +88,20 @@ void PROT_GetPortText(char* pBuf, int SizeOfBuf) {
   int OpenPorts = SIO_GetOpenPorts();
   snprintf(pBuf, (size_t)SizeOfBuf, "%d baud%s%s%s", SIO_GetBaudrate(), OpenPorts ? " on COM" : "",
            (OpenPorts & 1) ? " 1" : "", (OpenPorts & 2) ? " 2" : "");
+}
+
+// A silent line times out after the reply time. A reply that has begun to arrive also gets
+// the time the longest frame needs on the line: at 2400 baud a task status reply alone
+// takes longer than the reply time, and would never be accepted.
+static bool _IsPastDeadline(void) {
+  uint32_t Now = OS_GetTickMs();
+  if ((int32_t)(_Deadline - Now) >= 0) {
+    return false;
+  }
+  int Baudrate = SIO_GetBaudrate();
+  if (PROT_GetNumBytesReceived() == _NumReceivedAtRequest || Baudrate <= 0) {
+    return true;
+  }
+  uint32_t LineMs = (uint32_t)((int64_t)PROT_MAX_FRAME_SIZE * PROT_BITS_PER_BYTE * 1000 / Baudrate);
+  return (int32_t)(_Deadline + LineMs - Now) < 0;
 }

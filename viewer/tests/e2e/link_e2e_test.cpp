@@ -396,11 +396,9 @@ TEST_F(LinkE2e, GarbageBetweenFramesIsDroppedAndLogged) {
   _ExpectBoard(Commits.back(), &Commits[Commits.size() - 2]);
 }
 
-// Disabled while it fails: every reply has 200 ms however slow the line is, and at 2400 baud
-// a task status reply of this board (50 bytes, 208 ms on the line) never makes it, so no
-// cycle is ever committed, at a rate the setup page offers. Run it with
-// --gtest_also_run_disabled_tests.
-TEST_F(LinkE2e, DISABLED_SlowLineStillCompletesCycles) {
+// At 2400 baud a task status reply of this board (50 bytes) is 208 ms on the line, longer
+// than the reply time: a reply that has begun still gets the time it needs.
+TEST_F(LinkE2e, SlowLineStillCompletesCycles) {
   StartBoard({}, 2400);
   ASSERT_TRUE(E2E_WaitCommits(2, 10000)) << E2E_LogLines().size() << " log lines, no commit";
   std::vector<TARGET_SNAPSHOT> Commits = E2E_Commits();

@@ -255,6 +255,24 @@ TEST_F(ProtPollTest, ClockWrapDoesNotEndTheWait) {
   EXPECT_EQ(Board.Requests.size(), 2u);
 }
 
+// A reply that has begun to arrive gets the time the longest frame needs on the line; a
+// silent line still times out after the reply time.
+TEST_F(ProtPollTest, ReplyUnderWayGetsItsLineTime) {
+  SIO_SetConfig(1, 2400);
+  ASSERT_EQ(SIO_Init(), nullptr);
+  Board.Mode = FAKE_BOARD::SILENT;
+  StepUntilRequests(1);
+  Com1.Write({0x8C, 0xED, 0x30}); // the start of a 53-byte frame
+  Step();
+  const uint32_t LineMs = PROT_MAX_FRAME_SIZE * 10 * 1000 / 2400;
+  _Now += PROT_REPLY_TIMEOUT_MS + LineMs;
+  Step();
+  EXPECT_EQ(Board.Requests.size(), 1u);
+  _Now += 1;
+  Step();
+  EXPECT_EQ(Board.Requests.size(), 2u);
+}
+
 TEST_F(ProtPollTest, BadChecksumRestartsTheCycle) {
   StepUntilRequests(3);
   Board.Mode = FAKE_BOARD::BAD_CHECKSUM; // the answer to the next request
