@@ -419,4 +419,35 @@ TEST_F(Engine, CoverageOfRandomSpans) {
   }
 }
 
+// Inside a window the shapes move by its origin (in fine units in high-resolution mode)
+// and are cut to its visible parts: here a window partly covered by another one.
+TEST_F(Engine, WindowOriginAndVisibleParts) {
+  WM_HWIN hWin = WM_CreateWindow(50, 60, 100, 80, WM_CF_SHOW, nullptr, 0);
+  WM_HWIN hOver = WM_CreateWindow(100, 60, 60, 80, WM_CF_SHOW, nullptr, 0); // right half
+  ASSERT_NE(hWin, 0);
+  ASSERT_NE(hOver, 0);
+  WM_SelectWindow(hWin);
+  GUI_AA_FillCircle(10, 10, 5);
+  ASSERT_EQ(aInit.size(), 1u);
+  EXPECT_EQ(aInit[0].x0, 180 - 15);
+  EXPECT_EQ(aInit[0].x1, 180 + 15);
+  GUI_Context.AA_HiResEnable = 1;
+  aInit.clear();
+  GUI_AA_FillCircle(30, 30, 15); // fine: the window's origin times the factor
+  ASSERT_EQ(aInit.size(), 1u);
+  EXPECT_EQ(aInit[0].x0, 150 + 30 - 15);
+  GUI_Context.AA_HiResEnable = 0;
+  GUI_Clear(); // the window's visible part, in the background colour
+  GUI_SetPenSize(4);
+  GUI_AA_DrawLine(-20, 40, 200, 40); // crosses the whole window and the one above it
+  GUI_SetPenSize(1);
+  WM_SelectWindow(0);
+  EXPECT_EQ(HARNESS_GetPixel(60, 100), GUI_BLACK);
+  EXPECT_EQ(HARNESS_GetPixel(99, 100), GUI_BLACK);
+  EXPECT_EQ(HARNESS_GetPixel(49, 100), GUI_WHITE) << "left of the window";
+  EXPECT_EQ(HARNESS_GetPixel(100, 100), GUI_WHITE) << "under the window above";
+  WM_DeleteWindow(hOver);
+  WM_DeleteWindow(hWin);
+}
+
 } // namespace
