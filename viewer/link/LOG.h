@@ -26,8 +26,3 @@ int LOG_GetChangeCount(void);
 
 // Copies the log text (cut to SizeOfDest - 1 characters) and returns its length.
 int LOG_CopyText(char* pDest, int SizeOfDest);
-
-// Makes room for NumNew more characters in a text of at most MaxLen characters by dropping
-// whole lines from its front, or everything when its first MaxLen characters hold no line
-// feed. Returns the new length. Shared by the log and the terminal text.
-int LOG_DropOldLines(char* pText, int Len, int NumNew, int MaxLen);

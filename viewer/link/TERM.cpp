@@ -1,15 +1,12 @@
 #include "TERM.h"
 
-#include "LOG.h"
+#include "TEXTBUF.h"
 
 #include <atomic>
 #include <cstring>
-#include <mutex>
 
-static std::mutex _Mutex;
 static char _acText[TERM_TEXT_SIZE + 1];
-static int _Len;
-static std::atomic<int> _ChangeCount{0};
+static TEXTBUF _Term = {{}, _acText, TERM_TEXT_SIZE, 0, {0}};
 static std::atomic<TERM_PF_SHOW> _pfShow{nullptr};
 
 void TERM_AddText(const char* sText) {
@@ -28,25 +25,17 @@ void TERM_AddChar(char c) {
 }
 
 void TERM_AddString(const char* s) {
-  int Len = (int)strnlen(s, TERM_STRING_MAX);
-  std::lock_guard<std::mutex> Lock(_Mutex);
-  _Len = LOG_DropOldLines(_acText, _Len, Len, TERM_TEXT_SIZE);
-  memcpy(_acText + _Len, s, (size_t)Len);
-  _Len += Len;
-  _acText[_Len] = 0;
-  _ChangeCount.fetch_add(1);
+  TEXTBUF_Append(&_Term, s, (int)strnlen(s, TERM_STRING_MAX));
 }
 
 void TERM_Clear(void) {
-  std::lock_guard<std::mutex> Lock(_Mutex);
-  _Len = 0;
-  _acText[0] = 0;
+  TEXTBUF_Clear(&_Term);
 }
 
 void TERM_Show(void) {
   TERM_PF_SHOW pfShow = _pfShow.load();
   if (pfShow) {
-    std::lock_guard<std::mutex> Lock(_Mutex);
+    std::lock_guard<std::mutex> Lock(_Term.Mutex);
     pfShow(_acText);
   }
 }
@@ -56,16 +45,9 @@ void TERM_SetShowFunc(TERM_PF_SHOW pfShow) {
 }
 
 int TERM_GetChangeCount(void) {
-  return _ChangeCount.load();
+  return _Term.ChangeCount.load();
 }
 
 int TERM_CopyText(char* pDest, int SizeOfDest) {
-  if (SizeOfDest <= 0) {
-    return 0;
-  }
-  std::lock_guard<std::mutex> Lock(_Mutex);
-  int Len = _Len < SizeOfDest - 1 ? _Len : SizeOfDest - 1;
-  memcpy(pDest, _acText, (size_t)Len);
-  pDest[Len] = 0;
-  return Len;
+  return TEXTBUF_Copy(&_Term, pDest, SizeOfDest);
 }
