@@ -4,9 +4,11 @@
  * A pen of one pixel draws the Bresenham line, one run per row. A wider pen paints every
  * pixel whose centre lies in the pen's shape: the rectangle of the pen's width along the
  * line (flat ends), that rectangle made longer by half the width at each end (square), or
- * the rectangle with a disc at each end (round). Each of the three is convex, so a row
- * of it is one span: the left and right limits are followed from row to row in 16.16
- * fixed point, and the rows outside pClipRect_HL are never visited.
+ * the rectangle with a disc at each end (round). A centre on the left or top boundary is
+ * inside, on the right or bottom one outside, so a pen of n pixels paints n pixels across
+ * a straight line. Each shape is convex, so a row of it is one span: the left and right
+ * limits are followed from row to row in 16.16 fixed point, and the rows outside
+ * pClipRect_HL are never visited.
  */
 
 #include "GUI_Private.h"
