@@ -133,7 +133,7 @@ static void _DrawThick(int x0, int y0, int x1, int y1, int PenSize, int PenShape
     }
     return;
   }
-  GL_THICK T;
+  GL_THICK T = {}; /* every field set, also those the line's direction leaves unused */
   _InitThick(&T, x0, y0, x1, y1, PenSize, PenShape);
   int yStart = T.yMin > yMin ? T.yMin : yMin;
   int yEnd = T.yMax < yMax ? T.yMax : yMax;
