@@ -269,6 +269,24 @@ TEST_F(Render, DispStringDrawsOnlyTheVisiblePartsOfTheWindow) {
   EXPECT_IMAGE(Read(98, 100, 46, 1), (Image{"..FFF.FFF.FFF...........F.FFF.FFF.FFF.FFF....."}));
 }
 
+// A monospaced font gives every code its advance, the carriage return too; yet drawing
+// one moves nothing, so neither may measuring it, or the text position after a line would
+// depend on whether its window was visible.
+TEST_F(Render, CarriageReturnTakesNoWidthWhetherDrawnOrNot) {
+  GUI_Context.pAFont = &FontMono;
+  EXPECT_EQ(GUI_GetStringDistX("A\rB"), 8);
+  WM_HWIN hWin = WM_CreateWindow(100, 100, 40, 20, WM_CF_SHOW, 0, 0);
+  ASSERT_NE(hWin, 0);
+  WM_SelectWindow(hWin);
+  GUI_DispStringAt("A\rB", 1, 0);
+  EXPECT_EQ(GUI_Context.DispPosX, 9) << "visible";
+  WM_HideWindow(hWin);
+  GUI_DispStringAt("A\rB", 1, 0);
+  EXPECT_EQ(GUI_Context.DispPosX, 9) << "hidden";
+  WM_SelectWindow(WM_GetDesktopWindow());
+  WM_DeleteWindow(hWin);
+}
+
 TEST_F(Render, DispCEOLClearsTheRestOfTheLine) {
   GUI_Context.pAFont = &FontMono;
   GUI_FillRect(0, 0, 319, 6);
