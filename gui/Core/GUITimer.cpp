@@ -149,7 +149,10 @@ int GUI_TIMER_Exec(void) {
  *
  *       Static functions
  */
-/* Null for handle 0 and for a deleted timer, which makes every operation on them a no-op. */
+/* Null for handle 0 and for a deleted timer, which makes every operation on them a no-op
+ * as long as the pool has not given the deleted timer's handle to a new block: it hands out
+ * every other free handle first, but a handle kept long after its timer was deleted may
+ * name another object by then. */
 static GUI_TIMER_Obj* _h2p(GUI_TIMER_HANDLE hObj) {
   return (GUI_TIMER_Obj*)GUI_ALLOC_h2p(hObj);
 }
