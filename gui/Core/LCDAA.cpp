@@ -57,12 +57,15 @@ typedef struct {
  */
 static LCDAA_MIX* _SelectBackground(const tLCDDEV_APIList* pDevice, unsigned BkIndex);
 static void _SelectForeground(const tLCDDEV_APIList* pDevice, unsigned FgIndex);
+static void _MixRowOfDisplay(int x0, int y, const U8* paIntens, int NumPixels, unsigned FgIndex);
+static inline LCD_PIXELINDEX _GetMix(LCDAA_MIX* pMix, unsigned Intens);
 
 /*********************************************************************
  *
  *       Static data
  */
 static LCDAA_MIX_CACHE _Cache;
+static LCD_PIXELINDEX _aRow[LCD_XSIZE];
 
 /*********************************************************************
  *
@@ -141,6 +144,10 @@ void LCD_SetPixelsAA(int x0, int y, const U8* paIntens, int NumPixels) {
   if (pDevice != _Cache.pDevice || FgIndex != _Cache.FgIndex) {
     _SelectForeground(pDevice, FgIndex);
   }
+  if (pDevice == &LCD_L0_APIList) {
+    _MixRowOfDisplay(x0, y, paIntens, NumPixels, FgIndex);
+    return;
+  }
   LCDAA_MIX* pMix = &_Cache.aMix[0];
   for (int i = 0; i < NumPixels; i++) {
     unsigned Intens = paIntens[i];
@@ -156,12 +163,7 @@ void LCD_SetPixelsAA(int x0, int y, const U8* paIntens, int NumPixels) {
     if (BkIndex != pMix->BkIndex) {
       pMix = _SelectBackground(pDevice, BkIndex);
     }
-    if (!(pMix->ValidMask & (1u << Intens))) {
-      LCD_COLOR Mixed = LCD_AA_MixColors(_Cache.FgColor, pMix->BkColor, (U8)Intens);
-      pMix->aIndex[Intens] = (LCD_PIXELINDEX)pDevice->pfColor2Index(Mixed);
-      pMix->ValidMask = (U16)(pMix->ValidMask | (1u << Intens));
-    }
-    pDevice->pfSetPixelIndex(x, y, pMix->aIndex[Intens]);
+    pDevice->pfSetPixelIndex(x, y, _GetMix(pMix, Intens));
   }
 }
 
@@ -186,4 +188,40 @@ static LCDAA_MIX* _SelectBackground(const tLCDDEV_APIList* pDevice, unsigned BkI
     pMix->ValidMask = 0;
   }
   return pMix;
+}
+
+/* The display's row is read once, mixed in place and written back once: two device calls a
+ * row instead of two a pixel. Pixels of no coverage go back as they were read. */
+static void _MixRowOfDisplay(int x0, int y, const U8* paIntens, int NumPixels, unsigned FgIndex) {
+  if (NumPixels <= 0) {
+    return;
+  }
+  LCD_PIXELINDEX* pRow = _aRow;
+  LCD_L0_ReadRow(x0, y, NumPixels, pRow);
+  LCDAA_MIX* pMix = &_Cache.aMix[0];
+  for (int i = 0; i < NumPixels; i++) {
+    unsigned Intens = paIntens[i];
+    if (Intens == 0) {
+      continue;
+    }
+    if (Intens >= LCDAA_INTENS_FULL) {
+      pRow[i] = (LCD_PIXELINDEX)FgIndex;
+      continue;
+    }
+    unsigned BkIndex = pRow[i];
+    if (BkIndex != pMix->BkIndex) {
+      pMix = _SelectBackground(&LCD_L0_APIList, BkIndex);
+    }
+    pRow[i] = _GetMix(pMix, Intens);
+  }
+  LCD_L0_WriteRow(x0, y, NumPixels, pRow);
+}
+
+static inline LCD_PIXELINDEX _GetMix(LCDAA_MIX* pMix, unsigned Intens) {
+  if (!(pMix->ValidMask & (1u << Intens))) {
+    LCD_COLOR Mixed = LCD_AA_MixColors(_Cache.FgColor, pMix->BkColor, (U8)Intens);
+    pMix->aIndex[Intens] = (LCD_PIXELINDEX)_Cache.pDevice->pfColor2Index(Mixed);
+    pMix->ValidMask = (U16)(pMix->ValidMask | (1u << Intens));
+  }
+  return pMix->aIndex[Intens];
 }

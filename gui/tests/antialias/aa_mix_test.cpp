@@ -1,10 +1,12 @@
 // The pixel mixers: the colour at a coverage, the transparent and the opaque pixel, and
-// the row function of the engine, which must give what the transparent pixel gives.
+// the row function of the engine, which must give what the transparent pixel gives, and
+// the display rows it reads and writes.
 
 #include "HARNESS.h"
 
 #include <gtest/gtest.h>
 
+#include "Driver/LCD_FrameBuffer.h"
 #include "GUI_Private.h"
 
 namespace {
@@ -137,6 +139,43 @@ TEST_F(Mix, RowMatchesPixels) {
     EXPECT_EQ(HARNESS_GetPixel(x, 20), Shown(LCD_AA_MixColors(GUI_YELLOW, GUI_BLACK, (U8)x)));
     EXPECT_EQ(HARNESS_GetPixel(x, 21), x >= 8 ? GUI_WHITE : GUI_BLACK) << x;
   }
+}
+
+} // namespace
+
+namespace {
+
+// The display's rows for the mixer: exactly the pixels asked for, at the picture's corners
+// too, and one change counted per written row.
+TEST(DisplayRow, ReadsAndWritesExactlyTheRange) {
+  ASSERT_EQ(HARNESS_Init(), 0);
+  GUI_SetBkColor(GUI_BLACK);
+  GUI_Clear();
+  const unsigned Bk = HARNESS_GetIndex(0, 0);
+  struct Case {
+    int x0, y, NumPixels;
+  } const aCase[] = {{0, 0, 5}, {LCD_XSIZE - 3, LCD_YSIZE - 1, 3}, {100, 50, 1}};
+  for (const Case& c : aCase) {
+    LCD_PIXELINDEX aOut[8], aIn[8] = {};
+    for (int i = 0; i < c.NumPixels; i++) {
+      aOut[i] = (LCD_PIXELINDEX)(0x1234 + 0x111 * i);
+    }
+    U32 Changes = LCD_FB_ChangeCount;
+    LCD_L0_WriteRow(c.x0, c.y, c.NumPixels, aOut);
+    EXPECT_EQ(LCD_FB_ChangeCount, Changes + 1);
+    LCD_L0_ReadRow(c.x0, c.y, c.NumPixels, aIn);
+    for (int i = 0; i < c.NumPixels; i++) {
+      EXPECT_EQ(aIn[i], aOut[i]) << c.x0 + i << "," << c.y;
+      EXPECT_EQ(HARNESS_GetIndex(c.x0 + i, c.y), aOut[i]);
+    }
+    if (c.x0 > 0) {
+      EXPECT_EQ(HARNESS_GetIndex(c.x0 - 1, c.y), Bk);
+    }
+    if (c.x0 + c.NumPixels < LCD_XSIZE) {
+      EXPECT_EQ(HARNESS_GetIndex(c.x0 + c.NumPixels, c.y), Bk);
+    }
+  }
+  EXPECT_TRUE(HARNESS_GuardsIntact());
 }
 
 } // namespace
