@@ -17,8 +17,8 @@
 #define LCDAA_INTENS_FULL 15
 #define LCDAA_INTENS_HALF 8
 #define LCDAA_NO_INDEX 0xFFFFFFFFu
-#define LCDAA_NUM_BACKGROUNDS 16 /* a power of 2 */
-#define LCDAA_HASH_SHIFT 28      /* 32 - log2(LCDAA_NUM_BACKGROUNDS) */
+#define LCDAA_NUM_BACKGROUNDS 64 /* a power of 2 */
+#define LCDAA_HASH_SHIFT 26      /* 32 - log2(LCDAA_NUM_BACKGROUNDS) */
 #define LCDAA_HASH_MUL 0x9E3779B1u
 
 #define RETURN_IF_Y_OUT()                                                                          \
@@ -43,7 +43,9 @@ typedef struct {
 /* The mixes of one foreground index on one device over the backgrounds met lately, one
  * entry per hash of the background index: where shapes cross or touch, pixels alternate
  * between the plain background and earlier mixes. The colours of a device's indices are
- * fixed, so the mixes stay valid from call to call. */
+ * fixed, so the mixes stay valid from call to call. Crossing antialiased lines meet a few
+ * dozen backgrounds (the mixes of each other's edges); 64 entries (2.5 KB) keep most of
+ * them, where 16 lost every third one to a collision. */
 typedef struct {
   const tLCDDEV_APIList* pDevice;
   unsigned FgIndex;
