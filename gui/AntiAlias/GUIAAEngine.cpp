@@ -24,7 +24,7 @@
 #define AA_MAX_COVERAGE (GUI_AA_MAX_FACTOR * GUI_AA_MAX_FACTOR)
 #define AA_INTENS_FULL 15
 #define AA_NO_ROW (-1)
-#define AA_MIN_FULL_RUN 4            /* narrower rows are summed pixel by pixel */
+#define AA_MIN_FULL_RUN 12 /* shorter full runs cost less mixed at 15 than split off and filled */
 #define AA_NO_FINE_ROW (-0x40000000) /* no fine row of a clipping rectangle comes near */
 
 /*********************************************************************
@@ -252,7 +252,7 @@ static void _AddSpan(AA_SPAN* paSpan, U8* pNumSpans, int x0, int x1) {
  * pixels between them with a step up and a step down, so a pixel's count is the sum of
  * the steps up to it plus its ends: a few operations per span and per pixel, whatever the
  * factor. In a wide row, pixels that every fine row covers whole form the full run, which
- * is filled in one call.
+ * is filled in one call when it is long enough to pay for the split.
  */
 static void _FlushRow(void) {
   AA_ENGINE* p = &_Engine;
@@ -328,7 +328,7 @@ static void _OutputWithFullRun(int PixMin, int PixMax, int y) {
     FullLo = FirstFull > FullLo ? FirstFull : FullLo;
     FullHi = LastFull < FullHi ? LastFull : FullHi;
   }
-  if (FullLo > FullHi) {
+  if (FullHi - FullLo + 1 < AA_MIN_FULL_RUN) {
     _OutputCounts(PixMin, PixMax, 0, y);
     return;
   }
