@@ -62,18 +62,26 @@ static void _FillCircle(int x0, int y0, int r) {
   _FillHalf(x0, y0, r, 1, yMin, yMax);
 }
 
+/* Row i of the half lies at y0 + Dir i. Only the rows inside yMin..yMax are visited: the
+ * half-width depends on i alone and only shrinks, so it catches up at the first row drawn.
+ * The squares are kept up to date by their differences. */
 static void _FillHalf(int x0, int y0, int r, int Dir, int yMin, int yMax) {
   const tLCD_HL_APIList* pHL = GUI_Context.pLCD_HL;
-  int SqMax = r * r + r / 2;
-  int x = r;
-  for (int i = 0; i < r; i++) {
-    int y = y0 + Dir * i;
-    if (y < yMin || y > yMax) {
-      continue;
-    }
-    while (i * i + x * x > SqMax) {
+  int iFirst = Dir > 0 ? yMin - y0 : y0 - yMax;
+  int iLast = Dir > 0 ? yMax - y0 : y0 - yMin;
+  iFirst = iFirst > 0 ? iFirst : 0;
+  iLast = iLast < r - 1 ? iLast : r - 1;
+  if (iFirst > iLast) {
+    return;
+  }
+  int x = r, xx = r * r;
+  int Rest = r * r + r / 2 - iFirst * iFirst; /* the squared radius with margin, less i^2 */
+  for (int i = iFirst; i <= iLast; i++) {
+    while (xx > Rest) {
+      xx -= 2 * x - 1;
       x--;
     }
-    pHL->pfDrawHLine(x0 - x, y, x0 + x);
+    pHL->pfDrawHLine(x0 - x, y0 + Dir * i, x0 + x);
+    Rest -= 2 * i + 1;
   }
 }
