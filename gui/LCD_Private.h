@@ -107,10 +107,11 @@ void LCD_L0_XorPixel(int x, int y);
 /* The display's device table, entry 0 of LCD_aAPI. */
 extern const tLCDDEV_APIList LCD_L0_APIList;
 
-/* Rows of the display for the antialiased mixer (LCD_FrameBufferRow): NumPixels indices from
- * (x0, y), inside the picture. Only for the display's own table, LCD_L0_APIList. */
-void LCD_L0_ReadRow(int x0, int y, int NumPixels, LCD_PIXELINDEX* pDest);
-void LCD_L0_WriteRow(int x0, int y, int NumPixels, const LCD_PIXELINDEX* pSrc);
+/* Rows of the display for the antialiased mixer (LCD_FrameBufferRow): the address of pixel
+ * (x, y), inside the picture, and its row's pixels follow it; after changing them the mixer
+ * reports the change once. Only for the display's own table, LCD_L0_APIList. */
+LCD_PIXELINDEX* LCD_L0_GetpRow(int x, int y);
+void LCD_L0_RowChanged(void);
 
 #if GUI_SUPPORT_MEMDEV
 /* The memory devices of the display's format (GUI_MemDev), named by the display's table. */

@@ -67,7 +67,6 @@ static inline LCD_PIXELINDEX _GetMix(LCDAA_MIX* pMix, unsigned Intens);
  *       Static data
  */
 static LCDAA_MIX_CACHE _Cache;
-static LCD_PIXELINDEX _aRow[LCD_XSIZE];
 
 /*********************************************************************
  *
@@ -192,14 +191,13 @@ static LCDAA_MIX* _SelectBackground(const tLCDDEV_APIList* pDevice, unsigned BkI
   return pMix;
 }
 
-/* The display's row is read once, mixed in place and written back once: two device calls a
- * row instead of two a pixel. Pixels of no coverage go back as they were read. */
+/* The display's row is mixed where it lies: two device calls a row instead of two a pixel.
+ * Pixels of no coverage are left alone. */
 static void _MixRowOfDisplay(int x0, int y, const U8* paIntens, int NumPixels, unsigned FgIndex) {
   if (NumPixels <= 0) {
     return;
   }
-  LCD_PIXELINDEX* pRow = _aRow;
-  LCD_L0_ReadRow(x0, y, NumPixels, pRow);
+  LCD_PIXELINDEX* pRow = LCD_L0_GetpRow(x0, y);
   LCDAA_MIX* pMix = &_Cache.aMix[0];
   for (int i = 0; i < NumPixels; i++) {
     unsigned Intens = paIntens[i];
@@ -216,7 +214,7 @@ static void _MixRowOfDisplay(int x0, int y, const U8* paIntens, int NumPixels, u
     }
     pRow[i] = _GetMix(pMix, Intens);
   }
-  LCD_L0_WriteRow(x0, y, NumPixels, pRow);
+  LCD_L0_RowChanged();
 }
 
 static inline LCD_PIXELINDEX _GetMix(LCDAA_MIX* pMix, unsigned Intens) {

@@ -1,11 +1,11 @@
 /*
- * LCD_FrameBufferRow: a row of the display read and written in one call each.
+ * LCD_FrameBufferRow: a row of the display mixed where it lies.
  *
  * Antialiased output mixes every partly covered pixel with what the display shows; going
  * through the per-pixel device functions would cost two calls, a range check and a count of
- * the change per pixel. A row read into the caller's buffer, mixed there and written back
- * costs two calls a row and counts as one change. The rows are short (the ends of a
- * shape's span), so a plain loop beats a call of the block copy.
+ * the change per pixel, and copying the row out and back in costs as much again as the
+ * mixing of the two or three pixels a line's row has. The frame buffer is plain memory, so
+ * the mixer gets the row's address, changes the pixels in place and reports the change once.
  */
 
 #include "GUI_Private.h"
@@ -15,18 +15,11 @@
  *
  *       Public functions
  */
-/* The pixels must lie inside the picture: the display layer clips before it gets here. */
-void LCD_L0_ReadRow(int x0, int y, int NumPixels, LCD_PIXELINDEX* pDest) {
-  const LCD_PIXELINDEX* pSrc = &LCD_FrameBuffer.aPixel[y][x0];
-  for (int i = 0; i < NumPixels; i++) {
-    pDest[i] = pSrc[i];
-  }
+/* (x, y) must lie inside the picture: the display layer clips before it gets here. */
+LCD_PIXELINDEX* LCD_L0_GetpRow(int x, int y) {
+  return &LCD_FrameBuffer.aPixel[y][x];
 }
 
-void LCD_L0_WriteRow(int x0, int y, int NumPixels, const LCD_PIXELINDEX* pSrc) {
-  LCD_PIXELINDEX* pDest = &LCD_FrameBuffer.aPixel[y][x0];
-  for (int i = 0; i < NumPixels; i++) {
-    pDest[i] = pSrc[i];
-  }
+void LCD_L0_RowChanged(void) {
   LCD_FB_ChangeCount = LCD_FB_ChangeCount + 1;
 }

@@ -1,6 +1,6 @@
 // The pixel mixers: the colour at a coverage, the transparent and the opaque pixel, and
 // the row function of the engine, which must give what the transparent pixel gives, and
-// the display rows it reads and writes.
+// the display rows it mixes in place.
 
 #include "HARNESS.h"
 
@@ -145,9 +145,9 @@ TEST_F(Mix, RowMatchesPixels) {
 
 namespace {
 
-// The display's rows for the mixer: exactly the pixels asked for, at the picture's corners
-// too, and one change counted per written row.
-TEST(DisplayRow, ReadsAndWritesExactlyTheRange) {
+// The display's rows for the mixer: the pixels from the address on are those of the row,
+// at the picture's corners too, and a change is counted once per row.
+TEST(DisplayRow, AddressLeadsToTheRowsPixels) {
   ASSERT_EQ(HARNESS_Init(), 0);
   GUI_SetBkColor(GUI_BLACK);
   GUI_Clear();
@@ -156,17 +156,16 @@ TEST(DisplayRow, ReadsAndWritesExactlyTheRange) {
     int x0, y, NumPixels;
   } const aCase[] = {{0, 0, 5}, {LCD_XSIZE - 3, LCD_YSIZE - 1, 3}, {100, 50, 1}};
   for (const Case& c : aCase) {
-    LCD_PIXELINDEX aOut[8], aIn[8] = {};
+    LCD_PIXELINDEX* pRow = LCD_L0_GetpRow(c.x0, c.y);
     for (int i = 0; i < c.NumPixels; i++) {
-      aOut[i] = (LCD_PIXELINDEX)(0x1234 + 0x111 * i);
+      pRow[i] = (LCD_PIXELINDEX)(0x1234 + 0x111 * i);
     }
     U32 Changes = LCD_FB_ChangeCount;
-    LCD_L0_WriteRow(c.x0, c.y, c.NumPixels, aOut);
+    LCD_L0_RowChanged();
     EXPECT_EQ(LCD_FB_ChangeCount, Changes + 1);
-    LCD_L0_ReadRow(c.x0, c.y, c.NumPixels, aIn);
     for (int i = 0; i < c.NumPixels; i++) {
-      EXPECT_EQ(aIn[i], aOut[i]) << c.x0 + i << "," << c.y;
-      EXPECT_EQ(HARNESS_GetIndex(c.x0 + i, c.y), aOut[i]);
+      EXPECT_EQ(HARNESS_GetIndex(c.x0 + i, c.y), 0x1234u + 0x111u * (unsigned)i)
+          << c.x0 + i << "," << c.y;
     }
     if (c.x0 > 0) {
       EXPECT_EQ(HARNESS_GetIndex(c.x0 - 1, c.y), Bk);
