@@ -25,6 +25,10 @@ extern "C" {
 int LCD__BeginRev(void);
 void LCD__EndRev(int Rev);
 
+/* Cuts the inclusive rectangle to the context's clipping rectangle; returns 0 when nothing
+ * of it is left. */
+int LCD__ClipRect(int* px0, int* py0, int* px1, int* py1);
+
 /*********************************************************************
  *
  *       Lookup table and physical palette

@@ -144,20 +144,7 @@ void LCD_DrawHLine(int x0, int y, int x1) {
 }
 
 void LCD_FillRect(int x0, int y0, int x1, int y1) {
-  const LCD_RECT* pClip = &GUI_Context.ClipRect;
-  if (x0 < pClip->x0) {
-    x0 = pClip->x0;
-  }
-  if (y0 < pClip->y0) {
-    y0 = pClip->y0;
-  }
-  if (x1 > pClip->x1) {
-    x1 = pClip->x1;
-  }
-  if (y1 > pClip->y1) {
-    y1 = pClip->y1;
-  }
-  if (x1 < x0 || y1 < y0) {
+  if (!LCD__ClipRect(&x0, &y0, &x1, &y1)) {
     return;
   }
   int Rev = LCD__BeginRev();
@@ -178,6 +165,23 @@ void LCD__EndRev(int Rev) {
   if (Rev) {
     _SwapIndices();
   }
+}
+
+int LCD__ClipRect(int* px0, int* py0, int* px1, int* py1) {
+  const LCD_RECT* pClip = &GUI_Context.ClipRect;
+  if (*px0 < pClip->x0) {
+    *px0 = pClip->x0;
+  }
+  if (*py0 < pClip->y0) {
+    *py0 = pClip->y0;
+  }
+  if (*px1 > pClip->x1) {
+    *px1 = pClip->x1;
+  }
+  if (*py1 > pClip->y1) {
+    *py1 = pClip->y1;
+  }
+  return *px1 >= *px0 && *py1 >= *py0;
 }
 
 /*********************************************************************

@@ -128,20 +128,7 @@ static unsigned _GetValue(const U8* pRow, int x, int BitsPerPixel) {
 
 /* The device fills with the foreground index, so the index is lent to it for one call. */
 static void _FillIndex(int x0, int y0, int x1, int y1, unsigned Index) {
-  const LCD_RECT* pClip = &GUI_Context.ClipRect;
-  if (x0 < pClip->x0) {
-    x0 = pClip->x0;
-  }
-  if (y0 < pClip->y0) {
-    y0 = pClip->y0;
-  }
-  if (x1 > pClip->x1) {
-    x1 = pClip->x1;
-  }
-  if (y1 > pClip->y1) {
-    y1 = pClip->y1;
-  }
-  if (x1 < x0 || y1 < y0) {
+  if (!LCD__ClipRect(&x0, &y0, &x1, &y1)) {
     return;
   }
   U16 Prev = GUI_Context.LCD.aColorIndex16[1];
