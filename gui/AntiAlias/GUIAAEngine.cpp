@@ -63,7 +63,9 @@ typedef struct {
  */
 static void _DrawHLine(int x0, int y, int x1);
 static void _DrawPixel(int x, int y);
-static int _StartRow(int y, unsigned* pSub) __attribute__((noinline));
+static void _DrawHLineNewRow(int x0, int y, int x1) __attribute__((noinline));
+static inline void _PutSpan(unsigned Sub, int x0, int x1);
+static int _StartRow(int y);
 static void _AddSpan(AA_SPAN* paSpan, U8* pNumSpans, int x0, int x1) __attribute__((noinline));
 static void _FlushRow(void);
 static inline void _CountSpan(int x0, int x1);
@@ -160,11 +162,23 @@ int GUI_AA_HiRes2Pixel(int HiRes) {
 /* The first span of a fine row is counted at once; a second one makes the row count its
  * spans afresh when it goes out, so that subpixels painted twice count once. */
 static void _DrawHLine(int x0, int y, int x1) {
-  AA_ENGINE* p = &_Engine;
-  unsigned Sub = (unsigned)(y - p->yRow);
-  if (Sub >= (unsigned)p->Factor && !_StartRow(y, &Sub)) {
+  unsigned Sub = (unsigned)(y - _Engine.yRow);
+  if (Sub >= (unsigned)_Engine.Factor) {
+    _DrawHLineNewRow(x0, y, x1);
     return;
   }
+  _PutSpan(Sub, x0, x1);
+}
+
+/* Kept apart from the spans of the row being gathered, so that their path needs no frame. */
+static void _DrawHLineNewRow(int x0, int y, int x1) {
+  if (_StartRow(y)) {
+    _PutSpan((unsigned)(y - _Engine.yRow), x0, x1);
+  }
+}
+
+static void _PutSpan(unsigned Sub, int x0, int x1) {
+  AA_ENGINE* p = &_Engine;
   const GUI_RECT* pClip = &p->ClipRectHR;
   x0 = x0 < pClip->x0 ? 0 : x0 - pClip->x0;
   x1 = x1 > pClip->x1 ? pClip->x1 - pClip->x0 : x1 - pClip->x0;
@@ -184,7 +198,7 @@ static void _DrawHLine(int x0, int y, int x1) {
 }
 
 /* A span of another pixel row: the gathered row goes out first. 0 for rows outside. */
-static int _StartRow(int y, unsigned* pSub) {
+static int _StartRow(int y) {
   AA_ENGINE* p = &_Engine;
   const GUI_RECT* pClip = &p->ClipRectHR;
   if (y < pClip->y0 || y > pClip->y1) {
@@ -194,7 +208,6 @@ static int _StartRow(int y, unsigned* pSub) {
   unsigned yRel = (unsigned)(y - pClip->y0);
   p->Row = (int)(yRel / (unsigned)p->Factor);
   p->yRow = pClip->y0 + p->Row * p->Factor;
-  *pSub = (unsigned)(y - p->yRow);
   return 1;
 }
 
