@@ -51,6 +51,7 @@ typedef struct {
   unsigned FgIndex;
   LCD_COLOR FgColor;
   LCDAA_MIX aMix[LCDAA_NUM_BACKGROUNDS];
+  LCDAA_MIX* pLast; /* the entry used last: the next row most likely starts over it */
 } LCDAA_MIX_CACHE;
 
 /*********************************************************************
@@ -179,6 +180,7 @@ static void _SelectForeground(const tLCDDEV_APIList* pDevice, unsigned FgIndex) 
   for (int i = 0; i < LCDAA_NUM_BACKGROUNDS; i++) {
     _Cache.aMix[i].BkIndex = LCDAA_NO_INDEX;
   }
+  _Cache.pLast = &_Cache.aMix[0];
 }
 
 static LCDAA_MIX* _SelectBackground(const tLCDDEV_APIList* pDevice, unsigned BkIndex) {
@@ -198,7 +200,7 @@ static void _MixRowOfDisplay(int x0, int y, const U8* paIntens, int NumPixels, u
     return;
   }
   LCD_PIXELINDEX* pRow = LCD_L0_GetpRow(x0, y);
-  LCDAA_MIX* pMix = &_Cache.aMix[0];
+  LCDAA_MIX* pMix = _Cache.pLast;
   for (int i = 0; i < NumPixels; i++) {
     unsigned Intens = paIntens[i];
     if (Intens == 0) {
@@ -214,6 +216,7 @@ static void _MixRowOfDisplay(int x0, int y, const U8* paIntens, int NumPixels, u
     }
     pRow[i] = _GetMix(pMix, Intens);
   }
+  _Cache.pLast = pMix;
   LCD_L0_RowChanged();
 }
 
