@@ -70,7 +70,8 @@ static void _AddSpan(AA_SPAN* paSpan, U8* pNumSpans, int x0, int x1) __attribute
 static void _FlushRow(void);
 static inline void _CountSpan(int x0, int x1);
 static void _OutputWithFullRun(int PixMin, int PixMax, int y);
-static void _OutputCounts(int PixLo, int PixHi, int Run, int y);
+static void _OutputCounts(int PixLo, int PixHi, int y);
+static void _Count(int PixLo, int PixHi, int Run, U8* pIntens);
 static void _MakeTable(int Factor);
 static int _FloorDiv(int a, int b);
 
@@ -302,7 +303,7 @@ static void _FlushRow(void) {
   if (Single && PixMax - PixMin >= AA_MIN_FULL_RUN) {
     _OutputWithFullRun(PixMin, PixMax, y);
   } else {
-    _OutputCounts(PixMin, PixMax, 0, y);
+    _OutputCounts(PixMin, PixMax, y);
   }
 }
 
@@ -342,7 +343,7 @@ static void _OutputWithFullRun(int PixMin, int PixMax, int y) {
     FullHi = LastFull < FullHi ? LastFull : FullHi;
   }
   if (FullHi - FullLo + 1 < AA_MIN_FULL_RUN) {
-    _OutputCounts(PixMin, PixMax, 0, y);
+    _OutputCounts(PixMin, PixMax, y);
     return;
   }
   I16* pStep = p->aStep;
@@ -368,20 +369,28 @@ static void _OutputWithFullRun(int PixMin, int PixMax, int y) {
       pEnds[Hi] = 0;
     }
   }
-  _OutputCounts(PixMin, FullLo - 1, 0, y);
+  if (PixMin < FullLo) {
+    _OutputCounts(PixMin, FullLo - 1, y);
+  }
   LCD_DrawHLine(p->x0 + FullLo, y, p->x0 + FullHi);
-  _OutputCounts(FullHi + 1, PixMax, Run, y);
+  if (FullHi < PixMax) {
+    _Count(FullHi + 1, PixMax, Run, p->aIntens);
+    LCD_SetPixelsAA(p->x0 + FullHi + 1, y, p->aIntens, PixMax - FullHi);
+  }
 }
 
-/* Sums steps and ends of PixLo..PixHi, starting from Run, clears them and draws. */
-static void _OutputCounts(int PixLo, int PixHi, int Run, int y) {
+/* Counts PixLo..PixHi, never empty, and mixes them. */
+static void _OutputCounts(int PixLo, int PixHi, int y) {
   AA_ENGINE* p = &_Engine;
-  if (PixLo > PixHi) {
-    return;
-  }
+  _Count(PixLo, PixHi, 0, p->aIntens);
+  LCD_SetPixelsAA(p->x0 + PixLo, y, p->aIntens, PixHi - PixLo + 1);
+}
+
+/* Sums steps and ends of PixLo..PixHi, starting from Run, into intensities, and clears them. */
+static void _Count(int PixLo, int PixHi, int Run, U8* pIntens) {
+  AA_ENGINE* p = &_Engine;
   I16* pStep = p->aStep;
   U8* pEnds = p->aCov;
-  U8* pIntens = p->aIntens;
   const U8* pTable = p->aCov2Intens;
   for (int x = PixLo; x <= PixHi; x++) {
     Run += pStep[x];
@@ -389,7 +398,6 @@ static void _OutputCounts(int PixLo, int PixHi, int Run, int y) {
     pStep[x] = 0;
     pEnds[x] = 0;
   }
-  LCD_SetPixelsAA(p->x0 + PixLo, y, p->aIntens, PixHi - PixLo + 1);
 }
 
 /* Intensity of each count of covered subpixels, rounded to the nearest level. */
