@@ -119,8 +119,9 @@ extern const GUI_UC_ENC_APILIST GUI__API_TableNone; /* single-byte text */
 int GUI__strlen(const char* s);
 int GUI__GetLineDistX(const char* s, int Len);
 void GL_DispChar(U16 c);
-const GUI_FONT_PROP* GUIPROP_FindChar(const GUI_FONT_PROP* pProp, U16 c); /* null: none */
-U16 DB2SJIS(U8 Byte0, U8 Byte1);                                          /* lead, trail */
+const GUI_FONT_PROP* GUIPROP_FindChar(const GUI_FONT_PROP* pProp, U16 c);   /* null: none */
+const GUI_CHARINFO* GUIPROP_GetCharInfo(const GUI_FONT_PROP* pProp, U16 c); /* null: none */
+U16 DB2SJIS(U8 Byte0, U8 Byte1);                                            /* lead, trail */
 
 /*********************************************************************
  *

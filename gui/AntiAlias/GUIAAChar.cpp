@@ -16,7 +16,6 @@
  *
  *       Static prototypes
  */
-static const GUI_CHARINFO* _GetCharInfo(const GUI_FONT_PROP* pProp, U16 c);
 static void _DrawGlyph(const GUI_CHARINFO* pCharInfo, int x0, int y0, int YSize);
 static int _CountRow(U8 Byte, int k);
 
@@ -34,7 +33,7 @@ static const U8 _aCount2Intens[4] = {0, 4, 8, 12}; /* 4 of 4 is drawn in the for
  */
 void GUIPROPAA_DispChar(U16 c) {
   const GUI_FONT* pFont = GUI_Context.pAFont;
-  const GUI_CHARINFO* pCharInfo = _GetCharInfo(pFont->p.pProp, c);
+  const GUI_CHARINFO* pCharInfo = GUIPROP_GetCharInfo(pFont->p.pProp, c);
   if (!pCharInfo) {
     return;
   }
@@ -45,7 +44,7 @@ void GUIPROPAA_DispChar(U16 c) {
 }
 
 int GUIPROPAA_GetCharDistX(U16 c) {
-  const GUI_CHARINFO* pCharInfo = _GetCharInfo(GUI_Context.pAFont->p.pProp, c);
+  const GUI_CHARINFO* pCharInfo = GUIPROP_GetCharInfo(GUI_Context.pAFont->p.pProp, c);
   return pCharInfo ? (pCharInfo->XDist + 1) / 2 : 0;
 }
 
@@ -55,18 +54,13 @@ void GUIPROPAA_GetFontInfo(const GUI_FONT* pFont, GUI_FONTINFO* pfi) {
 }
 
 char GUIPROPAA_IsInFont(const GUI_FONT* pFont, U16 c) {
-  return (char)(GUIPROP_FindChar(pFont->p.pProp, c) != 0);
+  return GUIPROP_IsInFont(pFont, c);
 }
 
 /*********************************************************************
  *
  *       Static functions
  */
-static const GUI_CHARINFO* _GetCharInfo(const GUI_FONT_PROP* pProp, U16 c) {
-  const GUI_FONT_PROP* pRange = GUIPROP_FindChar(pProp, c);
-  return pRange ? &pRange->paCharInfo[c - pRange->First] : 0;
-}
-
 static void _DrawGlyph(const GUI_CHARINFO* pCharInfo, int x0, int y0, int YSize) {
   void (*pfSetPixelAA)(int x, int y, U8 Intens) =
       (GUI_Context.TextMode & GUI_TM_TRANS) ? LCD_SetPixelAA : LCD_SetPixelAA_NoTrans;

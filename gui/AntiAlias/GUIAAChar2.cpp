@@ -21,7 +21,6 @@
  *
  *       Static prototypes
  */
-static const GUI_CHARINFO* _GetCharInfo(const GUI_FONT_PROP* pProp, U16 c);
 static void _DrawTrans(const GUI_CHARINFO* pCharInfo, int x0, int y0, int YSize);
 static void _DrawOpaque(const GUI_CHARINFO* pCharInfo, int x0, int y0, int YSize);
 static void _UpdatePalette(void);
@@ -43,7 +42,7 @@ static U16 _OldBkColorIndex;
  */
 void GUIPROP_AA2_DispChar(U16 c) {
   const GUI_FONT* pFont = GUI_Context.pAFont;
-  const GUI_CHARINFO* pCharInfo = _GetCharInfo(pFont->p.pProp, c);
+  const GUI_CHARINFO* pCharInfo = GUIPROP_GetCharInfo(pFont->p.pProp, c);
   if (!pCharInfo) {
     return;
   }
@@ -59,7 +58,7 @@ void GUIPROP_AA2_DispChar(U16 c) {
 }
 
 int GUIPROP_AA2_GetCharDistX(U16 c) {
-  const GUI_CHARINFO* pCharInfo = _GetCharInfo(GUI_Context.pAFont->p.pProp, c);
+  const GUI_CHARINFO* pCharInfo = GUIPROP_GetCharInfo(GUI_Context.pAFont->p.pProp, c);
   return pCharInfo ? pCharInfo->XDist : 0;
 }
 
@@ -69,18 +68,13 @@ void GUIPROP_AA2_GetFontInfo(const GUI_FONT* pFont, GUI_FONTINFO* pfi) {
 }
 
 char GUIPROP_AA2_IsInFont(const GUI_FONT* pFont, U16 c) {
-  return (char)(GUIPROP_FindChar(pFont->p.pProp, c) != 0);
+  return GUIPROP_IsInFont(pFont, c);
 }
 
 /*********************************************************************
  *
  *       Static functions
  */
-static const GUI_CHARINFO* _GetCharInfo(const GUI_FONT_PROP* pProp, U16 c) {
-  const GUI_FONT_PROP* pRange = GUIPROP_FindChar(pProp, c);
-  return pRange ? &pRange->paCharInfo[c - pRange->First] : 0;
-}
-
 /* Intensity 0 goes to the mixer too, which leaves the pixel alone. */
 static void _DrawTrans(const GUI_CHARINFO* pCharInfo, int x0, int y0, int YSize) {
   int XSize = pCharInfo->XSize;

@@ -39,7 +39,6 @@ typedef struct {
  *
  *       Static prototypes
  */
-static const GUI_CHARINFO* _GetCharInfo(const GUI_FONT_PROP* pProp, U16 c);
 static void _DrawTrans(const GUI_CHARINFO* pCharInfo, int x0, int y0, int YSize);
 static void _DrawOpaque(const GUI_CHARINFO* pCharInfo, int x0, int y0, int YSize);
 static const LCD_PIXELINDEX* _GetIndexTable(void);
@@ -57,7 +56,7 @@ static LCD_PIXELINDEX _aBand[AA4_BAND_PIXELS];
  */
 void GUIPROP_AA4_DispChar(U16 c) {
   const GUI_FONT* pFont = GUI_Context.pAFont;
-  const GUI_CHARINFO* pCharInfo = _GetCharInfo(pFont->p.pProp, c);
+  const GUI_CHARINFO* pCharInfo = GUIPROP_GetCharInfo(pFont->p.pProp, c);
   if (!pCharInfo) {
     return;
   }
@@ -74,7 +73,7 @@ void GUIPROP_AA4_DispChar(U16 c) {
 }
 
 int GUIPROP_AA4_GetCharDistX(U16 c) {
-  const GUI_CHARINFO* pCharInfo = _GetCharInfo(GUI_Context.pAFont->p.pProp, c);
+  const GUI_CHARINFO* pCharInfo = GUIPROP_GetCharInfo(GUI_Context.pAFont->p.pProp, c);
   return pCharInfo ? pCharInfo->XDist : 0;
 }
 
@@ -84,18 +83,13 @@ void GUIPROP_AA4_GetFontInfo(const GUI_FONT* pFont, GUI_FONTINFO* pfi) {
 }
 
 char GUIPROP_AA4_IsInFont(const GUI_FONT* pFont, U16 c) {
-  return (char)(GUIPROP_FindChar(pFont->p.pProp, c) != 0);
+  return GUIPROP_IsInFont(pFont, c);
 }
 
 /*********************************************************************
  *
  *       Static functions
  */
-static const GUI_CHARINFO* _GetCharInfo(const GUI_FONT_PROP* pProp, U16 c) {
-  const GUI_FONT_PROP* pRange = GUIPROP_FindChar(pProp, c);
-  return pRange ? &pRange->paCharInfo[c - pRange->First] : 0;
-}
-
 /* An odd width takes its last pixel from the high nibble of the row's last byte. */
 static void _DrawTrans(const GUI_CHARINFO* pCharInfo, int x0, int y0, int YSize) {
   int XSize = pCharInfo->XSize;

@@ -3,11 +3,6 @@
 #include "GUI_Private.h"
 
 /*********************************************************************
- *       Static prototypes
- */
-static const GUI_CHARINFO* _GetCharInfo(const GUI_FONT_PROP* pProp, U16 c);
-
-/*********************************************************************
  *       Public functions
  */
 const GUI_FONT_PROP* GUIPROP_FindChar(const GUI_FONT_PROP* pProp, U16 c) {
@@ -19,9 +14,14 @@ const GUI_FONT_PROP* GUIPROP_FindChar(const GUI_FONT_PROP* pProp, U16 c) {
   return 0;
 }
 
+const GUI_CHARINFO* GUIPROP_GetCharInfo(const GUI_FONT_PROP* pProp, U16 c) {
+  const GUI_FONT_PROP* pRange = GUIPROP_FindChar(pProp, c);
+  return pRange ? &pRange->paCharInfo[c - pRange->First] : 0;
+}
+
 void GUIPROP_DispChar(U16 c) {
   const GUI_FONT* pFont = GUI_Context.pAFont;
-  const GUI_CHARINFO* pCharInfo = _GetCharInfo(pFont->p.pProp, c);
+  const GUI_CHARINFO* pCharInfo = GUIPROP_GetCharInfo(pFont->p.pProp, c);
   if (!pCharInfo) {
     return;
   }
@@ -46,7 +46,7 @@ void GUIPROP_DispChar(U16 c) {
 
 int GUIPROP_GetCharDistX(U16 c) {
   const GUI_FONT* pFont = GUI_Context.pAFont;
-  const GUI_CHARINFO* pCharInfo = _GetCharInfo(pFont->p.pProp, c);
+  const GUI_CHARINFO* pCharInfo = GUIPROP_GetCharInfo(pFont->p.pProp, c);
   return pCharInfo ? pCharInfo->XDist * pFont->XMag : 0;
 }
 
@@ -57,12 +57,4 @@ void GUIPROP_GetFontInfo(const GUI_FONT* pFont, GUI_FONTINFO* pfi) {
 
 char GUIPROP_IsInFont(const GUI_FONT* pFont, U16 c) {
   return (char)(GUIPROP_FindChar(pFont->p.pProp, c) != 0);
-}
-
-/*********************************************************************
- *       Static functions
- */
-static const GUI_CHARINFO* _GetCharInfo(const GUI_FONT_PROP* pProp, U16 c) {
-  const GUI_FONT_PROP* pRange = GUIPROP_FindChar(pProp, c);
-  return pRange ? &pRange->paCharInfo[c - pRange->First] : 0;
 }
