@@ -29,6 +29,7 @@ static void _SendSimple(WM_HWIN hWin, int MsgId, int v);
 static void _SetEnable(WM_HWIN hWin, int OnOff);
 static WM_HWIN _Screen2hWin(WM_HWIN hWin, int x, int y);
 static int _Contains(const GUI_RECT* pRect, int x, int y);
+static WM_HWIN _GetLink(WM_HWIN hWin, WM_HWIN WM_Obj::*pLink);
 
 /*********************************************************************
  *
@@ -219,27 +220,15 @@ int WM_IsWindow(WM_HWIN hWin) {
 }
 
 WM_HWIN WM_GetParent(WM_HWIN hWin) {
-  GUI_LOCK();
-  const WM_Obj* pWin = WM__GetObj(hWin);
-  WM_HWIN hParent = pWin ? pWin->hParent : 0;
-  GUI_UNLOCK();
-  return hParent;
+  return _GetLink(hWin, &WM_Obj::hParent);
 }
 
 WM_HWIN WM_GetFirstChild(WM_HWIN hWin) {
-  GUI_LOCK();
-  const WM_Obj* pWin = WM__GetObj(hWin);
-  WM_HWIN hChild = pWin ? pWin->hFirstChild : 0;
-  GUI_UNLOCK();
-  return hChild;
+  return _GetLink(hWin, &WM_Obj::hFirstChild);
 }
 
 WM_HWIN WM_GetNextSibling(WM_HWIN hWin) {
-  GUI_LOCK();
-  const WM_Obj* pWin = WM__GetObj(hWin);
-  WM_HWIN hNext = pWin ? pWin->hNext : 0;
-  GUI_UNLOCK();
-  return hNext;
+  return _GetLink(hWin, &WM_Obj::hNext);
 }
 
 int WM__IsAncestor(WM_HWIN hWin, WM_HWIN hParent) {
@@ -626,3 +615,12 @@ static int _Contains(const GUI_RECT* pRect, int x, int y) {
 }
 
 #endif /* GUI_WINSUPPORT */
+
+/* One handle of a window's links, read under the lock; 0 for a handle that names none. */
+static WM_HWIN _GetLink(WM_HWIN hWin, WM_HWIN WM_Obj::*pLink) {
+  GUI_LOCK();
+  const WM_Obj* pWin = WM__GetObj(hWin);
+  WM_HWIN hLink = pWin ? pWin->*pLink : 0;
+  GUI_UNLOCK();
+  return hLink;
+}
