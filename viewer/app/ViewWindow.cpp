@@ -12,8 +12,11 @@ ViewWindow::ViewWindow(const VIEW_DESC& Desc) : _Desc(Desc) {
   setWindowIcon(APP_MakeIcon());
 }
 
+// A window the area refused never stood anywhere, so it leaves the stored rectangle alone.
 ViewWindow::~ViewWindow() {
-  WINMISC_SaveWindowRect(this, _Desc.pRect);
+  if (_IsPlaced) {
+    WINMISC_SaveWindowRect(this, _Desc.pRect);
+  }
 }
 
 void ViewWindow::closeEvent(QCloseEvent* pEvent) {
@@ -34,6 +37,7 @@ ViewWindow* ViewWindow::Open(QMdiArea* pArea, const VIEW_DESC& Desc, QWidget* pC
   if (!WINMISC_CreateMDIWindow(pArea, pWindow)) {
     return nullptr;
   }
+  pWindow->_IsPlaced = true;
   if (Usable) {
     pWindow->setGeometry(r.left, r.top, Width, Height);
   } else {

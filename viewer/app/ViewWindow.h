@@ -33,4 +33,5 @@ protected:
 private:
   explicit ViewWindow(const VIEW_DESC& Desc);
   VIEW_DESC _Desc;
+  bool _IsPlaced = false;
 };
