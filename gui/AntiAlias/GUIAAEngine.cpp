@@ -52,8 +52,7 @@ typedef struct {
   U8 aCov2Intens[AA_MAX_COVERAGE + 1];
   U8 aNumSpans[GUI_AA_MAX_FACTOR];
   AA_SPAN aaSpan[GUI_AA_MAX_FACTOR][AA_MAX_SPANS];
-  U8 aCov[AA_MAX_COLUMNS];       /* subpixels at the ends of spans */
-  I16 aStep[AA_MAX_COLUMNS + 1]; /* steps of the whole pixels between them */
+  I16 aDelta[AA_MAX_COLUMNS + 2]; /* a pixel's count less its left neighbour's */
   U8 aIntens[AA_MAX_COLUMNS];
 } AA_ENGINE;
 
@@ -71,6 +70,7 @@ static void _FlushRow(void);
 static inline void _CountSpan(int x0, int x1);
 static void _OutputWithFullRun(int PixMin, int PixMax, int y);
 static void _OutputCounts(int PixLo, int PixHi, int y);
+static inline void _ClearInside(I16* pDelta, int At, int Lo, int Hi);
 static void _Count(int PixLo, int PixHi, int Run, U8* pIntens);
 static void _MakeTable(int Factor);
 static int _FloorDiv(int a, int b);
@@ -262,11 +262,12 @@ static void _AddSpan(AA_SPAN* paSpan, U8* pNumSpans, int x0, int x1) {
 }
 
 /*
- * Each span adds to the pixels at its two ends what it covers of them, and marks the whole
- * pixels between them with a step up and a step down, so a pixel's count is the sum of
- * the steps up to it plus its ends: a few operations per span and per pixel, whatever the
- * factor. In a wide row, pixels that every fine row covers whole form the full run, which
- * is filled in one call when it is long enough to pay for the split.
+ * The counts of a row are kept as differences from pixel to pixel: a span changes at most
+ * four of them (where its first pixel, the whole pixels after it, its last pixel and what
+ * follows begin), a few operations per span whatever its length and the factor, and a
+ * pixel's count is the sum of the differences up to it. In a wide row, pixels that every
+ * fine row covers whole form the full run, which is filled in one call when it is long
+ * enough to pay for the split.
  */
 static void _FlushRow(void) {
   AA_ENGINE* p = &_Engine;
@@ -275,9 +276,8 @@ static void _FlushRow(void) {
   }
   int Factor = p->Factor;
   if (p->Merged) {
-    for (int x = p->PixMin; x <= p->PixMax; x++) {
-      p->aStep[x] = 0;
-      p->aCov[x] = 0;
+    for (int x = p->PixMin; x <= p->PixMax + 1; x++) {
+      p->aDelta[x] = 0;
     }
     for (int Sub = 0; Sub < Factor; Sub++) {
       for (int i = 0; i < p->aNumSpans[Sub]; i++) {
@@ -307,30 +307,32 @@ static void _FlushRow(void) {
   }
 }
 
-/* Adds what the fine span x0..x1 covers: its two end pixels in part, a step up and a step
- * down around the whole pixels between them. */
+/* Adds what the fine span x0..x1 covers: its two end pixels in part, the pixels between
+ * them whole. */
 static void _CountSpan(int x0, int x1) {
   AA_ENGINE* p = &_Engine;
   int Factor = p->Factor;
   int Lo = (int)((unsigned)x0 / (unsigned)Factor), Hi = (int)((unsigned)x1 / (unsigned)Factor);
-  /* The fields first: a store through the byte counts could alias any of them. */
+  /* The fields first: a store through the counts could alias any of them. */
   p->PixMin = Lo < p->PixMin ? Lo : p->PixMin;
   p->PixMax = Hi > p->PixMax ? Hi : p->PixMax;
-  U8* pEnds = p->aCov;
+  I16* pDelta = p->aDelta;
   if (Lo == Hi) {
-    pEnds[Lo] = (U8)(pEnds[Lo] + x1 - x0 + 1);
+    int n = x1 - x0 + 1;
+    pDelta[Lo] = (I16)(pDelta[Lo] + n);
+    pDelta[Lo + 1] = (I16)(pDelta[Lo + 1] - n);
     return;
   }
-  p->aStep[Lo + 1] = (I16)(p->aStep[Lo + 1] + Factor);
-  p->aStep[Hi] = (I16)(p->aStep[Hi] - Factor);
-  U8 Left = (U8)((Lo + 1) * Factor - x0), Right = (U8)(x1 - Hi * Factor + 1);
-  pEnds[Lo] = (U8)(pEnds[Lo] + Left);
-  pEnds[Hi] = (U8)(pEnds[Hi] + Right);
+  int Left = (Lo + 1) * Factor - x0, Right = x1 - Hi * Factor + 1;
+  pDelta[Lo] = (I16)(pDelta[Lo] + Left);
+  pDelta[Lo + 1] = (I16)(pDelta[Lo + 1] + Factor - Left);
+  pDelta[Hi] = (I16)(pDelta[Hi] + Right - Factor);
+  pDelta[Hi + 1] = (I16)(pDelta[Hi + 1] - Right);
 }
 
 /* A wide row whose fine rows have one span each: the pixels that every span covers whole
- * are filled in one call; inside them the steps are summed without being visited, and only
- * the steps and ends that lie there are cleared. */
+ * are filled in one call. Their count is full, so the pixels right of them count on from
+ * there; only the differences that lie inside them are cleared. */
 static void _OutputWithFullRun(int PixMin, int PixMax, int y) {
   AA_ENGINE* p = &_Engine;
   unsigned Factor = (unsigned)p->Factor;
@@ -346,36 +348,30 @@ static void _OutputWithFullRun(int PixMin, int PixMax, int y) {
     _OutputCounts(PixMin, PixMax, y);
     return;
   }
-  I16* pStep = p->aStep;
-  U8* pEnds = p->aCov;
-  int Run = 0;
+  I16* pDelta = p->aDelta;
   for (unsigned Sub = 0; Sub < Factor; Sub++) {
     int Lo = (int)((unsigned)p->aaSpan[Sub][0].x0 / Factor);
     int Hi = (int)((unsigned)p->aaSpan[Sub][0].x1 / Factor);
-    int Up = Lo + 1, Down = Hi;
-    if (Up <= FullHi && Down > FullHi) {
-      Run += (int)Factor; /* the whole pixels of this span reach past the full run */
-    }
-    if (Up >= FullLo && Up <= FullHi) {
-      pStep[Up] = 0;
-    }
-    if (Down >= FullLo && Down <= FullHi) {
-      pStep[Down] = 0;
-    }
-    if (Lo >= FullLo && Lo <= FullHi) {
-      pEnds[Lo] = 0;
-    }
-    if (Hi >= FullLo && Hi <= FullHi) {
-      pEnds[Hi] = 0;
-    }
+    _ClearInside(pDelta, Lo, FullLo, FullHi);
+    _ClearInside(pDelta, Lo + 1, FullLo, FullHi);
+    _ClearInside(pDelta, Hi, FullLo, FullHi);
+    _ClearInside(pDelta, Hi + 1, FullLo, FullHi);
   }
   if (PixMin < FullLo) {
-    _OutputCounts(PixMin, FullLo - 1, y);
+    _Count(PixMin, FullLo - 1, 0, p->aIntens);
+    LCD_SetPixelsAA(p->x0 + PixMin, y, p->aIntens, FullLo - PixMin);
   }
   LCD_DrawHLine(p->x0 + FullLo, y, p->x0 + FullHi);
+  pDelta[PixMax + 1] = 0;
   if (FullHi < PixMax) {
-    _Count(FullHi + 1, PixMax, Run, p->aIntens);
+    _Count(FullHi + 1, PixMax, (int)(Factor * Factor), p->aIntens);
     LCD_SetPixelsAA(p->x0 + FullHi + 1, y, p->aIntens, PixMax - FullHi);
+  }
+}
+
+static void _ClearInside(I16* pDelta, int At, int Lo, int Hi) {
+  if ((unsigned)(At - Lo) <= (unsigned)(Hi - Lo)) {
+    pDelta[At] = 0;
   }
 }
 
@@ -383,20 +379,20 @@ static void _OutputWithFullRun(int PixMin, int PixMax, int y) {
 static void _OutputCounts(int PixLo, int PixHi, int y) {
   AA_ENGINE* p = &_Engine;
   _Count(PixLo, PixHi, 0, p->aIntens);
+  p->aDelta[PixHi + 1] = 0;
   LCD_SetPixelsAA(p->x0 + PixLo, y, p->aIntens, PixHi - PixLo + 1);
 }
 
-/* Sums steps and ends of PixLo..PixHi, starting from Run, into intensities, and clears them. */
+/* Sums the differences of PixLo..PixHi, starting from Run, into intensities, and clears
+ * them. */
 static void _Count(int PixLo, int PixHi, int Run, U8* pIntens) {
   AA_ENGINE* p = &_Engine;
-  I16* pStep = p->aStep;
-  U8* pEnds = p->aCov;
+  I16* pDelta = p->aDelta;
   const U8* pTable = p->aCov2Intens;
   for (int x = PixLo; x <= PixHi; x++) {
-    Run += pStep[x];
-    *pIntens++ = pTable[Run + pEnds[x]];
-    pStep[x] = 0;
-    pEnds[x] = 0;
+    Run += pDelta[x];
+    pDelta[x] = 0;
+    *pIntens++ = pTable[Run];
   }
 }
 
