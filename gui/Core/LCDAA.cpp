@@ -203,11 +203,10 @@ static void _MixRowOfDisplay(int x0, int y, const U8* paIntens, int NumPixels, u
   LCDAA_MIX* pMix = _Cache.pLast;
   for (int i = 0; i < NumPixels; i++) {
     unsigned Intens = paIntens[i];
-    if (Intens == 0) {
-      continue;
-    }
-    if (Intens >= LCDAA_INTENS_FULL) {
-      pRow[i] = (LCD_PIXELINDEX)FgIndex;
+    if (Intens - 1u >= LCDAA_INTENS_FULL - 1u) { /* none or full: one test for both */
+      if (Intens) {
+        pRow[i] = (LCD_PIXELINDEX)FgIndex;
+      }
       continue;
     }
     unsigned BkIndex = pRow[i];
