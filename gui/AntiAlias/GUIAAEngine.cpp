@@ -387,12 +387,14 @@ static void _OutputCounts(int PixLo, int PixHi, int y) {
  * them. */
 static void _Count(int PixLo, int PixHi, int Run, U8* pIntens) {
   AA_ENGINE* p = &_Engine;
-  I16* pDelta = p->aDelta;
+  I16* pDelta = &p->aDelta[PixLo];
+  const I16* pEnd = &p->aDelta[PixHi + 1];
   const U8* pTable = p->aCov2Intens;
-  for (int x = PixLo; x <= PixHi; x++) {
-    Run += pDelta[x];
-    pDelta[x] = 0;
-    *pIntens++ = pTable[Run];
+  unsigned Count = (unsigned)Run; /* a count never goes below 0 */
+  while (pDelta < pEnd) {
+    Count += (unsigned)*pDelta;
+    *pDelta++ = 0;
+    *pIntens++ = pTable[Count];
   }
 }
 
