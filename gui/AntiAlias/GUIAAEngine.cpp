@@ -69,7 +69,7 @@ static void _AddSpan(AA_SPAN* paSpan, U8* pNumSpans, int x0, int x1) __attribute
 static void _FlushRow(void);
 static inline void _CountSpan(int x0, int x1);
 static void _OutputWithFullRun(int PixMin, int PixMax, int y);
-static void _OutputCounts(int PixLo, int PixHi, int y);
+static inline void _OutputCounts(int PixLo, int PixHi, int y) __attribute__((always_inline));
 static inline void _ClearInside(I16* pDelta, int At, int Lo, int Hi);
 static void _Count(int PixLo, int PixHi, int Run, U8* pIntens);
 static void _MakeTable(int Factor);
