@@ -67,8 +67,9 @@ static inline void _PutSpan(unsigned Sub, int x0, int x1);
 static int _StartRow(int y);
 static void _AddSpan(AA_SPAN* paSpan, U8* pNumSpans, int x0, int x1) __attribute__((noinline));
 static void _FlushRow(void);
+static void _CountAfresh(void) __attribute__((noinline));
 static inline void _CountSpan(int x0, int x1);
-static void _OutputWithFullRun(int PixMin, int PixMax, int y);
+static void _OutputWithFullRun(int PixMin, int PixMax, int y) __attribute__((noinline));
 static inline void _OutputCounts(int PixLo, int PixHi, int y) __attribute__((always_inline));
 static inline void _ClearInside(I16* pDelta, int At, int Lo, int Hi);
 static void _Count(int PixLo, int PixHi, int Run, U8* pIntens);
@@ -274,18 +275,10 @@ static void _FlushRow(void) {
   if (p->Row == AA_NO_ROW) {
     return;
   }
-  int Factor = p->Factor;
   if (p->Merged) {
-    for (int x = p->PixMin; x <= p->PixMax + 1; x++) {
-      p->aDelta[x] = 0;
-    }
-    for (int Sub = 0; Sub < Factor; Sub++) {
-      for (int i = 0; i < p->aNumSpans[Sub]; i++) {
-        _CountSpan(p->aaSpan[Sub][i].x0, p->aaSpan[Sub][i].x1);
-      }
-    }
+    _CountAfresh();
   }
-  int Single = !p->Merged && p->NumSubRows == Factor;
+  int Single = !p->Merged && p->NumSubRows == p->Factor;
   int PixMin = p->PixMin, PixMax = p->PixMax;
   int y = p->yTop + p->Row;
   for (int Sub = 0; Sub < GUI_AA_MAX_FACTOR; Sub++) {
@@ -304,6 +297,19 @@ static void _FlushRow(void) {
     _OutputWithFullRun(PixMin, PixMax, y);
   } else {
     _OutputCounts(PixMin, PixMax, y);
+  }
+}
+
+/* A fine row got a second span: the row's counts are made again from its merged spans. */
+static void _CountAfresh(void) {
+  AA_ENGINE* p = &_Engine;
+  for (int x = p->PixMin; x <= p->PixMax + 1; x++) {
+    p->aDelta[x] = 0;
+  }
+  for (int Sub = 0; Sub < p->Factor; Sub++) {
+    for (int i = 0; i < p->aNumSpans[Sub]; i++) {
+      _CountSpan(p->aaSpan[Sub][i].x0, p->aaSpan[Sub][i].x1);
+    }
   }
 }
 
