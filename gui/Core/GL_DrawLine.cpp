@@ -49,6 +49,10 @@ typedef struct {
 static void _DrawThin(int x0, int y0, int x1, int y1);
 static void _DrawThick(int x0, int y0, int x1, int y1, int PenSize, int PenShape);
 static void _InitThick(GL_THICK* pT, int x0, int y0, int x1, int y1, int PenSize, int PenShape);
+static void _DrawSlanted(const GL_THICK* pT, int y, int NumRows);
+static void _Binding(I64 Gap, I64 GapStep, int NumRows, int* pBandFirst, int* pNumFirst);
+static int _NumLeading(I64 v, I64 Step, int NumRows);
+static void _DrawRun(int y, int NumRows, const GL_EDGE* pL, const GL_EDGE* pR, int k);
 static void _GetRowLimits(int* pyMin, int* pyMax);
 static void _DrawDisc(int x0, int y0, I64 Radius);
 static int _DiscHalfWidth(I64 Radius, int dy);
@@ -143,22 +147,7 @@ static void _DrawThick(int x0, int y0, int x1, int y1, int PenSize, int PenShape
   T.SlabL.x += T.SlabL.Step * Skip;
   T.SlabR.x += T.SlabR.Step * Skip;
   if (T.HasBand && T.HasSlab && !T.Round) {
-    /* The slanted line with flat or square ends, the common case: nothing but the four
-     * limits to follow. */
-    I64 BandL = T.BandL.x, BandR = T.BandR.x, SlabL = T.SlabL.x, SlabR = T.SlabR.x;
-    I64 BandStep = T.BandL.Step, SlabStep = T.SlabL.Step;
-    for (int y = yStart; y <= yEnd; y++) {
-      I64 L = BandL > SlabL ? BandL : SlabL;
-      I64 R = BandR < SlabR ? BandR : SlabR;
-      int xl = (int)_CeilFix(L), xr = (int)_CeilFix(R) - 1;
-      if (xl <= xr) {
-        pHL->pfDrawHLine(xl, y, xr);
-      }
-      BandL += BandStep;
-      BandR += BandStep;
-      SlabL += SlabStep;
-      SlabR += SlabStep;
-    }
+    _DrawSlanted(&T, yStart, yEnd - yStart + 1);
     return;
   }
   for (int y = yStart; y <= yEnd; y++) {
@@ -262,6 +251,81 @@ static void _InitThick(GL_THICK* pT, int x0, int y0, int x1, int y1, int PenSize
     I64 B = AbsDy * GL_ONE - A;
     pT->SlabLo = Dy < 0 ? -B : A;
     pT->SlabHi = Dy < 0 ? -A : B;
+  }
+}
+
+/*
+ * The slanted line with flat or square ends, the common case. On each side the band and
+ * the slab limit differ by a linear function of the row, so which one binds changes at
+ * most once: the rows fall into at most three runs that follow one limit per side each.
+ * The runs are found in exact integers, so every row gets the span the row-by-row maximum
+ * and minimum of the limits would give.
+ */
+static void _DrawSlanted(const GL_THICK* pT, int y, int NumRows) {
+  I64 GapStep = pT->BandL.Step - pT->SlabL.Step; /* the same on both sides */
+  int LBandFirst, NumL, RBandFirst, NumR;
+  _Binding(pT->BandL.x - pT->SlabL.x, GapStep, NumRows, &LBandFirst, &NumL);
+  /* On the right the smaller limit binds, the band where SlabR - BandR >= 0. */
+  _Binding(pT->SlabR.x - pT->BandR.x, -GapStep, NumRows, &RBandFirst, &NumR);
+  for (int k = 0; k < NumRows;) {
+    int End = NumRows;
+    End = (k < NumL && NumL < End) ? NumL : End;
+    End = (k < NumR && NumR < End) ? NumR : End;
+    int LBand = (k < NumL) == LBandFirst, RBand = (k < NumR) == RBandFirst;
+    _DrawRun(y + k, End - k, LBand ? &pT->BandL : &pT->SlabL, RBand ? &pT->BandR : &pT->SlabR, k);
+    k = End;
+  }
+}
+
+/* Gap: how far the band limit lies inside the slab limit in the first row, changing by
+ * GapStep per row. The band binds where Gap >= 0; on a tie both limits give the same span.
+ * Tells which limit binds first and for how many leading rows. */
+static void _Binding(I64 Gap, I64 GapStep, int NumRows, int* pBandFirst, int* pNumFirst) {
+  *pBandFirst = (Gap >= 0);
+  *pNumFirst =
+      Gap >= 0 ? _NumLeading(Gap, GapStep, NumRows) : _NumLeading(-Gap - 1, -GapStep, NumRows);
+}
+
+/* Number of leading rows k < NumRows with v + k Step >= 0, v being >= 0. */
+static int _NumLeading(I64 v, I64 Step, int NumRows) {
+  if (Step >= 0) {
+    return NumRows;
+  }
+  I64 n = v / -Step + 1;
+  return n < NumRows ? (int)n : NumRows;
+}
+
+/* Rows k .. k + NumRows - 1 of the limits, from ceil(L) to ceil(R) - 1: the rounding is
+ * folded into the start values, so a row costs two shifts. The distance of the limits is
+ * linear, so when it is at least one pixel in the first and the last row, no row of the
+ * run is empty and the test can go; when both limits are of the band or both of the slab,
+ * the distance is constant and one limit gives the other. */
+static void _DrawRun(int y, int NumRows, const GL_EDGE* pL, const GL_EDGE* pR, int k) {
+  void (*pfDrawHLine)(int x0, int y, int x1) = GUI_Context.pLCD_HL->pfDrawHLine;
+  I64 LStep = pL->Step, RStep = pR->Step;
+  I64 L = pL->x + LStep * k + GL_ONE - 1, R = pR->x + RStep * k - 1;
+  I64 Dist = R - L, DistLast = Dist + (RStep - LStep) * (NumRows - 1);
+  int yEnd = y + NumRows;
+  if (Dist < 0 || DistLast < 0) {
+    for (; y < yEnd; y++) {
+      int xl = (int)(L >> GL_FRAC_BITS), xr = (int)(R >> GL_FRAC_BITS);
+      if (xl <= xr) {
+        pfDrawHLine(xl, y, xr);
+      }
+      L += LStep;
+      R += RStep;
+    }
+  } else if (LStep == RStep) {
+    for (; y < yEnd; y++) {
+      pfDrawHLine((int)(L >> GL_FRAC_BITS), y, (int)((L + Dist) >> GL_FRAC_BITS));
+      L += LStep;
+    }
+  } else {
+    for (; y < yEnd; y++) {
+      pfDrawHLine((int)(L >> GL_FRAC_BITS), y, (int)(R >> GL_FRAC_BITS));
+      L += LStep;
+      R += RStep;
+    }
   }
 }
 
