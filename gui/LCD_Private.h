@@ -109,8 +109,11 @@ extern const tLCDDEV_APIList LCD_L0_APIList;
 
 /* Rows of the display for the antialiased mixer (LCD_FrameBufferRow): the address of pixel
  * (x, y), inside the picture, and its row's pixels follow it; after changing them the mixer
- * reports the change once. Only for the display's own table, LCD_L0_APIList. */
+ * reports the change once. LCD_L0_FillRow (of the frame buffer) sets NumPixels of them from
+ * pRow to one index, a machine word at a time. Only for the display's own table,
+ * LCD_L0_APIList. */
 LCD_PIXELINDEX* LCD_L0_GetpRow(int x, int y);
+void LCD_L0_FillRow(LCD_PIXELINDEX* pRow, unsigned Index, int NumPixels);
 void LCD_L0_RowChanged(void);
 
 #if GUI_SUPPORT_MEMDEV

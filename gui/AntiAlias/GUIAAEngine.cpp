@@ -337,8 +337,8 @@ static void _CountSpan(int x0, int x1) {
 }
 
 /* A wide row whose fine rows have one span each: the pixels that every span covers whole
- * are filled in one call. Their count is full, so the pixels right of them count on from
- * there; only the differences that lie inside them are cleared. */
+ * are filled with the mixed ends in one call. Their count is full, so the pixels right of them
+ * count on from there; only the differences that lie inside them are cleared. */
 static void _OutputWithFullRun(int PixMin, int PixMax, int y) {
   AA_ENGINE* p = &_Engine;
   unsigned Factor = (unsigned)p->Factor;
@@ -363,16 +363,11 @@ static void _OutputWithFullRun(int PixMin, int PixMax, int y) {
     _ClearInside(pDelta, Hi, FullLo, FullHi);
     _ClearInside(pDelta, Hi + 1, FullLo, FullHi);
   }
-  if (PixMin < FullLo) {
-    _Count(PixMin, FullLo - 1, 0, p->aIntens);
-    LCD_SetPixelsAA(p->x0 + PixMin, y, p->aIntens, FullLo - PixMin);
-  }
-  LCD_DrawHLine(p->x0 + FullLo, y, p->x0 + FullHi);
+  _Count(PixMin, FullLo - 1, 0, p->aIntens);
+  _Count(FullHi + 1, PixMax, (int)(Factor * Factor), p->aIntens + FullLo - PixMin);
   pDelta[PixMax + 1] = 0;
-  if (FullHi < PixMax) {
-    _Count(FullHi + 1, PixMax, (int)(Factor * Factor), p->aIntens);
-    LCD_SetPixelsAA(p->x0 + FullHi + 1, y, p->aIntens, PixMax - FullHi);
-  }
+  LCD_SetRowAA(p->x0 + PixMin, y, p->aIntens, FullLo - PixMin, FullHi - FullLo + 1,
+               PixMax - FullHi);
 }
 
 static void _ClearInside(I16* pDelta, int At, int Lo, int Hi) {

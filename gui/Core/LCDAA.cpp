@@ -61,6 +61,9 @@ typedef struct {
 static LCDAA_MIX* _SelectBackground(const tLCDDEV_APIList* pDevice, unsigned BkIndex);
 static void _SelectForeground(const tLCDDEV_APIList* pDevice, unsigned FgIndex);
 static void _MixRowOfDisplay(int x0, int y, const U8* paIntens, int NumPixels, unsigned FgIndex);
+static inline void _MixPixelsOfDisplay(LCD_PIXELINDEX* pRow, const U8* paIntens, int NumPixels,
+                                       unsigned FgIndex) __attribute__((always_inline));
+static unsigned _GetFgIndex(U8 DrawMode);
 static inline LCD_PIXELINDEX _GetMix(LCDAA_MIX* pMix, unsigned Intens);
 
 /*********************************************************************
@@ -142,7 +145,7 @@ void LCD_SetPixelsAA(int x0, int y, const U8* paIntens, int NumPixels) {
     }
     return;
   }
-  unsigned FgIndex = GUI_Context.LCD.aColorIndex16[(DrawMode & LCD_DRAWMODE_REV) ? 0 : 1];
+  unsigned FgIndex = _GetFgIndex(DrawMode);
   if (pDevice != _Cache.pDevice || FgIndex != _Cache.FgIndex) {
     _SelectForeground(pDevice, FgIndex);
   }
@@ -169,6 +172,32 @@ void LCD_SetPixelsAA(int x0, int y, const U8* paIntens, int NumPixels) {
   }
 }
 
+/* On the display in normal or reverse mode, with the whole row inside the clipping
+ * rectangle, the row is looked up and its change reported once for all three parts;
+ * otherwise each part goes its own way. */
+void LCD_SetRowAA(int x0, int y, const U8* paIntens, int NumLeft, int NumFull, int NumRight) {
+  const LCD_RECT* pClip = &GUI_Context.ClipRect;
+  const tLCDDEV_APIList* pDevice = GUI__pDeviceAPI;
+  U8 DrawMode = GUI_Context.DrawMode;
+  int xFull = x0 + NumLeft, xRight = xFull + NumFull;
+  if (pDevice == &LCD_L0_APIList && !(DrawMode & LCD_DRAWMODE_XOR) && y >= pClip->y0 &&
+      y <= pClip->y1 && x0 >= pClip->x0 && xRight + NumRight - 1 <= pClip->x1) {
+    unsigned FgIndex = _GetFgIndex(DrawMode);
+    if (pDevice != _Cache.pDevice || FgIndex != _Cache.FgIndex) {
+      _SelectForeground(pDevice, FgIndex);
+    }
+    LCD_PIXELINDEX* pRow = LCD_L0_GetpRow(x0, y);
+    _MixPixelsOfDisplay(pRow, paIntens, NumLeft, FgIndex);
+    LCD_L0_FillRow(pRow + NumLeft, FgIndex, NumFull);
+    _MixPixelsOfDisplay(pRow + NumLeft + NumFull, paIntens + NumLeft, NumRight, FgIndex);
+    LCD_L0_RowChanged();
+    return;
+  }
+  LCD_SetPixelsAA(x0, y, paIntens, NumLeft);
+  LCD_DrawHLine(xFull, y, xRight - 1);
+  LCD_SetPixelsAA(xRight, y, paIntens + NumLeft, NumRight);
+}
+
 /*********************************************************************
  *
  *       Static functions
@@ -193,13 +222,18 @@ static LCDAA_MIX* _SelectBackground(const tLCDDEV_APIList* pDevice, unsigned BkI
   return pMix;
 }
 
-/* The display's row is mixed where it lies: two device calls a row instead of two a pixel.
- * Pixels of no coverage are left alone. */
+/* The display's row is mixed where it lies: two device calls a row instead of two a pixel. */
 static void _MixRowOfDisplay(int x0, int y, const U8* paIntens, int NumPixels, unsigned FgIndex) {
   if (NumPixels <= 0) {
     return;
   }
-  LCD_PIXELINDEX* pRow = LCD_L0_GetpRow(x0, y);
+  _MixPixelsOfDisplay(LCD_L0_GetpRow(x0, y), paIntens, NumPixels, FgIndex);
+  LCD_L0_RowChanged();
+}
+
+/* Pixels of no coverage are left alone. */
+static inline void _MixPixelsOfDisplay(LCD_PIXELINDEX* pRow, const U8* paIntens, int NumPixels,
+                                       unsigned FgIndex) {
   LCDAA_MIX* pMix = _Cache.pLast;
   for (int i = 0; i < NumPixels; i++) {
     unsigned Intens = paIntens[i];
@@ -216,7 +250,11 @@ static void _MixRowOfDisplay(int x0, int y, const U8* paIntens, int NumPixels, u
     pRow[i] = _GetMix(pMix, Intens);
   }
   _Cache.pLast = pMix;
-  LCD_L0_RowChanged();
+}
+
+/* Reverse mode paints in the background colour. */
+static unsigned _GetFgIndex(U8 DrawMode) {
+  return GUI_Context.LCD.aColorIndex16[(DrawMode & LCD_DRAWMODE_REV) ? 0 : 1];
 }
 
 static inline LCD_PIXELINDEX _GetMix(LCDAA_MIX* pMix, unsigned Intens) {

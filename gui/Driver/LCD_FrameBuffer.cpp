@@ -41,7 +41,6 @@ static_assert(offsetof(LCD_FRAMEBUFFER, aGuardAfter) ==
  */
 static LCD_PIXELINDEX* _GetpPixel(int x, int y);
 static FB_WORD _Replicate(unsigned Index);
-static void _FillSpan(LCD_PIXELINDEX* p, unsigned Index, int NumPixels);
 static void _XorSpan(LCD_PIXELINDEX* p, int NumPixels);
 static void _DrawRow1(LCD_PIXELINDEX* pDest, const U8* pData, int Diff, int NumPixels,
                       const LCD_PIXELINDEX* pTrans);
@@ -171,7 +170,7 @@ void LCD_L0_FillRect(int x0, int y0, int x1, int y1) {
   } else {
     unsigned Index = GUI_Context.LCD.aColorIndex16[1];
     for (; NumRows > 0; NumRows--, p += XSIZE) {
-      _FillSpan(p, Index, NumPixels);
+      LCD_L0_FillRow(p, Index, NumPixels);
     }
   }
   LCD_FB_ChangeCount = LCD_FB_ChangeCount + 1;
@@ -208,19 +207,7 @@ void LCD_L0_SetLUTEntry(U8 Pos, LCD_COLOR Color) {
   LCD_FB_aLUT[Pos] = Color;
 }
 
-/*********************************************************************
- *
- *       Static functions
- */
-static LCD_PIXELINDEX* _GetpPixel(int x, int y) {
-  return &LCD_FrameBuffer.aPixel[y][x];
-}
-
-static FB_WORD _Replicate(unsigned Index) {
-  return (FB_WORD)(Index & PIXEL_MASK) * (FB_WORD)0x0001000100010001ull;
-}
-
-static void _FillSpan(LCD_PIXELINDEX* p, unsigned Index, int NumPixels) {
+void LCD_L0_FillRow(LCD_PIXELINDEX* p, unsigned Index, int NumPixels) {
   if ((Index & 0xFFu) == ((Index >> 8) & 0xFFu)) {
     memset(p, (int)(Index & 0xFFu), (size_t)NumPixels * sizeof(LCD_PIXELINDEX));
     return;
@@ -239,6 +226,18 @@ static void _FillSpan(LCD_PIXELINDEX* p, unsigned Index, int NumPixels) {
   for (; NumPixels > 0; NumPixels--) {
     *p++ = (LCD_PIXELINDEX)Index;
   }
+}
+
+/*********************************************************************
+ *
+ *       Static functions
+ */
+static LCD_PIXELINDEX* _GetpPixel(int x, int y) {
+  return &LCD_FrameBuffer.aPixel[y][x];
+}
+
+static FB_WORD _Replicate(unsigned Index) {
+  return (FB_WORD)(Index & PIXEL_MASK) * (FB_WORD)0x0001000100010001ull;
 }
 
 static void _XorSpan(LCD_PIXELINDEX* p, int NumPixels) {
