@@ -145,6 +145,9 @@ void GL_FillCircleAA_HiRes(int x0, int y0, int r);
  * the foreground colour (background colour in reverse mode; in XOR mode a pixel covered at
  * least half is inverted). Clipped to the context's clipping rectangle. */
 void LCD_SetPixelsAA(int x0, int y, const U8* paIntens, int NumPixels);
+/* The same, quicker for the rows of the antialiasing engine, which come one after the other
+ * in one colour and draw mode. */
+void LCD_MixRowAA(int x0, int y, const U8* paIntens, int NumPixels);
 /* The same for a row whose middle is covered whole: NumLeft pixels from x0 with the first
  * intensities of paIntens, NumFull pixels of full intensity, NumRight pixels with the
  * intensities that follow. */

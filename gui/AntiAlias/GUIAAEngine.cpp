@@ -381,7 +381,7 @@ static void _OutputCounts(int PixLo, int PixHi, int y) {
   AA_ENGINE* p = &_Engine;
   _Count(PixLo, PixHi, 0, p->aIntens);
   p->aDelta[PixHi + 1] = 0;
-  LCD_SetPixelsAA(p->x0 + PixLo, y, p->aIntens, PixHi - PixLo + 1);
+  LCD_MixRowAA(p->x0 + PixLo, y, p->aIntens, PixHi - PixLo + 1);
 }
 
 /* Sums the differences of PixLo..PixHi, starting from Run, into intensities, and clears

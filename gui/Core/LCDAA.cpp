@@ -172,6 +172,21 @@ void LCD_SetPixelsAA(int x0, int y, const U8* paIntens, int NumPixels) {
   }
 }
 
+/* Rows of the antialiasing engine come one after the other in one colour and draw mode: on
+ * the display, with the mixes of that foreground at hand, a row inside the clipping
+ * rectangle is mixed at once, without the choices and the clipping of LCD_SetPixelsAA. */
+void LCD_MixRowAA(int x0, int y, const U8* paIntens, int NumPixels) {
+  const LCD_RECT* pClip = &GUI_Context.ClipRect;
+  if (GUI__pDeviceAPI != &LCD_L0_APIList || _Cache.pDevice != &LCD_L0_APIList ||
+      (GUI_Context.DrawMode & (LCD_DRAWMODE_XOR | LCD_DRAWMODE_REV)) ||
+      GUI_Context.LCD.aColorIndex16[1] != _Cache.FgIndex || y < pClip->y0 || y > pClip->y1 ||
+      x0 < pClip->x0 || x0 + NumPixels - 1 > pClip->x1) {
+    LCD_SetPixelsAA(x0, y, paIntens, NumPixels);
+    return;
+  }
+  _MixRowOfDisplay(x0, y, paIntens, NumPixels, _Cache.FgIndex);
+}
+
 /* On the display in normal or reverse mode, with the whole row inside the clipping
  * rectangle, the row is looked up and its change reported once for all three parts;
  * otherwise each part goes its own way. */
