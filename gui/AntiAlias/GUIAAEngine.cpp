@@ -13,6 +13,8 @@
  * the centre row) mixes that row a second time, over what the first pass left.
  */
 
+#include <string.h>
+
 #include "GUI_Private.h"
 
 /*********************************************************************
@@ -39,22 +41,26 @@ typedef struct {
   int NumOpen; /* 1 while open; further Inits only count */
   const tLCD_HL_APIList* pLCD_HLPrev;
   GUI_RECT* pClipRect_HLPrev;
-  GUI_RECT ClipRectHR; /* fine coordinates */
+  GUI_RECT ClipRectHR;  /* fine coordinates */
+  int FineX0, FineXMax; /* its columns as the spans need them: the first, the last less it */
   int Factor;
   int x0;             /* first pixel column served */
   int Row;            /* pixel row being gathered, from the clipping rectangle's top; AA_NO_ROW */
   int yRow;           /* its first fine row; far away while none is gathered */
   int yTop;           /* pixel row of the clipping rectangle's top */
   int PixMin, PixMax; /* pixels the gathered row has counted in */
-  int NumSubRows;     /* fine rows of it with spans */
   int Merged;         /* a fine row got a second span: counts are made afresh from the spans */
+  unsigned long long OneEach; /* aNumSpans, read as a word, when each fine row has one span */
   int TableFactor;
   U8 aCov2Intens[AA_MAX_COVERAGE + 1];
-  U8 aNumSpans[GUI_AA_MAX_FACTOR];
+  U8 aNumSpans[GUI_AA_MAX_FACTOR]; /* as many as a word has bytes */
   AA_SPAN aaSpan[GUI_AA_MAX_FACTOR][AA_MAX_SPANS];
   I16 aDelta[AA_MAX_COLUMNS + 2]; /* a pixel's count less its left neighbour's */
   U8 aIntens[AA_MAX_COLUMNS];
 } AA_ENGINE;
+
+static_assert(sizeof(((AA_ENGINE*)0)->aNumSpans) == sizeof(unsigned long long),
+              "the span counts of a row are read as one word");
 
 /*********************************************************************
  *
@@ -68,6 +74,7 @@ static int _StartRow(int y);
 static void _AddSpan(AA_SPAN* paSpan, U8* pNumSpans, int x0, int x1) __attribute__((noinline));
 static void _FlushRow(void);
 static void _CountAfresh(void) __attribute__((noinline));
+static int _HasSpanInEveryFineRow(void);
 static inline void _CountSpan(int x0, int x1);
 static void _OutputWithFullRun(int PixMin, int PixMax, int y) __attribute__((noinline));
 static inline void _OutputCounts(int PixLo, int PixHi, int y) __attribute__((always_inline));
@@ -118,8 +125,9 @@ int GUI_AA_Init(int x0, int x1) {
   p->yRow = AA_NO_FINE_ROW;
   p->PixMin = AA_MAX_COLUMNS;
   p->PixMax = -1;
-  p->NumSubRows = 0;
   p->Merged = 0;
+  p->OneEach = 0;
+  memset(&p->OneEach, 1, (size_t)Factor);
   p->ClipRectHR.x0 = (I16)(x0 * Factor);
   p->ClipRectHR.x1 = (I16)(x1 * Factor + Factor - 1);
   p->ClipRectHR.y0 = (I16)(pClip->y0 * Factor);
@@ -127,6 +135,8 @@ int GUI_AA_Init(int x0, int x1) {
   if (x1 < x0) {
     p->ClipRectHR.x1 = (I16)(p->ClipRectHR.x0 - 1);
   }
+  p->FineX0 = p->ClipRectHR.x0;
+  p->FineXMax = p->ClipRectHR.x1 - p->ClipRectHR.x0;
   p->pLCD_HLPrev = GUI_Context.pLCD_HL;
   p->pClipRect_HLPrev = GUI_Context.pClipRect_HL;
   GUI_Context.pLCD_HL = &_HL_APIList;
@@ -181,9 +191,10 @@ static void _DrawHLineNewRow(int x0, int y, int x1) {
 
 static void _PutSpan(unsigned Sub, int x0, int x1) {
   AA_ENGINE* p = &_Engine;
-  const GUI_RECT* pClip = &p->ClipRectHR;
-  x0 = x0 < pClip->x0 ? 0 : x0 - pClip->x0;
-  x1 = x1 > pClip->x1 ? pClip->x1 - pClip->x0 : x1 - pClip->x0;
+  x0 -= p->FineX0;
+  x1 -= p->FineX0;
+  x0 = x0 < 0 ? 0 : x0;
+  x1 = x1 > p->FineXMax ? p->FineXMax : x1;
   if (x1 < x0) {
     return;
   }
@@ -195,7 +206,6 @@ static void _PutSpan(unsigned Sub, int x0, int x1) {
   p->aaSpan[Sub][0].x0 = x0;
   p->aaSpan[Sub][0].x1 = x1;
   p->aNumSpans[Sub] = 1;
-  p->NumSubRows++;
   _CountSpan(x0, x1);
 }
 
@@ -278,8 +288,8 @@ static void _FlushRow(void) {
   if (p->Merged) {
     _CountAfresh();
   }
-  int Single = !p->Merged && p->NumSubRows == p->Factor;
   int PixMin = p->PixMin, PixMax = p->PixMax;
+  int Wide = !p->Merged && PixMax - PixMin >= AA_MIN_FULL_RUN && _HasSpanInEveryFineRow();
   int y = p->yTop + p->Row;
   for (int Sub = 0; Sub < GUI_AA_MAX_FACTOR; Sub++) {
     p->aNumSpans[Sub] = 0; /* all of them: one store; the spans stay readable below */
@@ -288,16 +298,23 @@ static void _FlushRow(void) {
   p->yRow = AA_NO_FINE_ROW;
   p->PixMin = AA_MAX_COLUMNS;
   p->PixMax = -1;
-  p->NumSubRows = 0;
   p->Merged = 0;
   if (PixMax < 0) {
     return;
   }
-  if (Single && PixMax - PixMin >= AA_MIN_FULL_RUN) {
+  if (Wide) {
     _OutputWithFullRun(PixMin, PixMax, y);
   } else {
     _OutputCounts(PixMin, PixMax, y);
   }
+}
+
+/* Read as one word, the span counts of a row without second spans are those of OneEach
+ * when every fine row has its span. */
+static int _HasSpanInEveryFineRow(void) {
+  unsigned long long NumSpans;
+  memcpy(&NumSpans, _Engine.aNumSpans, sizeof(NumSpans));
+  return NumSpans == _Engine.OneEach;
 }
 
 /* A fine row got a second span: the row's counts are made again from its merged spans. */
