@@ -78,7 +78,6 @@ static int _HasSpanInEveryFineRow(void);
 static inline void _CountSpan(int x0, int x1);
 static void _OutputWithFullRun(int PixMin, int PixMax, int y) __attribute__((noinline));
 static inline void _OutputCounts(int PixLo, int PixHi, int y) __attribute__((always_inline));
-static inline void _ClearInside(I16* pDelta, int At, int Lo, int Hi);
 static void _Count(int PixLo, int PixHi, int Run, U8* pIntens);
 static void _MakeTable(int Factor);
 static int _FloorDiv(int a, int b);
@@ -354,43 +353,28 @@ static void _CountSpan(int x0, int x1) {
 }
 
 /* A wide row whose fine rows have one span each: the pixels that every span covers whole
- * are filled with the mixed ends in one call. Their count is full, so the pixels right of them
- * count on from there; only the differences that lie inside them are cleared. */
+ * are filled with the mixed ends in one call. Their count is full, so the pixels right of
+ * them count on from there, and the differences inside them are never summed. */
 static void _OutputWithFullRun(int PixMin, int PixMax, int y) {
   AA_ENGINE* p = &_Engine;
   unsigned Factor = (unsigned)p->Factor;
-  int FullLo = PixMin, FullHi = PixMax;
-  for (unsigned Sub = 0; Sub < Factor; Sub++) {
-    const AA_SPAN* pSpan = &p->aaSpan[Sub][0];
-    int FirstFull = (int)((unsigned)(pSpan->x0 + (int)Factor - 1) / Factor);
-    int LastFull = (int)((unsigned)(pSpan->x1 + 1) / Factor) - 1;
-    FullLo = FirstFull > FullLo ? FirstFull : FullLo;
-    FullHi = LastFull < FullHi ? LastFull : FullHi;
+  int StartMax = p->aaSpan[0][0].x0, EndMin = p->aaSpan[0][0].x1;
+  for (unsigned Sub = 1; Sub < Factor; Sub++) {
+    StartMax = p->aaSpan[Sub][0].x0 > StartMax ? p->aaSpan[Sub][0].x0 : StartMax;
+    EndMin = p->aaSpan[Sub][0].x1 < EndMin ? p->aaSpan[Sub][0].x1 : EndMin;
   }
+  int FullLo = (int)(((unsigned)StartMax + Factor - 1) / Factor);
+  int FullHi = (int)(((unsigned)EndMin + 1) / Factor) - 1;
   if (FullHi - FullLo + 1 < AA_MIN_FULL_RUN) {
     _OutputCounts(PixMin, PixMax, y);
     return;
   }
-  I16* pDelta = p->aDelta;
-  for (unsigned Sub = 0; Sub < Factor; Sub++) {
-    int Lo = (int)((unsigned)p->aaSpan[Sub][0].x0 / Factor);
-    int Hi = (int)((unsigned)p->aaSpan[Sub][0].x1 / Factor);
-    _ClearInside(pDelta, Lo, FullLo, FullHi);
-    _ClearInside(pDelta, Lo + 1, FullLo, FullHi);
-    _ClearInside(pDelta, Hi, FullLo, FullHi);
-    _ClearInside(pDelta, Hi + 1, FullLo, FullHi);
-  }
   _Count(PixMin, FullLo - 1, 0, p->aIntens);
   _Count(FullHi + 1, PixMax, (int)(Factor * Factor), p->aIntens + FullLo - PixMin);
-  pDelta[PixMax + 1] = 0;
+  memset(&p->aDelta[FullLo], 0, (size_t)(FullHi - FullLo + 1) * sizeof(p->aDelta[0]));
+  p->aDelta[PixMax + 1] = 0;
   LCD_SetRowAA(p->x0 + PixMin, y, p->aIntens, FullLo - PixMin, FullHi - FullLo + 1,
                PixMax - FullHi);
-}
-
-static void _ClearInside(I16* pDelta, int At, int Lo, int Hi) {
-  if ((unsigned)(At - Lo) <= (unsigned)(Hi - Lo)) {
-    pDelta[At] = 0;
-  }
 }
 
 /* Counts PixLo..PixHi, never empty, and mixes them. */
