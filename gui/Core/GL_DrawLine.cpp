@@ -297,9 +297,9 @@ static int _NumLeading(I64 v, I64 Step, int NumRows) {
 
 /* Rows k .. k + NumRows - 1 of the limits, from ceil(L) to ceil(R) - 1: the rounding is
  * folded into the start values, so a row costs two shifts. The distance of the limits is
- * linear, so when it is at least one pixel in the first and the last row, no row of the
- * run is empty and the test can go; when both limits are of the band or both of the slab,
- * the distance is constant and one limit gives the other. */
+ * linear, so when the right one lies at or after the left one in the first and the last
+ * row, no row of the run is empty and the test can go; when both limits are of the band or both of
+ * the slab, the distance is constant and one limit gives the other. */
 static void _DrawRun(int y, int NumRows, const GL_EDGE* pL, const GL_EDGE* pR, int k) {
   void (*pfDrawHLine)(int x0, int y, int x1) = GUI_Context.pLCD_HL->pfDrawHLine;
   I64 LStep = pL->Step, RStep = pR->Step;

@@ -63,6 +63,8 @@ static void _SelectForeground(const tLCDDEV_APIList* pDevice, unsigned FgIndex);
 static void _MixRowOfDisplay(int x0, int y, const U8* paIntens, int NumPixels, unsigned FgIndex);
 static inline void _MixPixelsOfDisplay(LCD_PIXELINDEX* pRow, const U8* paIntens, int NumPixels,
                                        unsigned FgIndex) __attribute__((always_inline));
+static inline int _IsDirect(int x0, int y, int NumPixels);
+static inline unsigned _SelectMixes(void);
 static unsigned _GetFgIndex(U8 DrawMode);
 static inline LCD_PIXELINDEX _GetMix(LCDAA_MIX* pMix, unsigned Intens);
 
@@ -172,45 +174,37 @@ void LCD_SetPixelsAA(int x0, int y, const U8* paIntens, int NumPixels) {
   }
 }
 
-/* Rows of the antialiasing engine come one after the other in one colour and draw mode: on
- * the display, with the mixes of that foreground at hand, a row inside the clipping
- * rectangle is mixed at once, without the choices and the clipping of LCD_SetPixelsAA. */
+/* The engine's rows come one after the other in one colour and mostly lie inside the
+ * clipping rectangle on the display in normal mode: such a row is mixed at once, without
+ * the clipping of LCD_SetPixelsAA. The first row of a new colour, and any other row, goes
+ * through LCD_SetPixelsAA, which makes the colour's mixes, so that this path calls nothing
+ * but the mixer of the display. */
 void LCD_MixRowAA(int x0, int y, const U8* paIntens, int NumPixels) {
-  const LCD_RECT* pClip = &GUI_Context.ClipRect;
-  if (GUI__pDeviceAPI != &LCD_L0_APIList || _Cache.pDevice != &LCD_L0_APIList ||
-      (GUI_Context.DrawMode & (LCD_DRAWMODE_XOR | LCD_DRAWMODE_REV)) ||
-      GUI_Context.LCD.aColorIndex16[1] != _Cache.FgIndex || y < pClip->y0 || y > pClip->y1 ||
-      x0 < pClip->x0 || x0 + NumPixels - 1 > pClip->x1) {
+  unsigned FgIndex = GUI_Context.LCD.aColorIndex16[1];
+  if (!_IsDirect(x0, y, NumPixels) || (GUI_Context.DrawMode & LCD_DRAWMODE_REV) ||
+      _Cache.pDevice != &LCD_L0_APIList || FgIndex != _Cache.FgIndex) {
     LCD_SetPixelsAA(x0, y, paIntens, NumPixels);
     return;
   }
-  _MixRowOfDisplay(x0, y, paIntens, NumPixels, _Cache.FgIndex);
+  _MixRowOfDisplay(x0, y, paIntens, NumPixels, FgIndex);
 }
 
-/* On the display in normal or reverse mode, with the whole row inside the clipping
- * rectangle, the row is looked up and its change reported once for all three parts;
- * otherwise each part goes its own way. */
+/* Inside the clipping rectangle on the display, the row is looked up and its change
+ * reported once for all three parts; otherwise each part goes its own way. */
 void LCD_SetRowAA(int x0, int y, const U8* paIntens, int NumLeft, int NumFull, int NumRight) {
-  const LCD_RECT* pClip = &GUI_Context.ClipRect;
-  const tLCDDEV_APIList* pDevice = GUI__pDeviceAPI;
-  U8 DrawMode = GUI_Context.DrawMode;
   int xFull = x0 + NumLeft, xRight = xFull + NumFull;
-  if (pDevice == &LCD_L0_APIList && !(DrawMode & LCD_DRAWMODE_XOR) && y >= pClip->y0 &&
-      y <= pClip->y1 && x0 >= pClip->x0 && xRight + NumRight - 1 <= pClip->x1) {
-    unsigned FgIndex = _GetFgIndex(DrawMode);
-    if (pDevice != _Cache.pDevice || FgIndex != _Cache.FgIndex) {
-      _SelectForeground(pDevice, FgIndex);
-    }
-    LCD_PIXELINDEX* pRow = LCD_L0_GetpRow(x0, y);
-    _MixPixelsOfDisplay(pRow, paIntens, NumLeft, FgIndex);
-    LCD_L0_FillRow(pRow + NumLeft, FgIndex, NumFull);
-    _MixPixelsOfDisplay(pRow + NumLeft + NumFull, paIntens + NumLeft, NumRight, FgIndex);
-    LCD_L0_RowChanged();
+  if (!_IsDirect(x0, y, NumLeft + NumFull + NumRight)) {
+    LCD_SetPixelsAA(x0, y, paIntens, NumLeft);
+    LCD_DrawHLine(xFull, y, xRight - 1);
+    LCD_SetPixelsAA(xRight, y, paIntens + NumLeft, NumRight);
     return;
   }
-  LCD_SetPixelsAA(x0, y, paIntens, NumLeft);
-  LCD_DrawHLine(xFull, y, xRight - 1);
-  LCD_SetPixelsAA(xRight, y, paIntens + NumLeft, NumRight);
+  unsigned FgIndex = _SelectMixes();
+  LCD_PIXELINDEX* pRow = LCD_L0_GetpRow(x0, y);
+  _MixPixelsOfDisplay(pRow, paIntens, NumLeft, FgIndex);
+  LCD_L0_FillRow(pRow + NumLeft, FgIndex, NumFull);
+  _MixPixelsOfDisplay(pRow + NumLeft + NumFull, paIntens + NumLeft, NumRight, FgIndex);
+  LCD_L0_RowChanged();
 }
 
 /*********************************************************************
@@ -265,6 +259,23 @@ static inline void _MixPixelsOfDisplay(LCD_PIXELINDEX* pRow, const U8* paIntens,
     pRow[i] = _GetMix(pMix, Intens);
   }
   _Cache.pLast = pMix;
+}
+
+/* A row the display's rows can take as it is: on the display, not in XOR mode, inside the
+ * clipping rectangle. */
+static int _IsDirect(int x0, int y, int NumPixels) {
+  const LCD_RECT* pClip = &GUI_Context.ClipRect;
+  return GUI__pDeviceAPI == &LCD_L0_APIList && !(GUI_Context.DrawMode & LCD_DRAWMODE_XOR) &&
+         y >= pClip->y0 && y <= pClip->y1 && x0 >= pClip->x0 && x0 + NumPixels - 1 <= pClip->x1;
+}
+
+/* The display's foreground index, its mixes at hand. */
+static unsigned _SelectMixes(void) {
+  unsigned FgIndex = _GetFgIndex(GUI_Context.DrawMode);
+  if (_Cache.pDevice != &LCD_L0_APIList || FgIndex != _Cache.FgIndex) {
+    _SelectForeground(&LCD_L0_APIList, FgIndex);
+  }
+  return FgIndex;
 }
 
 /* Reverse mode paints in the background colour. */

@@ -142,20 +142,20 @@ TEST_F(Mix, RowMatchesPixels) {
 }
 
 // The engine's row functions must give what the plain row function gives for the same
-// pixels: in every draw mode, wherever the clipping rectangle cuts the row, and whether or
-// not the mixes of the colour were made by an earlier row. Row 11 gets the engine's
+// pixels: in every draw mode, wherever the clipping rectangle cuts the row, and whether the
+// mixes at hand are those of the row's colour or of another one. Row 11 gets the engine's
 // function, row 12 the plain one.
 TEST_F(Mix, EngineRowsMatchThePlainRow) {
   const U8 aIntens[] = {3, 9, 14, 1, 15, 7}; // with a full run: three left, three right
   struct Case {
     int DrawMode;
     GUI_RECT Clip;
-    bool PlainFirst; /* the plain row makes the mixes first */
+    LCD_COLOR Before; /* the colour whose mixes are at hand */
   } const aCase[] = {
-      {GUI_DM_NORMAL, {0, 0, 319, 239}, true},  {GUI_DM_NORMAL, {0, 0, 319, 239}, false},
-      {GUI_DM_REV, {0, 0, 319, 239}, true},     {GUI_DM_XOR, {0, 0, 319, 239}, true},
-      {GUI_DM_NORMAL, {12, 0, 319, 239}, true}, {GUI_DM_NORMAL, {0, 0, 22, 239}, true},
-      {GUI_DM_NORMAL, {0, 0, 319, 10}, true},   {GUI_DM_XOR, {13, 0, 26, 239}, true},
+      {GUI_DM_NORMAL, {0, 0, 319, 239}, GUI_RED},  {GUI_DM_NORMAL, {0, 0, 319, 239}, GUI_GREEN},
+      {GUI_DM_REV, {0, 0, 319, 239}, GUI_RED},     {GUI_DM_XOR, {0, 0, 319, 239}, GUI_RED},
+      {GUI_DM_NORMAL, {12, 0, 319, 239}, GUI_RED}, {GUI_DM_NORMAL, {0, 0, 22, 239}, GUI_RED},
+      {GUI_DM_NORMAL, {0, 0, 319, 10}, GUI_RED},   {GUI_DM_XOR, {13, 0, 26, 239}, GUI_RED},
   };
   const GUI_RECT Saved = GUI_Context.ClipRect;
   for (int FullRun = 0; FullRun < 2; FullRun++) {
@@ -165,23 +165,19 @@ TEST_F(Mix, EngineRowsMatchThePlainRow) {
       GUI_Clear();
       GUI_SetColor(GUI_BLUE);
       GUI_FillRect(10, 11, 29, 12);
-      GUI_SetColor(c.PlainFirst ? GUI_RED : GUI_GREEN);
-      LCD_SetPixelsAA(0, 0, aIntens, 6); /* the mixes of one colour */
+      GUI_SetColor(c.Before);
+      LCD_SetPixelsAA(0, 0, aIntens, 6);
       GUI_SetColor(GUI_RED);
       GUI_SetDrawMode(c.DrawMode);
       GUI_Context.ClipRect = c.Clip;
-      for (int Pass = 0; Pass < 2; Pass++) {
-        if ((Pass == 0) != c.PlainFirst && FullRun) {
-          LCD_SetRowAA(10, 11, aIntens, 3, 8, 3);
-        } else if ((Pass == 0) != c.PlainFirst) {
-          LCD_MixRowAA(10, 11, aIntens, 6);
-        } else if (FullRun) {
-          LCD_SetPixelsAA(10, 12, aIntens, 3);
-          LCD_DrawHLine(13, 12, 20);
-          LCD_SetPixelsAA(21, 12, aIntens + 3, 3);
-        } else {
-          LCD_SetPixelsAA(10, 12, aIntens, 6);
-        }
+      if (FullRun) {
+        LCD_SetRowAA(10, 11, aIntens, 3, 8, 3);
+        LCD_SetPixelsAA(10, 12, aIntens, 3);
+        LCD_DrawHLine(13, 12, 20);
+        LCD_SetPixelsAA(21, 12, aIntens + 3, 3);
+      } else {
+        LCD_MixRowAA(10, 11, aIntens, 6);
+        LCD_SetPixelsAA(10, 12, aIntens, 6);
       }
       GUI_Context.ClipRect = Saved;
       GUI_SetDrawMode(GUI_DM_NORMAL);
@@ -189,7 +185,7 @@ TEST_F(Mix, EngineRowsMatchThePlainRow) {
         EXPECT_EQ(HARNESS_GetIndex(x, 11), HARNESS_GetIndex(x, 12))
             << "x " << x << (FullRun ? " with" : " without") << " full run, mode " << c.DrawMode
             << ", clip " << c.Clip.x0 << ".." << c.Clip.x1 << " to row " << c.Clip.y1
-            << (c.PlainFirst ? "" : ", mixes of another colour");
+            << (c.Before == GUI_RED ? "" : ", mixes of another colour");
       }
     }
   }
