@@ -354,7 +354,9 @@ static void _CountSpan(int x0, int x1) {
 
 /* A wide row whose fine rows have one span each: the pixels that every span covers whole
  * are filled with the mixed ends in one call. Their count is full, so the pixels right of
- * them count on from there, and the differences inside them are never summed. */
+ * them count on from there, and the differences inside them are never summed. Only the
+ * first of those can differ from zero: a span adds something inside them only where it
+ * begins, and it begins at or left of the first. */
 static void _OutputWithFullRun(int PixMin, int PixMax, int y) {
   AA_ENGINE* p = &_Engine;
   unsigned Factor = (unsigned)p->Factor;
@@ -371,7 +373,7 @@ static void _OutputWithFullRun(int PixMin, int PixMax, int y) {
   }
   _Count(PixMin, FullLo - 1, 0, p->aIntens);
   _Count(FullHi + 1, PixMax, (int)(Factor * Factor), p->aIntens + FullLo - PixMin);
-  memset(&p->aDelta[FullLo], 0, (size_t)(FullHi - FullLo + 1) * sizeof(p->aDelta[0]));
+  p->aDelta[FullLo] = 0;
   p->aDelta[PixMax + 1] = 0;
   LCD_SetRowAA(p->x0 + PixMin, y, p->aIntens, FullLo - PixMin, FullHi - FullLo + 1,
                PixMax - FullHi);
