@@ -345,11 +345,13 @@ static void _CountSpan(int x0, int x1) {
     pDelta[Lo + 1] = (I16)(pDelta[Lo + 1] - n);
     return;
   }
-  int Left = (Lo + 1) * Factor - x0, Right = x1 - Hi * Factor + 1;
-  pDelta[Lo] = (I16)(pDelta[Lo] + Left);
-  pDelta[Lo + 1] = (I16)(pDelta[Lo + 1] + Factor - Left);
-  pDelta[Hi] = (I16)(pDelta[Hi] + Right - Factor);
-  pDelta[Hi + 1] = (I16)(pDelta[Hi + 1] - Right);
+  /* The subpixels of the end pixels that the span leaves uncovered. */
+  int Before = (int)((unsigned)x0 % (unsigned)Factor);
+  int After = Factor - 1 - (int)((unsigned)x1 % (unsigned)Factor);
+  pDelta[Lo] = (I16)(pDelta[Lo] + (Factor - Before));
+  pDelta[Lo + 1] = (I16)(pDelta[Lo + 1] + Before);
+  pDelta[Hi] = (I16)(pDelta[Hi] - After);
+  pDelta[Hi + 1] = (I16)(pDelta[Hi + 1] - (Factor - After));
 }
 
 /* A wide row whose fine rows have one span each: the pixels that every span covers whole
