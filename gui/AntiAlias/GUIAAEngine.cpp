@@ -53,9 +53,9 @@ typedef struct {
   unsigned long long OneEach; /* aNumSpans, read as a word, when each fine row has one span */
   int TableFactor;
   U8 aCov2Intens[AA_MAX_COVERAGE + 1];
-  U8 aNumSpans[GUI_AA_MAX_FACTOR]; /* as many as a word has bytes */
-  AA_SPAN aaSpan[GUI_AA_MAX_FACTOR][AA_MAX_SPANS];
-  I16 aDelta[AA_MAX_COLUMNS + 2]; /* a pixel's count less its left neighbour's */
+  U8 aNumSpans[GUI_AA_MAX_FACTOR];                 /* as many as a word has bytes */
+  AA_SPAN aaSpan[AA_MAX_SPANS][GUI_AA_MAX_FACTOR]; /* span i of each fine row side by side */
+  I16 aDelta[AA_MAX_COLUMNS + 2];                  /* a pixel's count less its left neighbour's */
   U8 aIntens[AA_MAX_COLUMNS];
 } AA_ENGINE;
 
@@ -71,7 +71,7 @@ static void _DrawPixel(int x, int y);
 static void _DrawHLineNewRow(int x0, int y, int x1) __attribute__((noinline));
 static inline void _PutSpan(unsigned Sub, int x0, int x1);
 static int _StartRow(int y);
-static void _AddSpan(AA_SPAN* paSpan, U8* pNumSpans, int x0, int x1) __attribute__((noinline));
+static void _AddSpan(unsigned Sub, int x0, int x1) __attribute__((noinline));
 static void _FlushRow(void);
 static void _CountAfresh(void) __attribute__((noinline));
 static int _HasSpanInEveryFineRow(void);
@@ -199,11 +199,11 @@ static void _PutSpan(unsigned Sub, int x0, int x1) {
   }
   if (p->aNumSpans[Sub]) {
     p->Merged = 1;
-    _AddSpan(p->aaSpan[Sub], &p->aNumSpans[Sub], x0, x1);
+    _AddSpan(Sub, x0, x1);
     return;
   }
-  p->aaSpan[Sub][0].x0 = x0;
-  p->aaSpan[Sub][0].x1 = x1;
+  p->aaSpan[0][Sub].x0 = x0;
+  p->aaSpan[0][Sub].x1 = x1;
   p->aNumSpans[Sub] = 1;
   _CountSpan(x0, x1);
 }
@@ -227,34 +227,35 @@ static void _DrawPixel(int x, int y) {
 }
 
 /* Keeps the spans sorted and apart: a span that touches or overlaps others absorbs them. */
-static void _AddSpan(AA_SPAN* paSpan, U8* pNumSpans, int x0, int x1) {
-  int n = *pNumSpans;
+static void _AddSpan(unsigned Sub, int x0, int x1) {
+  AA_SPAN(*aaSpan)[GUI_AA_MAX_FACTOR] = _Engine.aaSpan;
+  int n = _Engine.aNumSpans[Sub];
   int i = 0;
-  while (i < n && paSpan[i].x1 + 1 < x0) {
+  while (i < n && aaSpan[i][Sub].x1 + 1 < x0) {
     i++;
   }
   int j = i;
-  while (j < n && paSpan[j].x0 <= x1 + 1) {
-    if (paSpan[j].x0 < x0) {
-      x0 = paSpan[j].x0;
+  while (j < n && aaSpan[j][Sub].x0 <= x1 + 1) {
+    if (aaSpan[j][Sub].x0 < x0) {
+      x0 = aaSpan[j][Sub].x0;
     }
-    if (paSpan[j].x1 > x1) {
-      x1 = paSpan[j].x1;
+    if (aaSpan[j][Sub].x1 > x1) {
+      x1 = aaSpan[j][Sub].x1;
     }
     j++;
   }
   if (j > i) {
-    paSpan[i].x0 = x0;
-    paSpan[i].x1 = x1;
+    aaSpan[i][Sub].x0 = x0;
+    aaSpan[i][Sub].x1 = x1;
     for (int k = j; k < n; k++) {
-      paSpan[i + 1 + k - j] = paSpan[k];
+      aaSpan[i + 1 + k - j][Sub] = aaSpan[k][Sub];
     }
-    *pNumSpans = (U8)(n - (j - i - 1));
+    _Engine.aNumSpans[Sub] = (U8)(n - (j - i - 1));
     return;
   }
   if (n == AA_MAX_SPANS) {
     /* No room: the new span joins its right neighbour, or the last span. */
-    AA_SPAN* pJoin = &paSpan[i < n ? i : n - 1];
+    AA_SPAN* pJoin = &aaSpan[i < n ? i : n - 1][Sub];
     if (x0 < pJoin->x0) {
       pJoin->x0 = x0;
     }
@@ -264,11 +265,11 @@ static void _AddSpan(AA_SPAN* paSpan, U8* pNumSpans, int x0, int x1) {
     return;
   }
   for (int k = n; k > i; k--) {
-    paSpan[k] = paSpan[k - 1];
+    aaSpan[k][Sub] = aaSpan[k - 1][Sub];
   }
-  paSpan[i].x0 = x0;
-  paSpan[i].x1 = x1;
-  *pNumSpans = (U8)(n + 1);
+  aaSpan[i][Sub].x0 = x0;
+  aaSpan[i][Sub].x1 = x1;
+  _Engine.aNumSpans[Sub] = (U8)(n + 1);
 }
 
 /*
@@ -324,7 +325,7 @@ static void _CountAfresh(void) {
   }
   for (int Sub = 0; Sub < p->Factor; Sub++) {
     for (int i = 0; i < p->aNumSpans[Sub]; i++) {
-      _CountSpan(p->aaSpan[Sub][i].x0, p->aaSpan[Sub][i].x1);
+      _CountSpan(p->aaSpan[i][Sub].x0, p->aaSpan[i][Sub].x1);
     }
   }
 }
@@ -364,8 +365,8 @@ static void _OutputWithFullRun(int PixMin, int PixMax, int y) {
   unsigned Factor = (unsigned)p->Factor;
   int StartMax = p->aaSpan[0][0].x0, EndMin = p->aaSpan[0][0].x1;
   for (unsigned Sub = 1; Sub < Factor; Sub++) {
-    StartMax = p->aaSpan[Sub][0].x0 > StartMax ? p->aaSpan[Sub][0].x0 : StartMax;
-    EndMin = p->aaSpan[Sub][0].x1 < EndMin ? p->aaSpan[Sub][0].x1 : EndMin;
+    StartMax = p->aaSpan[0][Sub].x0 > StartMax ? p->aaSpan[0][Sub].x0 : StartMax;
+    EndMin = p->aaSpan[0][Sub].x1 < EndMin ? p->aaSpan[0][Sub].x1 : EndMin;
   }
   int FullLo = (int)(((unsigned)StartMax + Factor - 1) / Factor);
   int FullHi = (int)(((unsigned)EndMin + 1) / Factor) - 1;
