@@ -70,7 +70,6 @@ static void _DrawHLine(int x0, int y, int x1);
 static void _DrawPixel(int x, int y);
 static void _DrawHLineNewRow(int x0, int y, int x1) __attribute__((noinline));
 static inline void _PutSpan(unsigned Sub, int x0, int x1);
-static int _StartRow(int y);
 static void _AddSpan(unsigned Sub, int x0, int x1) __attribute__((noinline));
 static void _FlushRow(void);
 static void _CountAfresh(void) __attribute__((noinline));
@@ -181,11 +180,20 @@ static void _DrawHLine(int x0, int y, int x1) {
   _PutSpan(Sub, x0, x1);
 }
 
-/* Kept apart from the spans of the row being gathered, so that their path needs no frame. */
+/* A span of another pixel row: the gathered row goes out first. Kept apart from the spans
+ * of the row being gathered, so that their path needs no frame. */
 static void _DrawHLineNewRow(int x0, int y, int x1) {
-  if (_StartRow(y)) {
-    _PutSpan((unsigned)(y - _Engine.yRow), x0, x1);
+  AA_ENGINE* p = &_Engine;
+  const GUI_RECT* pClip = &p->ClipRectHR;
+  if (y < pClip->y0 || y > pClip->y1) {
+    return;
   }
+  _FlushRow();
+  unsigned yRel = (unsigned)(y - pClip->y0);
+  unsigned Sub = yRel % (unsigned)p->Factor;
+  p->Row = (int)(yRel / (unsigned)p->Factor);
+  p->yRow = y - (int)Sub;
+  _PutSpan(Sub, x0, x1);
 }
 
 static void _PutSpan(unsigned Sub, int x0, int x1) {
@@ -206,20 +214,6 @@ static void _PutSpan(unsigned Sub, int x0, int x1) {
   p->aaSpan[0][Sub].x1 = x1;
   p->aNumSpans[Sub] = 1;
   _CountSpan(x0, x1);
-}
-
-/* A span of another pixel row: the gathered row goes out first. 0 for rows outside. */
-static int _StartRow(int y) {
-  AA_ENGINE* p = &_Engine;
-  const GUI_RECT* pClip = &p->ClipRectHR;
-  if (y < pClip->y0 || y > pClip->y1) {
-    return 0;
-  }
-  _FlushRow();
-  unsigned yRel = (unsigned)(y - pClip->y0);
-  p->Row = (int)(yRel / (unsigned)p->Factor);
-  p->yRow = pClip->y0 + p->Row * p->Factor;
-  return 1;
 }
 
 static void _DrawPixel(int x, int y) {
