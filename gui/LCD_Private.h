@@ -107,14 +107,11 @@ void LCD_L0_XorPixel(int x, int y);
 /* The display's device table, entry 0 of LCD_aAPI. */
 extern const tLCDDEV_APIList LCD_L0_APIList;
 
-/* Rows of the display for the antialiased mixer (LCD_FrameBufferRow): the address of pixel
- * (x, y), inside the picture, and its row's pixels follow it; after changing them the mixer
- * reports the change once. LCD_L0_FillRow (of the frame buffer) sets NumPixels of them from
+/* Rows of the display for the antialiased mixer (LCD_L0_GetpRow and LCD_L0_RowChanged are
+ * inline in Driver/LCD_FrameBuffer.h): LCD_L0_FillRow sets NumPixels pixels of a row from
  * pRow to one index, a machine word at a time. Only for the display's own table,
  * LCD_L0_APIList. */
-LCD_PIXELINDEX* LCD_L0_GetpRow(int x, int y);
 void LCD_L0_FillRow(LCD_PIXELINDEX* pRow, unsigned Index, int NumPixels);
-void LCD_L0_RowChanged(void);
 
 #if GUI_SUPPORT_MEMDEV
 /* The memory devices of the display's format (GUI_MemDev), named by the display's table. */

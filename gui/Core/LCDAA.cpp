@@ -8,6 +8,7 @@
  * colour over one background needs at most fifteen conversions however many pixels it has.
  */
 
+#include "Driver/LCD_FrameBuffer.h"
 #include "GUI_Private.h"
 
 /*********************************************************************

@@ -47,6 +47,19 @@ extern LCD_COLOR LCD_FB_aLUT[LCD_FB_LUT_SIZE];
 void LCD_FB_SetInitResult(int Result); /* 0 or an LCD_ERR_ code; stays until changed */
 int LCD_FB_CheckGuards(void);          /* 1 while every guard word is intact */
 
+/* Rows of the display for the antialiased mixer: the address of pixel (x, y), inside the
+ * picture, and its row's pixels follow it; after changing them the mixer reports the change
+ * once. An antialiased line's row has two or three pixels, so two calls a row cost about as
+ * much as mixing them; inline, the mixer sees this device's layout, which it may: the
+ * display of every configuration is this frame buffer. */
+static inline LCD_PIXELINDEX* LCD_L0_GetpRow(int x, int y) {
+  return &LCD_FrameBuffer.aPixel[y][x];
+}
+
+static inline void LCD_L0_RowChanged(void) {
+  LCD_FB_ChangeCount = LCD_FB_ChangeCount + 1;
+}
+
 /* The board's controller start routine of configuration A: on this device it sets up the
  * guard words and reports the result set by LCD_FB_SetInitResult. */
 int ili9320_Initializtion(void);
