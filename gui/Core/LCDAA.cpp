@@ -8,6 +8,8 @@
  * colour over one background needs at most fifteen conversions however many pixels it has.
  */
 
+#include <stddef.h>
+
 #include "Driver/LCD_FrameBuffer.h"
 #include "GUI_Private.h"
 
@@ -17,9 +19,10 @@
  */
 #define LCDAA_INTENS_FULL 15
 #define LCDAA_INTENS_HALF 8
-#define LCDAA_NO_INDEX 0xFFFFFFFFu
-#define LCDAA_NUM_BACKGROUNDS 64 /* a power of 2 */
-#define LCDAA_HASH_SHIFT 26      /* 32 - log2(LCDAA_NUM_BACKGROUNDS) */
+#define LCDAA_NUM_INTENS 16
+#define LCDAA_NO_INDEX 0xFFFFFFFFu /* no index of the display: more than 16 bits */
+#define LCDAA_NUM_BACKGROUNDS 64   /* a power of 2 */
+#define LCDAA_HASH_SHIFT 26        /* 32 - log2(LCDAA_NUM_BACKGROUNDS) */
 #define LCDAA_HASH_MUL 0x9E3779B1u
 
 #define RETURN_IF_Y_OUT()                                                                          \
@@ -33,23 +36,25 @@
  *
  *       Types
  */
-/* The mixes of the foreground over one background index. */
+/* The mixes of the foreground over one background index, LCDAA_NO_INDEX until made. Those
+ * at 0 and 15 are the two indices themselves: a row then looks every pixel up alike, and a
+ * mix not yet made costs the same load and test as one whose validity were kept apart. */
 typedef struct {
   unsigned BkIndex;
   LCD_COLOR BkColor;
-  U16 ValidMask; /* bit i: aIndex[i] holds the mix at intensity i */
-  LCD_PIXELINDEX aIndex[LCDAA_INTENS_FULL];
+  U32 aIndex[LCDAA_NUM_INTENS];
 } LCDAA_MIX;
 
 /* The mixes of one foreground index on one device over the backgrounds met lately, one
  * entry per hash of the background index: where shapes cross or touch, pixels alternate
  * between the plain background and earlier mixes. The colours of a device's indices are
  * fixed, so the mixes stay valid from call to call. Crossing antialiased lines meet a few
- * dozen backgrounds (the mixes of each other's edges); 64 entries (2.5 KB) keep most of
+ * dozen backgrounds (the mixes of each other's edges); 64 entries (4.5 KB) keep most of
  * them, where 16 lost every third one to a collision. */
 typedef struct {
   const tLCDDEV_APIList* pDevice;
   unsigned FgIndex;
+  unsigned DisplayFgIndex; /* FgIndex while pDevice is the display, else LCDAA_NO_INDEX */
   LCD_COLOR FgColor;
   LCDAA_MIX aMix[LCDAA_NUM_BACKGROUNDS];
   LCDAA_MIX* pLast; /* the entry used last: the next row most likely starts over it */
@@ -59,21 +64,26 @@ typedef struct {
  *
  *       Static prototypes
  */
+static inline LCDAA_MIX* _HashBackground(unsigned BkIndex);
 static LCDAA_MIX* _SelectBackground(const tLCDDEV_APIList* pDevice, unsigned BkIndex);
 static void _SelectForeground(const tLCDDEV_APIList* pDevice, unsigned FgIndex);
-static void _MixRowOfDisplay(int x0, int y, const U8* paIntens, int NumPixels, unsigned FgIndex);
-static inline void _MixPixelsOfDisplay(LCD_PIXELINDEX* pRow, const U8* paIntens, int NumPixels,
-                                       unsigned FgIndex) __attribute__((always_inline));
-static inline int _IsDirect(int x0, int y, int NumPixels);
+static void _MixRowOfDisplay(int x0, int y, const U8* paIntens, int NumPixels);
+static inline void _MixPixelsOfDisplay(LCD_PIXELINDEX* pRow, const U8* paIntens, int NumPixels)
+    __attribute__((always_inline));
+static void _MixPixelsLearning(LCD_PIXELINDEX* pRow, const U8* paIntens, int NumPixels)
+    __attribute__((noinline));
+static inline int _IsDirect(int x0, int y, int NumPixels, U8 ModesNotDirect);
 static inline unsigned _SelectMixes(void);
 static unsigned _GetFgIndex(U8 DrawMode);
-static inline LCD_PIXELINDEX _GetMix(LCDAA_MIX* pMix, unsigned Intens);
+static inline U32 _GetMix(LCDAA_MIX* pMix, unsigned Intens);
+static U32 _MakeMix(LCDAA_MIX* pMix, unsigned Intens);
 
 /*********************************************************************
  *
  *       Static data
  */
-static LCDAA_MIX_CACHE _Cache;
+/* No mixes of the display until the first row of a colour makes them. */
+static LCDAA_MIX_CACHE _Cache = {NULL, 0, LCDAA_NO_INDEX, 0, {}, NULL};
 
 /*********************************************************************
  *
@@ -153,7 +163,7 @@ void LCD_SetPixelsAA(int x0, int y, const U8* paIntens, int NumPixels) {
     _SelectForeground(pDevice, FgIndex);
   }
   if (pDevice == &LCD_L0_APIList) {
-    _MixRowOfDisplay(x0, y, paIntens, NumPixels, FgIndex);
+    _MixRowOfDisplay(x0, y, paIntens, NumPixels);
     return;
   }
   LCDAA_MIX* pMix = &_Cache.aMix[0];
@@ -171,7 +181,7 @@ void LCD_SetPixelsAA(int x0, int y, const U8* paIntens, int NumPixels) {
     if (BkIndex != pMix->BkIndex) {
       pMix = _SelectBackground(pDevice, BkIndex);
     }
-    pDevice->pfSetPixelIndex(x, y, _GetMix(pMix, Intens));
+    pDevice->pfSetPixelIndex(x, y, (int)_GetMix(pMix, Intens));
   }
 }
 
@@ -181,20 +191,23 @@ void LCD_SetPixelsAA(int x0, int y, const U8* paIntens, int NumPixels) {
  * through LCD_SetPixelsAA, which makes the colour's mixes, so that this path calls nothing
  * but the mixer of the display. */
 void LCD_MixRowAA(int x0, int y, const U8* paIntens, int NumPixels) {
-  unsigned FgIndex = GUI_Context.LCD.aColorIndex16[1];
-  if (!_IsDirect(x0, y, NumPixels) || (GUI_Context.DrawMode & LCD_DRAWMODE_REV) ||
-      _Cache.pDevice != &LCD_L0_APIList || FgIndex != _Cache.FgIndex) {
+  if (NumPixels <= 0) {
+    return;
+  }
+  if (!_IsDirect(x0, y, NumPixels, LCD_DRAWMODE_XOR | LCD_DRAWMODE_REV) ||
+      GUI_Context.LCD.aColorIndex16[1] != _Cache.DisplayFgIndex) {
     LCD_SetPixelsAA(x0, y, paIntens, NumPixels);
     return;
   }
-  _MixRowOfDisplay(x0, y, paIntens, NumPixels, FgIndex);
+  _MixPixelsOfDisplay(LCD_L0_GetpRow(x0, y), paIntens, NumPixels);
+  LCD_L0_RowChanged();
 }
 
 /* Inside the clipping rectangle on the display, the row is looked up and its change
  * reported once for all three parts; otherwise each part goes its own way. */
 void LCD_SetRowAA(int x0, int y, const U8* paIntens, int NumLeft, int NumFull, int NumRight) {
   int xFull = x0 + NumLeft, xRight = xFull + NumFull;
-  if (!_IsDirect(x0, y, NumLeft + NumFull + NumRight)) {
+  if (!_IsDirect(x0, y, NumLeft + NumFull + NumRight, LCD_DRAWMODE_XOR)) {
     LCD_SetPixelsAA(x0, y, paIntens, NumLeft);
     LCD_DrawHLine(xFull, y, xRight - 1);
     LCD_SetPixelsAA(xRight, y, paIntens + NumLeft, NumRight);
@@ -202,9 +215,9 @@ void LCD_SetRowAA(int x0, int y, const U8* paIntens, int NumLeft, int NumFull, i
   }
   unsigned FgIndex = _SelectMixes();
   LCD_PIXELINDEX* pRow = LCD_L0_GetpRow(x0, y);
-  _MixPixelsOfDisplay(pRow, paIntens, NumLeft, FgIndex);
+  _MixPixelsOfDisplay(pRow, paIntens, NumLeft);
   LCD_L0_FillRow(pRow + NumLeft, FgIndex, NumFull);
-  _MixPixelsOfDisplay(pRow + NumLeft + NumFull, paIntens + NumLeft, NumRight, FgIndex);
+  _MixPixelsOfDisplay(pRow + NumLeft + NumFull, paIntens + NumLeft, NumRight);
   LCD_L0_RowChanged();
 }
 
@@ -215,6 +228,7 @@ void LCD_SetRowAA(int x0, int y, const U8* paIntens, int NumLeft, int NumFull, i
 static void _SelectForeground(const tLCDDEV_APIList* pDevice, unsigned FgIndex) {
   _Cache.pDevice = pDevice;
   _Cache.FgIndex = FgIndex;
+  _Cache.DisplayFgIndex = pDevice == &LCD_L0_APIList ? FgIndex : LCDAA_NO_INDEX;
   _Cache.FgColor = pDevice->pfIndex2Color((int)FgIndex);
   for (int i = 0; i < LCDAA_NUM_BACKGROUNDS; i++) {
     _Cache.aMix[i].BkIndex = LCDAA_NO_INDEX;
@@ -222,58 +236,93 @@ static void _SelectForeground(const tLCDDEV_APIList* pDevice, unsigned FgIndex) 
   _Cache.pLast = &_Cache.aMix[0];
 }
 
+static inline LCDAA_MIX* _HashBackground(unsigned BkIndex) {
+  return &_Cache.aMix[(BkIndex * LCDAA_HASH_MUL) >> LCDAA_HASH_SHIFT];
+}
+
 static LCDAA_MIX* _SelectBackground(const tLCDDEV_APIList* pDevice, unsigned BkIndex) {
-  LCDAA_MIX* pMix = &_Cache.aMix[(BkIndex * LCDAA_HASH_MUL) >> LCDAA_HASH_SHIFT];
+  LCDAA_MIX* pMix = _HashBackground(BkIndex);
   if (pMix->BkIndex != BkIndex) {
     pMix->BkIndex = BkIndex;
     pMix->BkColor = pDevice->pfIndex2Color((int)BkIndex);
-    pMix->ValidMask = 0;
+    pMix->aIndex[0] = BkIndex;
+    for (int i = 1; i < LCDAA_INTENS_FULL; i++) {
+      pMix->aIndex[i] = LCDAA_NO_INDEX;
+    }
+    pMix->aIndex[LCDAA_INTENS_FULL] = _Cache.FgIndex;
   }
   return pMix;
 }
 
-/* The display's row is mixed where it lies: two device calls a row instead of two a pixel. */
-static void _MixRowOfDisplay(int x0, int y, const U8* paIntens, int NumPixels, unsigned FgIndex) {
+/* The display's row is mixed where it lies: no device call at all. */
+static void _MixRowOfDisplay(int x0, int y, const U8* paIntens, int NumPixels) {
   if (NumPixels <= 0) {
     return;
   }
-  _MixPixelsOfDisplay(LCD_L0_GetpRow(x0, y), paIntens, NumPixels, FgIndex);
+  _MixPixelsLearning(LCD_L0_GetpRow(x0, y), paIntens, NumPixels);
   LCD_L0_RowChanged();
 }
 
-/* Pixels of no coverage are left alone. */
-static inline void _MixPixelsOfDisplay(LCD_PIXELINDEX* pRow, const U8* paIntens, int NumPixels,
-                                       unsigned FgIndex) {
+/* Nearly every pixel finds its mix made already, mostly over the background of the pixel
+ * before. Up to the first that does not, this loop calls nothing, so the engine's row
+ * functions need neither saved registers nor a stack frame for it. One index, counting up
+ * to 0 from the ends of both rows, walks them, and its step is the test for the end.
+ * Intensities 0 to 15. */
+static inline void _MixPixelsOfDisplay(LCD_PIXELINDEX* pRow, const U8* paIntens, int NumPixels) {
+  LCDAA_MIX* pMix = _Cache.pLast;
+  LCD_PIXELINDEX* pRowEnd = pRow + NumPixels;
+  const U8* pIntensEnd = paIntens + NumPixels;
+  ptrdiff_t i = -(ptrdiff_t)NumPixels;
+  for (; i != 0; i++) {
+    unsigned BkIndex = pRowEnd[i];
+    if (BkIndex != pMix->BkIndex) {
+      LCDAA_MIX* pOther = _HashBackground(BkIndex);
+      if (pOther->BkIndex != BkIndex) {
+        break;
+      }
+      pMix = pOther;
+    }
+    U32 Mix = pMix->aIndex[pIntensEnd[i]];
+    if (Mix == LCDAA_NO_INDEX) {
+      break;
+    }
+    pRowEnd[i] = (LCD_PIXELINDEX)Mix;
+  }
+  _Cache.pLast = pMix;
+  if (i != 0) {
+    _MixPixelsLearning(pRowEnd + i, pIntensEnd + i, (int)-i);
+  }
+}
+
+/* Any intensity; pixels of none are left alone whatever lies below them. */
+static void _MixPixelsLearning(LCD_PIXELINDEX* pRow, const U8* paIntens, int NumPixels) {
   LCDAA_MIX* pMix = _Cache.pLast;
   for (int i = 0; i < NumPixels; i++) {
-    unsigned Intens = paIntens[i];
-    if (Intens - 1u >= LCDAA_INTENS_FULL - 1u) { /* none or full: one test for both */
-      if (Intens) {
-        pRow[i] = (LCD_PIXELINDEX)FgIndex;
-      }
-      continue;
-    }
+    unsigned Intens = paIntens[i] < LCDAA_INTENS_FULL ? paIntens[i] : LCDAA_INTENS_FULL;
     unsigned BkIndex = pRow[i];
     if (BkIndex != pMix->BkIndex) {
+      if (Intens == 0) {
+        continue;
+      }
       pMix = _SelectBackground(&LCD_L0_APIList, BkIndex);
     }
-    pRow[i] = _GetMix(pMix, Intens);
+    pRow[i] = (LCD_PIXELINDEX)_GetMix(pMix, Intens);
   }
   _Cache.pLast = pMix;
 }
 
-/* A row the display's rows can take as it is: on the display, not in XOR mode, inside the
- * clipping rectangle. */
-static int _IsDirect(int x0, int y, int NumPixels) {
+/* A row the display's rows can take as it is: on the display, in none of the draw modes
+ * given, inside the clipping rectangle. */
+static int _IsDirect(int x0, int y, int NumPixels, U8 ModesNotDirect) {
   const LCD_RECT* pClip = &GUI_Context.ClipRect;
-  return GUI__pDeviceAPI == &LCD_L0_APIList && !(GUI_Context.DrawMode & LCD_DRAWMODE_XOR) &&
+  return GUI__pDeviceAPI == &LCD_L0_APIList && !(GUI_Context.DrawMode & ModesNotDirect) &&
          y >= pClip->y0 && y <= pClip->y1 && x0 >= pClip->x0 && x0 + NumPixels - 1 <= pClip->x1;
 }
 
 /* The display's foreground index, its mixes at hand. */
 static unsigned _SelectMixes(void) {
   unsigned FgIndex = _GetFgIndex(GUI_Context.DrawMode);
-  if (_Cache.pDevice != &LCD_L0_APIList || FgIndex != _Cache.FgIndex) {
+  if (FgIndex != _Cache.DisplayFgIndex) {
     _SelectForeground(&LCD_L0_APIList, FgIndex);
   }
   return FgIndex;
@@ -284,11 +333,13 @@ static unsigned _GetFgIndex(U8 DrawMode) {
   return GUI_Context.LCD.aColorIndex16[(DrawMode & LCD_DRAWMODE_REV) ? 0 : 1];
 }
 
-static inline LCD_PIXELINDEX _GetMix(LCDAA_MIX* pMix, unsigned Intens) {
-  if (!(pMix->ValidMask & (1u << Intens))) {
-    LCD_COLOR Mixed = LCD_AA_MixColors(_Cache.FgColor, pMix->BkColor, (U8)Intens);
-    pMix->aIndex[Intens] = (LCD_PIXELINDEX)_Cache.pDevice->pfColor2Index(Mixed);
-    pMix->ValidMask = (U16)(pMix->ValidMask | (1u << Intens));
-  }
+static inline U32 _GetMix(LCDAA_MIX* pMix, unsigned Intens) {
+  U32 Mix = pMix->aIndex[Intens];
+  return Mix != LCDAA_NO_INDEX ? Mix : _MakeMix(pMix, Intens);
+}
+
+static U32 _MakeMix(LCDAA_MIX* pMix, unsigned Intens) {
+  LCD_COLOR Mixed = LCD_AA_MixColors(_Cache.FgColor, pMix->BkColor, (U8)Intens);
+  pMix->aIndex[Intens] = (LCD_PIXELINDEX)_Cache.pDevice->pfColor2Index(Mixed);
   return pMix->aIndex[Intens];
 }

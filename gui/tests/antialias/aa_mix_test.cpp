@@ -191,6 +191,41 @@ TEST_F(Mix, EngineRowsMatchThePlainRow) {
   }
 }
 
+// The engine's row takes the mixes at hand pixel by pixel, over whatever background each
+// pixel has, and learns the ones it lacks from the pixel where it stops. Whether all, some
+// or none of them are at hand, it must write what the transparent pixel writes; a pixel of
+// no coverage over a background never met stays as it is. Row 11 gets the engine's row,
+// row 12 the transparent pixel.
+TEST_F(Mix, EngineRowOverChangingBackgrounds) {
+  const LCD_COLOR aBk[] = {GUI_WHITE,   GUI_BLUE,  GUI_WHITE, GUI_BLUE, GUI_WHITE,
+                           GUI_MAGENTA, GUI_WHITE, GUI_BLUE,  0x7F7F7F, 0x7F7F7F};
+  constexpr int kNum = sizeof(aBk) / sizeof(aBk[0]);
+  struct Case {
+    const char* pWhat;
+    U8 aIntens[kNum];
+  } const aCase[] = {
+      {"none at hand", {3, 3, 9, 9, 0, 0, 15, 15, 7, 3}},
+      {"all at hand", {3, 3, 9, 9, 0, 0, 15, 15, 7, 3}},
+      {"some at hand", {3, 3, 9, 5, 0, 4, 15, 0, 7, 12}},
+  };
+  GUI_SetColor(GUI_RED);
+  LCD_SetPixelsAA(0, 0, aCase[0].aIntens, 1); // the first row of the colour makes its mixes
+  for (const Case& c : aCase) {
+    for (int i = 0; i < kNum; i++) {
+      GUI_SetColor(aBk[i]);
+      GUI_FillRect(10 + i, 11, 10 + i, 12);
+    }
+    GUI_SetColor(GUI_RED);
+    LCD_MixRowAA(10, 11, c.aIntens, kNum);
+    for (int i = 0; i < kNum; i++) {
+      LCD_SetPixelAA(10 + i, 12, c.aIntens[i]);
+    }
+    for (int x = 8; x < 12 + kNum; x++) {
+      EXPECT_EQ(HARNESS_GetIndex(x, 11), HARNESS_GetIndex(x, 12)) << "x " << x << ", " << c.pWhat;
+    }
+  }
+}
+
 } // namespace
 
 namespace {
