@@ -54,7 +54,6 @@ typedef struct {
 typedef struct {
   const tLCDDEV_APIList* pDevice;
   unsigned FgIndex;
-  unsigned DisplayFgIndex; /* FgIndex while pDevice is the display, else LCDAA_NO_INDEX */
   LCD_COLOR FgColor;
   LCDAA_MIX aMix[LCDAA_NUM_BACKGROUNDS];
   LCDAA_MIX* pLast; /* the entry used last: the next row most likely starts over it */
@@ -82,8 +81,10 @@ static U32 _MakeMix(LCDAA_MIX* pMix, unsigned Intens);
  *
  *       Static data
  */
-/* No mixes of the display until the first row of a colour makes them. */
-static LCDAA_MIX_CACHE _Cache = {NULL, 0, LCDAA_NO_INDEX, 0, {}, NULL};
+static LCDAA_MIX_CACHE _Cache;
+/* _Cache.FgIndex while the mixes are the display's, else LCDAA_NO_INDEX: one test for both
+ * on every engine row. Apart from _Cache, which then stays out of the initialised data. */
+static unsigned _DisplayFgIndex = LCDAA_NO_INDEX;
 
 /*********************************************************************
  *
@@ -195,7 +196,7 @@ void LCD_MixRowAA(int x0, int y, const U8* paIntens, int NumPixels) {
     return;
   }
   if (!_IsDirect(x0, y, NumPixels, LCD_DRAWMODE_XOR | LCD_DRAWMODE_REV) ||
-      GUI_Context.LCD.aColorIndex16[1] != _Cache.DisplayFgIndex) {
+      GUI_Context.LCD.aColorIndex16[1] != _DisplayFgIndex) {
     LCD_SetPixelsAA(x0, y, paIntens, NumPixels);
     return;
   }
@@ -228,7 +229,7 @@ void LCD_SetRowAA(int x0, int y, const U8* paIntens, int NumLeft, int NumFull, i
 static void _SelectForeground(const tLCDDEV_APIList* pDevice, unsigned FgIndex) {
   _Cache.pDevice = pDevice;
   _Cache.FgIndex = FgIndex;
-  _Cache.DisplayFgIndex = pDevice == &LCD_L0_APIList ? FgIndex : LCDAA_NO_INDEX;
+  _DisplayFgIndex = pDevice == &LCD_L0_APIList ? FgIndex : LCDAA_NO_INDEX;
   _Cache.FgColor = pDevice->pfIndex2Color((int)FgIndex);
   for (int i = 0; i < LCDAA_NUM_BACKGROUNDS; i++) {
     _Cache.aMix[i].BkIndex = LCDAA_NO_INDEX;
@@ -322,7 +323,7 @@ static int _IsDirect(int x0, int y, int NumPixels, U8 ModesNotDirect) {
 /* The display's foreground index, its mixes at hand. */
 static unsigned _SelectMixes(void) {
   unsigned FgIndex = _GetFgIndex(GUI_Context.DrawMode);
-  if (FgIndex != _Cache.DisplayFgIndex) {
+  if (FgIndex != _DisplayFgIndex) {
     _SelectForeground(&LCD_L0_APIList, FgIndex);
   }
   return FgIndex;
