@@ -145,13 +145,17 @@ void GL_FillCircleAA_HiRes(int x0, int y0, int r);
  * the foreground colour (background colour in reverse mode; in XOR mode a pixel covered at
  * least half is inverted). Clipped to the context's clipping rectangle. */
 void LCD_SetPixelsAA(int x0, int y, const U8* paIntens, int NumPixels);
-/* The same, quicker for the rows of the antialiasing engine, which come one after the other
- * in one colour and draw mode. */
-void LCD_MixRowAA(int x0, int y, const U8* paIntens, int NumPixels);
+/* The rows of the antialiasing engine, quicker, in the engine's form: for each pixel from
+ * x0 on, the count of its covered subpixels less that of the pixel before (the first one's
+ * from 0), turned into an intensity by paCov2Intens. The differences are cleared as they
+ * are read, so the engine's buffer is ready for its next row. The rows come one after the
+ * other in one colour and draw mode. */
+void LCD_MixCountsAA(int x0, int y, I16* paDelta, int NumPixels, const U8* paCov2Intens);
 /* The same for a row whose middle is covered whole: NumLeft pixels from x0 with the first
- * intensities of paIntens, NumFull pixels of full intensity, NumRight pixels with the
- * intensities that follow. */
-void LCD_SetRowAA(int x0, int y, const U8* paIntens, int NumLeft, int NumFull, int NumRight);
+ * differences, NumFull pixels of full intensity, NumRight pixels with the differences that
+ * follow them, counted from 0 again. The differences of the middle are not read. */
+void LCD_SetCountsAA(int x0, int y, I16* paDelta, const U8* paCov2Intens, int NumLeft, int NumFull,
+                     int NumRight);
 /* Integer square root, rounded down, of the line and arc primitives. */
 unsigned long long GL_Sqrt64(unsigned long long v);
 

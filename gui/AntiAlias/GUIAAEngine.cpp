@@ -56,7 +56,6 @@ typedef struct {
   U8 aNumSpans[GUI_AA_MAX_FACTOR];                 /* as many as a word has bytes */
   AA_SPAN aaSpan[AA_MAX_SPANS][GUI_AA_MAX_FACTOR]; /* span i of each fine row side by side */
   I16 aDelta[AA_MAX_COLUMNS + 2];                  /* a pixel's count less its left neighbour's */
-  U8 aIntens[AA_MAX_COLUMNS];
 } AA_ENGINE;
 
 static_assert(sizeof(((AA_ENGINE*)0)->aNumSpans) == sizeof(unsigned long long),
@@ -77,7 +76,6 @@ static int _HasSpanInEveryFineRow(void);
 static inline void _CountSpan(int x0, int x1);
 static void _OutputWithFullRun(int PixMin, int PixMax, int y) __attribute__((noinline));
 static inline void _OutputCounts(int PixLo, int PixHi, int y) __attribute__((always_inline));
-static void _Count(int PixLo, int PixHi, int Run, U8* pIntens);
 static void _MakeTable(int Factor);
 static int _FloorDiv(int a, int b);
 
@@ -351,9 +349,10 @@ static void _CountSpan(int x0, int x1) {
 
 /* A wide row whose fine rows have one span each: the pixels that every span covers whole
  * are filled with the mixed ends in one call. Their count is full, so the pixels right of
- * them count on from there, and the differences inside them are never summed. Only the
- * first of those can differ from zero: a span adds something inside them only where it
- * begins, and it begins at or left of the first. */
+ * them count on from there: given the full count, the right end counts from 0 like the
+ * left one, and the differences inside the run are never summed. Only the first of those
+ * can differ from zero: a span adds something inside them only where it begins, and it
+ * begins at or left of the first. */
 static void _OutputWithFullRun(int PixMin, int PixMax, int y) {
   AA_ENGINE* p = &_Engine;
   unsigned Factor = (unsigned)p->Factor;
@@ -368,35 +367,18 @@ static void _OutputWithFullRun(int PixMin, int PixMax, int y) {
     _OutputCounts(PixMin, PixMax, y);
     return;
   }
-  _Count(PixMin, FullLo - 1, 0, p->aIntens);
-  _Count(FullHi + 1, PixMax, (int)(Factor * Factor), p->aIntens + FullLo - PixMin);
   p->aDelta[FullLo] = 0;
+  p->aDelta[FullHi + 1] = (I16)(p->aDelta[FullHi + 1] + Factor * Factor); /* counted from 0 */
   p->aDelta[PixMax + 1] = 0;
-  LCD_SetRowAA(p->x0 + PixMin, y, p->aIntens, FullLo - PixMin, FullHi - FullLo + 1,
-               PixMax - FullHi);
+  LCD_SetCountsAA(p->x0 + PixMin, y, &p->aDelta[PixMin], p->aCov2Intens, FullLo - PixMin,
+                  FullHi - FullLo + 1, PixMax - FullHi);
 }
 
-/* Counts PixLo..PixHi, never empty, and mixes them. */
+/* Mixes PixLo..PixHi, never empty; the mixer clears their differences. */
 static void _OutputCounts(int PixLo, int PixHi, int y) {
   AA_ENGINE* p = &_Engine;
-  _Count(PixLo, PixHi, 0, p->aIntens);
   p->aDelta[PixHi + 1] = 0;
-  LCD_MixRowAA(p->x0 + PixLo, y, p->aIntens, PixHi - PixLo + 1);
-}
-
-/* Sums the differences of PixLo..PixHi, starting from Run, into intensities, and clears
- * them. */
-static void _Count(int PixLo, int PixHi, int Run, U8* pIntens) {
-  AA_ENGINE* p = &_Engine;
-  I16* pDelta = &p->aDelta[PixLo];
-  const I16* pEnd = &p->aDelta[PixHi + 1];
-  const U8* pTable = p->aCov2Intens;
-  unsigned Count = (unsigned)Run; /* a count never goes below 0 */
-  while (pDelta < pEnd) {
-    Count += (unsigned)*pDelta;
-    *pDelta++ = 0;
-    *pIntens++ = pTable[Count];
-  }
+  LCD_MixCountsAA(p->x0 + PixLo, y, &p->aDelta[PixLo], PixHi - PixLo + 1, p->aCov2Intens);
 }
 
 /* Intensity of each count of covered subpixels, rounded to the nearest level. */

@@ -24,6 +24,8 @@
 #define LCDAA_NUM_BACKGROUNDS 64   /* a power of 2 */
 #define LCDAA_HASH_SHIFT 26        /* 32 - log2(LCDAA_NUM_BACKGROUNDS) */
 #define LCDAA_HASH_MUL 0x9E3779B1u
+/* Intensities made at a time from the counts of a row that is not mixed on the spot. */
+#define LCDAA_CHUNK 32
 
 #define RETURN_IF_Y_OUT()                                                                          \
   if (y < GUI_Context.ClipRect.y0 || y > GUI_Context.ClipRect.y1)                                  \
@@ -67,10 +69,12 @@ static inline LCDAA_MIX* _HashBackground(unsigned BkIndex);
 static LCDAA_MIX* _SelectBackground(const tLCDDEV_APIList* pDevice, unsigned BkIndex);
 static void _SelectForeground(const tLCDDEV_APIList* pDevice, unsigned FgIndex);
 static void _MixRowOfDisplay(int x0, int y, const U8* paIntens, int NumPixels);
-static inline void _MixPixelsOfDisplay(LCD_PIXELINDEX* pRow, const U8* paIntens, int NumPixels)
-    __attribute__((always_inline));
 static void _MixPixelsLearning(LCD_PIXELINDEX* pRow, const U8* paIntens, int NumPixels)
     __attribute__((noinline));
+static inline void _MixCountsOfDisplay(LCD_PIXELINDEX* pRow, I16* paDelta, int NumPixels,
+                                       const U8* paCov2Intens) __attribute__((always_inline));
+static void _MixCountsInChunks(LCD_PIXELINDEX* pRow, int x0, int y, I16* paDelta, int NumPixels,
+                               unsigned Count, const U8* paCov2Intens) __attribute__((noinline));
 static inline int _IsDirect(int x0, int y, int NumPixels, U8 ModesNotDirect);
 static inline unsigned _SelectMixes(void);
 static unsigned _GetFgIndex(U8 DrawMode);
@@ -188,37 +192,39 @@ void LCD_SetPixelsAA(int x0, int y, const U8* paIntens, int NumPixels) {
 
 /* The engine's rows come one after the other in one colour and mostly lie inside the
  * clipping rectangle on the display in normal mode: such a row is mixed at once, without
- * the clipping of LCD_SetPixelsAA. The first row of a new colour, and any other row, goes
- * through LCD_SetPixelsAA, which makes the colour's mixes, so that this path calls nothing
- * but the mixer of the display. */
-void LCD_MixRowAA(int x0, int y, const U8* paIntens, int NumPixels) {
+ * the clipping of LCD_SetPixelsAA, and its counts become intensities as it is mixed. The
+ * first row of a new colour, and any other row, goes through LCD_SetPixelsAA, which makes
+ * the colour's mixes, so that this path calls nothing but the mixer of the display. */
+void LCD_MixCountsAA(int x0, int y, I16* paDelta, int NumPixels, const U8* paCov2Intens) {
   if (NumPixels <= 0) {
     return;
   }
   if (!_IsDirect(x0, y, NumPixels, LCD_DRAWMODE_XOR | LCD_DRAWMODE_REV) ||
       GUI_Context.LCD.aColorIndex16[1] != _DisplayFgIndex) {
-    LCD_SetPixelsAA(x0, y, paIntens, NumPixels);
+    _MixCountsInChunks(NULL, x0, y, paDelta, NumPixels, 0, paCov2Intens);
     return;
   }
-  _MixPixelsOfDisplay(LCD_L0_GetpRow(x0, y), paIntens, NumPixels);
+  _MixCountsOfDisplay(LCD_L0_GetpRow(x0, y), paDelta, NumPixels, paCov2Intens);
   LCD_L0_RowChanged();
 }
 
 /* Inside the clipping rectangle on the display, the row is looked up and its change
  * reported once for all three parts; otherwise each part goes its own way. */
-void LCD_SetRowAA(int x0, int y, const U8* paIntens, int NumLeft, int NumFull, int NumRight) {
+void LCD_SetCountsAA(int x0, int y, I16* paDelta, const U8* paCov2Intens, int NumLeft, int NumFull,
+                     int NumRight) {
   int xFull = x0 + NumLeft, xRight = xFull + NumFull;
+  I16* paRight = paDelta + NumLeft + NumFull;
   if (!_IsDirect(x0, y, NumLeft + NumFull + NumRight, LCD_DRAWMODE_XOR)) {
-    LCD_SetPixelsAA(x0, y, paIntens, NumLeft);
+    _MixCountsInChunks(NULL, x0, y, paDelta, NumLeft, 0, paCov2Intens);
     LCD_DrawHLine(xFull, y, xRight - 1);
-    LCD_SetPixelsAA(xRight, y, paIntens + NumLeft, NumRight);
+    _MixCountsInChunks(NULL, xRight, y, paRight, NumRight, 0, paCov2Intens);
     return;
   }
   unsigned FgIndex = _SelectMixes();
   LCD_PIXELINDEX* pRow = LCD_L0_GetpRow(x0, y);
-  _MixPixelsOfDisplay(pRow, paIntens, NumLeft);
+  _MixCountsOfDisplay(pRow, paDelta, NumLeft, paCov2Intens);
   LCD_L0_FillRow(pRow + NumLeft, FgIndex, NumFull);
-  _MixPixelsOfDisplay(pRow + NumLeft + NumFull, paIntens + NumLeft, NumRight);
+  _MixCountsOfDisplay(pRow + NumLeft + NumFull, paRight, NumRight, paCov2Intens);
   LCD_L0_RowChanged();
 }
 
@@ -267,12 +273,15 @@ static void _MixRowOfDisplay(int x0, int y, const U8* paIntens, int NumPixels) {
 /* Nearly every pixel finds its mix made already, mostly over the background of the pixel
  * before. Up to the first that does not, this loop calls nothing, so the engine's row
  * functions need neither saved registers nor a stack frame for it. One index, counting up
- * to 0 from the ends of both rows, walks them, and its step is the test for the end.
- * Intensities 0 to 15. */
-static inline void _MixPixelsOfDisplay(LCD_PIXELINDEX* pRow, const U8* paIntens, int NumPixels) {
+ * to 0 from the ends of both rows, walks them, and its step is the test for the end. Each
+ * difference is cleared once its pixel is mixed; from the first pixel that stops the loop
+ * on, the rest is made into intensities and learnt. */
+static inline void _MixCountsOfDisplay(LCD_PIXELINDEX* pRow, I16* paDelta, int NumPixels,
+                                       const U8* paCov2Intens) {
   LCDAA_MIX* pMix = _Cache.pLast;
   LCD_PIXELINDEX* pRowEnd = pRow + NumPixels;
-  const U8* pIntensEnd = paIntens + NumPixels;
+  I16* pDeltaEnd = paDelta + NumPixels;
+  unsigned Count = 0; /* a count never goes below 0 */
   ptrdiff_t i = -(ptrdiff_t)NumPixels;
   for (; i != 0; i++) {
     unsigned BkIndex = pRowEnd[i];
@@ -283,15 +292,38 @@ static inline void _MixPixelsOfDisplay(LCD_PIXELINDEX* pRow, const U8* paIntens,
       }
       pMix = pOther;
     }
-    U32 Mix = pMix->aIndex[pIntensEnd[i]];
+    unsigned Next = Count + (unsigned)pDeltaEnd[i];
+    U32 Mix = pMix->aIndex[paCov2Intens[Next]];
     if (Mix == LCDAA_NO_INDEX) {
       break;
     }
+    Count = Next;
+    pDeltaEnd[i] = 0;
     pRowEnd[i] = (LCD_PIXELINDEX)Mix;
   }
   _Cache.pLast = pMix;
   if (i != 0) {
-    _MixPixelsLearning(pRowEnd + i, pIntensEnd + i, (int)-i);
+    _MixCountsInChunks(pRowEnd + i, 0, 0, pDeltaEnd + i, (int)-i, Count, paCov2Intens);
+  }
+}
+
+/* The counts from Count on made into intensities a chunk at a time and mixed: into the
+ * display's row pRow, or, without one, at (x0, y) through LCD_SetPixelsAA. */
+static void _MixCountsInChunks(LCD_PIXELINDEX* pRow, int x0, int y, I16* paDelta, int NumPixels,
+                               unsigned Count, const U8* paCov2Intens) {
+  U8 aIntens[LCDAA_CHUNK];
+  for (int Done = 0; Done < NumPixels; Done += LCDAA_CHUNK) {
+    int n = NumPixels - Done < LCDAA_CHUNK ? NumPixels - Done : LCDAA_CHUNK;
+    for (int i = 0; i < n; i++) {
+      Count += (unsigned)paDelta[Done + i];
+      paDelta[Done + i] = 0;
+      aIntens[i] = paCov2Intens[Count];
+    }
+    if (pRow) {
+      _MixPixelsLearning(pRow + Done, aIntens, n);
+    } else {
+      LCD_SetPixelsAA(x0 + Done, y, aIntens, n);
+    }
   }
 }
 

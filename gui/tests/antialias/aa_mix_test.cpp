@@ -38,6 +38,30 @@ protected:
   static LCD_COLOR Shown(LCD_COLOR c) { return LCD_Index2Color((int)LCD_Color2Index(c)); }
 };
 
+// The engine hands its rows on as the differences of subpixel counts from pixel to pixel.
+// With the count of each pixel its own intensity, a row of intensities is the running sum.
+struct CountRow {
+  static constexpr int kMax = 40;
+  U8 aCov2Intens[16];
+  I16 aDelta[kMax];
+  CountRow(const U8* pIntens, int NumPixels) : aDelta{} {
+    for (int i = 0; i < 16; i++) {
+      aCov2Intens[i] = (U8)i;
+    }
+    for (int i = 0; i < NumPixels; i++) {
+      aDelta[i] = (I16)(pIntens[i] - (i ? pIntens[i - 1] : 0));
+    }
+  }
+  bool AllCleared() const {
+    for (I16 d : aDelta) {
+      if (d) {
+        return false;
+      }
+    }
+    return true;
+  }
+};
+
 TEST_F(Mix, ColoursChannelByChannel) {
   struct Case {
     LCD_COLOR Color, BkColor;
@@ -170,15 +194,24 @@ TEST_F(Mix, EngineRowsMatchThePlainRow) {
       GUI_SetColor(GUI_RED);
       GUI_SetDrawMode(c.DrawMode);
       GUI_Context.ClipRect = c.Clip;
+      CountRow Left(aIntens, 3), Right(aIntens + 3, 3), Whole(aIntens, 6);
       if (FullRun) {
-        LCD_SetRowAA(10, 11, aIntens, 3, 8, 3);
+        for (int i = 0; i < 3; i++) {
+          Left.aDelta[11 + i] = Right.aDelta[i]; // after 8 differences that are not read
+          Left.aDelta[3 + i] = 99;
+        }
+        LCD_SetCountsAA(10, 11, Left.aDelta, Left.aCov2Intens, 3, 8, 3);
+        for (int i = 3; i < 11; i++) {
+          Left.aDelta[i] = 0;
+        }
         LCD_SetPixelsAA(10, 12, aIntens, 3);
         LCD_DrawHLine(13, 12, 20);
         LCD_SetPixelsAA(21, 12, aIntens + 3, 3);
       } else {
-        LCD_MixRowAA(10, 11, aIntens, 6);
+        LCD_MixCountsAA(10, 11, Whole.aDelta, 6, Whole.aCov2Intens);
         LCD_SetPixelsAA(10, 12, aIntens, 6);
       }
+      EXPECT_TRUE(FullRun ? Left.AllCleared() : Whole.AllCleared()) << "mode " << c.DrawMode;
       GUI_Context.ClipRect = Saved;
       GUI_SetDrawMode(GUI_DM_NORMAL);
       for (int x = 8; x < 32; x++) {
@@ -216,7 +249,9 @@ TEST_F(Mix, EngineRowOverChangingBackgrounds) {
       GUI_FillRect(10 + i, 11, 10 + i, 12);
     }
     GUI_SetColor(GUI_RED);
-    LCD_MixRowAA(10, 11, c.aIntens, kNum);
+    CountRow Row(c.aIntens, kNum);
+    LCD_MixCountsAA(10, 11, Row.aDelta, kNum, Row.aCov2Intens);
+    EXPECT_TRUE(Row.AllCleared()) << c.pWhat;
     for (int i = 0; i < kNum; i++) {
       LCD_SetPixelAA(10 + i, 12, c.aIntens[i]);
     }
