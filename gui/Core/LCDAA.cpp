@@ -24,8 +24,7 @@
 #define LCDAA_NUM_BACKGROUNDS 64   /* a power of 2 */
 #define LCDAA_HASH_SHIFT 26        /* 32 - log2(LCDAA_NUM_BACKGROUNDS) */
 #define LCDAA_HASH_MUL 0x9E3779B1u
-/* Intensities made at a time from the counts of a row that is not mixed on the spot. */
-#define LCDAA_CHUNK 32
+#define LCDAA_CHUNK 32 /* intensities made at a time off the display */
 
 #define RETURN_IF_Y_OUT()                                                                          \
   if (y < GUI_Context.ClipRect.y0 || y > GUI_Context.ClipRect.y1)                                  \
@@ -73,8 +72,10 @@ static void _MixPixelsLearning(LCD_PIXELINDEX* pRow, const U8* paIntens, int Num
     __attribute__((noinline));
 static inline void _MixCountsOfDisplay(LCD_PIXELINDEX* pRow, I16* paDelta, int NumPixels,
                                        const U8* paCov2Intens) __attribute__((always_inline));
-static void _MixCountsInChunks(LCD_PIXELINDEX* pRow, int x0, int y, I16* paDelta, int NumPixels,
-                               unsigned Count, const U8* paCov2Intens) __attribute__((noinline));
+static void _MixCountsLearning(LCD_PIXELINDEX* pRow, I16* paDelta, int NumPixels, unsigned Count,
+                               const U8* paCov2Intens) __attribute__((noinline));
+static inline LCDAA_MIX* _LearnPixel(LCD_PIXELINDEX* pPixel, unsigned Intens, LCDAA_MIX* pMix);
+static void _MixCountsInChunks(int x0, int y, I16* paDelta, int NumPixels, const U8* paCov2Intens);
 static inline int _IsDirect(int x0, int y, int NumPixels, U8 ModesNotDirect);
 static inline unsigned _SelectMixes(void);
 static unsigned _GetFgIndex(U8 DrawMode);
@@ -201,7 +202,7 @@ void LCD_MixCountsAA(int x0, int y, I16* paDelta, int NumPixels, const U8* paCov
   }
   if (!_IsDirect(x0, y, NumPixels, LCD_DRAWMODE_XOR | LCD_DRAWMODE_REV) ||
       GUI_Context.LCD.aColorIndex16[1] != _DisplayFgIndex) {
-    _MixCountsInChunks(NULL, x0, y, paDelta, NumPixels, 0, paCov2Intens);
+    _MixCountsInChunks(x0, y, paDelta, NumPixels, paCov2Intens);
     return;
   }
   _MixCountsOfDisplay(LCD_L0_GetpRow(x0, y), paDelta, NumPixels, paCov2Intens);
@@ -215,9 +216,9 @@ void LCD_SetCountsAA(int x0, int y, I16* paDelta, const U8* paCov2Intens, int Nu
   int xFull = x0 + NumLeft, xRight = xFull + NumFull;
   I16* paRight = paDelta + NumLeft + NumFull;
   if (!_IsDirect(x0, y, NumLeft + NumFull + NumRight, LCD_DRAWMODE_XOR)) {
-    _MixCountsInChunks(NULL, x0, y, paDelta, NumLeft, 0, paCov2Intens);
+    _MixCountsInChunks(x0, y, paDelta, NumLeft, paCov2Intens);
     LCD_DrawHLine(xFull, y, xRight - 1);
-    _MixCountsInChunks(NULL, xRight, y, paRight, NumRight, 0, paCov2Intens);
+    _MixCountsInChunks(xRight, y, paRight, NumRight, paCov2Intens);
     return;
   }
   unsigned FgIndex = _SelectMixes();
@@ -303,15 +304,15 @@ static inline void _MixCountsOfDisplay(LCD_PIXELINDEX* pRow, I16* paDelta, int N
   }
   _Cache.pLast = pMix;
   if (i != 0) {
-    _MixCountsInChunks(pRowEnd + i, 0, 0, pDeltaEnd + i, (int)-i, Count, paCov2Intens);
+    _MixCountsLearning(pRowEnd + i, pDeltaEnd + i, (int)-i, Count, paCov2Intens);
   }
 }
 
-/* The counts from Count on made into intensities a chunk at a time and mixed: into the
- * display's row pRow, or, without one, at (x0, y) through LCD_SetPixelsAA. */
-static void _MixCountsInChunks(LCD_PIXELINDEX* pRow, int x0, int y, I16* paDelta, int NumPixels,
-                               unsigned Count, const U8* paCov2Intens) {
+/* A row that is not mixed on the spot goes through LCD_SetPixelsAA, its counts made into
+ * intensities a chunk at a time. */
+static void _MixCountsInChunks(int x0, int y, I16* paDelta, int NumPixels, const U8* paCov2Intens) {
   U8 aIntens[LCDAA_CHUNK];
+  unsigned Count = 0;
   for (int Done = 0; Done < NumPixels; Done += LCDAA_CHUNK) {
     int n = NumPixels - Done < LCDAA_CHUNK ? NumPixels - Done : LCDAA_CHUNK;
     for (int i = 0; i < n; i++) {
@@ -319,11 +320,7 @@ static void _MixCountsInChunks(LCD_PIXELINDEX* pRow, int x0, int y, I16* paDelta
       paDelta[Done + i] = 0;
       aIntens[i] = paCov2Intens[Count];
     }
-    if (pRow) {
-      _MixPixelsLearning(pRow + Done, aIntens, n);
-    } else {
-      LCD_SetPixelsAA(x0 + Done, y, aIntens, n);
-    }
+    LCD_SetPixelsAA(x0 + Done, y, aIntens, n);
   }
 }
 
@@ -332,16 +329,35 @@ static void _MixPixelsLearning(LCD_PIXELINDEX* pRow, const U8* paIntens, int Num
   LCDAA_MIX* pMix = _Cache.pLast;
   for (int i = 0; i < NumPixels; i++) {
     unsigned Intens = paIntens[i] < LCDAA_INTENS_FULL ? paIntens[i] : LCDAA_INTENS_FULL;
-    unsigned BkIndex = pRow[i];
-    if (BkIndex != pMix->BkIndex) {
-      if (Intens == 0) {
-        continue;
-      }
-      pMix = _SelectBackground(&LCD_L0_APIList, BkIndex);
-    }
-    pRow[i] = (LCD_PIXELINDEX)_GetMix(pMix, Intens);
+    pMix = _LearnPixel(&pRow[i], Intens, pMix);
   }
   _Cache.pLast = pMix;
+}
+
+/* The same for the rest of an engine row, from the count reached so far. */
+static void _MixCountsLearning(LCD_PIXELINDEX* pRow, I16* paDelta, int NumPixels, unsigned Count,
+                               const U8* paCov2Intens) {
+  LCDAA_MIX* pMix = _Cache.pLast;
+  for (int i = 0; i < NumPixels; i++) {
+    Count += (unsigned)paDelta[i];
+    paDelta[i] = 0;
+    pMix = _LearnPixel(&pRow[i], paCov2Intens[Count], pMix);
+  }
+  _Cache.pLast = pMix;
+}
+
+/* One pixel at an intensity of 0 to 15, pMix the mixes of the pixel before; returns those of
+ * this one. */
+static inline LCDAA_MIX* _LearnPixel(LCD_PIXELINDEX* pPixel, unsigned Intens, LCDAA_MIX* pMix) {
+  unsigned BkIndex = *pPixel;
+  if (BkIndex != pMix->BkIndex) {
+    if (Intens == 0) {
+      return pMix;
+    }
+    pMix = _SelectBackground(&LCD_L0_APIList, BkIndex);
+  }
+  *pPixel = (LCD_PIXELINDEX)_GetMix(pMix, Intens);
+  return pMix;
 }
 
 /* A row the display's rows can take as it is: on the display, in none of the draw modes
