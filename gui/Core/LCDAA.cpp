@@ -275,8 +275,8 @@ static void _MixRowOfDisplay(int x0, int y, const U8* paIntens, int NumPixels) {
  * before. Up to the first that does not, this loop calls nothing, so the engine's row
  * functions need neither saved registers nor a stack frame for it. One index, counting up
  * to 0 from the ends of both rows, walks them, and its step is the test for the end. Each
- * difference is cleared once its pixel is mixed; from the first pixel that stops the loop
- * on, the rest is made into intensities and learnt. */
+ * difference is cleared as it is read; from the first pixel that stops the loop on, with
+ * its count, the rest is learnt. */
 static inline void _MixCountsOfDisplay(LCD_PIXELINDEX* pRow, I16* paDelta, int NumPixels,
                                        const U8* paCov2Intens) {
   LCDAA_MIX* pMix = _Cache.pLast;
@@ -286,6 +286,8 @@ static inline void _MixCountsOfDisplay(LCD_PIXELINDEX* pRow, I16* paDelta, int N
   ptrdiff_t i = -(ptrdiff_t)NumPixels;
   for (; i != 0; i++) {
     unsigned BkIndex = pRowEnd[i];
+    Count += (unsigned)pDeltaEnd[i];
+    pDeltaEnd[i] = 0;
     if (BkIndex != pMix->BkIndex) {
       LCDAA_MIX* pOther = _HashBackground(BkIndex);
       if (pOther->BkIndex != BkIndex) {
@@ -293,13 +295,10 @@ static inline void _MixCountsOfDisplay(LCD_PIXELINDEX* pRow, I16* paDelta, int N
       }
       pMix = pOther;
     }
-    unsigned Next = Count + (unsigned)pDeltaEnd[i];
-    U32 Mix = pMix->aIndex[paCov2Intens[Next]];
+    U32 Mix = pMix->aIndex[paCov2Intens[Count]];
     if (Mix == LCDAA_NO_INDEX) {
       break;
     }
-    Count = Next;
-    pDeltaEnd[i] = 0;
     pRowEnd[i] = (LCD_PIXELINDEX)Mix;
   }
   _Cache.pLast = pMix;
@@ -334,14 +333,17 @@ static void _MixPixelsLearning(LCD_PIXELINDEX* pRow, const U8* paIntens, int Num
   _Cache.pLast = pMix;
 }
 
-/* The same for the rest of an engine row, from the count reached so far. */
+/* The same for the rest of an engine row: Count is the first pixel's, its difference read. */
 static void _MixCountsLearning(LCD_PIXELINDEX* pRow, I16* paDelta, int NumPixels, unsigned Count,
                                const U8* paCov2Intens) {
   LCDAA_MIX* pMix = _Cache.pLast;
-  for (int i = 0; i < NumPixels; i++) {
+  for (int i = 0;;) {
+    pMix = _LearnPixel(&pRow[i], paCov2Intens[Count], pMix);
+    if (++i == NumPixels) {
+      break;
+    }
     Count += (unsigned)paDelta[i];
     paDelta[i] = 0;
-    pMix = _LearnPixel(&pRow[i], paCov2Intens[Count], pMix);
   }
   _Cache.pLast = pMix;
 }
