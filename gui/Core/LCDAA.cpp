@@ -282,11 +282,11 @@ static inline void _MixCountsOfDisplay(LCD_PIXELINDEX* pRow, I16* paDelta, int N
   LCDAA_MIX* pMix = _Cache.pLast;
   LCD_PIXELINDEX* pRowEnd = pRow + NumPixels;
   I16* pDeltaEnd = paDelta + NumPixels;
-  unsigned Count = 0; /* a count never goes below 0 */
+  size_t Count = 0; /* a count never goes below 0; as wide as the index it becomes */
   ptrdiff_t i = -(ptrdiff_t)NumPixels;
   for (; i != 0; i++) {
     unsigned BkIndex = pRowEnd[i];
-    Count += (unsigned)pDeltaEnd[i];
+    Count += (size_t)pDeltaEnd[i];
     pDeltaEnd[i] = 0;
     if (BkIndex != pMix->BkIndex) {
       LCDAA_MIX* pOther = _HashBackground(BkIndex);
