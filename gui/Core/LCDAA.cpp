@@ -65,7 +65,9 @@ typedef struct {
  *       Static prototypes
  */
 static inline LCDAA_MIX* _HashBackground(unsigned BkIndex);
-static LCDAA_MIX* _SelectBackground(const tLCDDEV_APIList* pDevice, unsigned BkIndex);
+static inline LCDAA_MIX* _SelectBackground(const tLCDDEV_APIList* pDevice, unsigned BkIndex);
+static void _LoadBackground(const tLCDDEV_APIList* pDevice, LCDAA_MIX* pMix, unsigned BkIndex)
+    __attribute__((noinline));
 static void _SelectForeground(const tLCDDEV_APIList* pDevice, unsigned FgIndex);
 static void _MixRowOfDisplay(int x0, int y, const U8* paIntens, int NumPixels);
 static void _MixPixelsLearning(LCD_PIXELINDEX* pRow, const U8* paIntens, int NumPixels)
@@ -80,7 +82,7 @@ static inline int _IsDirect(int x0, int y, int NumPixels, U8 ModesNotDirect);
 static inline unsigned _SelectMixes(void);
 static unsigned _GetFgIndex(U8 DrawMode);
 static inline U32 _GetMix(LCDAA_MIX* pMix, unsigned Intens);
-static U32 _MakeMix(LCDAA_MIX* pMix, unsigned Intens);
+static U32 _MakeMix(LCDAA_MIX* pMix, unsigned Intens) __attribute__((noinline));
 
 /*********************************************************************
  *
@@ -248,18 +250,23 @@ static inline LCDAA_MIX* _HashBackground(unsigned BkIndex) {
   return &_Cache.aMix[(BkIndex * LCDAA_HASH_MUL) >> LCDAA_HASH_SHIFT];
 }
 
-static LCDAA_MIX* _SelectBackground(const tLCDDEV_APIList* pDevice, unsigned BkIndex) {
+static inline LCDAA_MIX* _SelectBackground(const tLCDDEV_APIList* pDevice, unsigned BkIndex) {
   LCDAA_MIX* pMix = _HashBackground(BkIndex);
   if (pMix->BkIndex != BkIndex) {
-    pMix->BkIndex = BkIndex;
-    pMix->BkColor = pDevice->pfIndex2Color((int)BkIndex);
-    pMix->aIndex[0] = BkIndex;
-    for (int i = 1; i < LCDAA_INTENS_FULL; i++) {
-      pMix->aIndex[i] = LCDAA_NO_INDEX;
-    }
-    pMix->aIndex[LCDAA_INTENS_FULL] = _Cache.FgIndex;
+    _LoadBackground(pDevice, pMix, BkIndex);
   }
   return pMix;
+}
+
+/* The entry of the hash takes the new background, its mixes not made yet. */
+static void _LoadBackground(const tLCDDEV_APIList* pDevice, LCDAA_MIX* pMix, unsigned BkIndex) {
+  pMix->BkIndex = BkIndex;
+  pMix->BkColor = pDevice->pfIndex2Color((int)BkIndex);
+  pMix->aIndex[0] = BkIndex;
+  for (int i = 1; i < LCDAA_INTENS_FULL; i++) {
+    pMix->aIndex[i] = LCDAA_NO_INDEX;
+  }
+  pMix->aIndex[LCDAA_INTENS_FULL] = _Cache.FgIndex;
 }
 
 /* The display's row is mixed where it lies: no device call at all. */
