@@ -37,20 +37,23 @@
  *
  *       Types
  */
-/* The mixes of the foreground over one background index, LCDAA_NO_INDEX until made. Those
- * at 0 and 15 are the two indices themselves: a row then looks every pixel up alike, and a
- * mix not yet made costs the same load and test as one whose validity were kept apart. */
+/* The mixes of the foreground over one background index. Those at 0 and 15 are the two
+ * indices themselves, so a row looks every pixel up alike. Which ones are made is kept in
+ * a mask: every index of the display is a colour, so no index is free to mark a mix not
+ * made, and wider entries for a marker would cost 2 KB more RAM for about 1 % of the
+ * instructions. */
 typedef struct {
   unsigned BkIndex;
   LCD_COLOR BkColor;
-  U32 aIndex[LCDAA_NUM_INTENS];
+  U16 ValidMask; /* bit i: aIndex[i] holds the mix at intensity i */
+  LCD_PIXELINDEX aIndex[LCDAA_NUM_INTENS];
 } LCDAA_MIX;
 
 /* The mixes of one foreground index on one device over the backgrounds met lately, one
  * entry per hash of the background index: where shapes cross or touch, pixels alternate
  * between the plain background and earlier mixes. The colours of a device's indices are
  * fixed, so the mixes stay valid from call to call. Crossing antialiased lines meet a few
- * dozen backgrounds (the mixes of each other's edges); 64 entries (4.5 KB) keep most of
+ * dozen backgrounds (the mixes of each other's edges); 64 entries (2.8 KB) keep most of
  * them, where 16 lost every third one to a collision. */
 typedef struct {
   const tLCDDEV_APIList* pDevice;
@@ -81,8 +84,8 @@ static void _MixCountsInChunks(int x0, int y, I16* paDelta, int NumPixels, const
 static inline int _IsDirect(int x0, int y, int NumPixels, U8 ModesNotDirect);
 static inline unsigned _SelectMixes(void);
 static unsigned _GetFgIndex(U8 DrawMode);
-static inline U32 _GetMix(LCDAA_MIX* pMix, unsigned Intens);
-static U32 _MakeMix(LCDAA_MIX* pMix, unsigned Intens) __attribute__((noinline));
+static inline unsigned _GetMix(LCDAA_MIX* pMix, unsigned Intens);
+static unsigned _MakeMix(LCDAA_MIX* pMix, unsigned Intens) __attribute__((noinline));
 
 /*********************************************************************
  *
@@ -262,11 +265,9 @@ static inline LCDAA_MIX* _SelectBackground(const tLCDDEV_APIList* pDevice, unsig
 static void _LoadBackground(const tLCDDEV_APIList* pDevice, LCDAA_MIX* pMix, unsigned BkIndex) {
   pMix->BkIndex = BkIndex;
   pMix->BkColor = pDevice->pfIndex2Color((int)BkIndex);
-  pMix->aIndex[0] = BkIndex;
-  for (int i = 1; i < LCDAA_INTENS_FULL; i++) {
-    pMix->aIndex[i] = LCDAA_NO_INDEX;
-  }
-  pMix->aIndex[LCDAA_INTENS_FULL] = _Cache.FgIndex;
+  pMix->aIndex[0] = (LCD_PIXELINDEX)BkIndex;
+  pMix->aIndex[LCDAA_INTENS_FULL] = (LCD_PIXELINDEX)_Cache.FgIndex;
+  pMix->ValidMask = (U16)(1u | (1u << LCDAA_INTENS_FULL));
 }
 
 /* The display's row is mixed where it lies: no device call at all. */
@@ -302,11 +303,11 @@ static inline void _MixCountsOfDisplay(LCD_PIXELINDEX* pRow, I16* paDelta, int N
       }
       pMix = pOther;
     }
-    U32 Mix = pMix->aIndex[paCov2Intens[Count]];
-    if (Mix == LCDAA_NO_INDEX) {
+    unsigned Intens = paCov2Intens[Count];
+    if (!((pMix->ValidMask >> Intens) & 1u)) {
       break;
     }
-    pRowEnd[i] = (LCD_PIXELINDEX)Mix;
+    pRowEnd[i] = pMix->aIndex[Intens];
   }
   _Cache.pLast = pMix;
   if (i != 0) {
@@ -391,13 +392,13 @@ static unsigned _GetFgIndex(U8 DrawMode) {
   return GUI_Context.LCD.aColorIndex16[(DrawMode & LCD_DRAWMODE_REV) ? 0 : 1];
 }
 
-static inline U32 _GetMix(LCDAA_MIX* pMix, unsigned Intens) {
-  U32 Mix = pMix->aIndex[Intens];
-  return Mix != LCDAA_NO_INDEX ? Mix : _MakeMix(pMix, Intens);
+static inline unsigned _GetMix(LCDAA_MIX* pMix, unsigned Intens) {
+  return (pMix->ValidMask >> Intens) & 1u ? pMix->aIndex[Intens] : _MakeMix(pMix, Intens);
 }
 
-static U32 _MakeMix(LCDAA_MIX* pMix, unsigned Intens) {
+static unsigned _MakeMix(LCDAA_MIX* pMix, unsigned Intens) {
   LCD_COLOR Mixed = LCD_AA_MixColors(_Cache.FgColor, pMix->BkColor, (U8)Intens);
   pMix->aIndex[Intens] = (LCD_PIXELINDEX)_Cache.pDevice->pfColor2Index(Mixed);
+  pMix->ValidMask = (U16)(pMix->ValidMask | (1u << Intens));
   return pMix->aIndex[Intens];
 }
