@@ -21,8 +21,9 @@
 #define LCDAA_INTENS_HALF 8
 #define LCDAA_NUM_INTENS 16
 #define LCDAA_NO_INDEX 0xFFFFFFFFu /* no index of the display: more than 16 bits */
-#define LCDAA_NUM_BACKGROUNDS 64   /* a power of 2 */
-#define LCDAA_HASH_SHIFT 26        /* 32 - log2(LCDAA_NUM_BACKGROUNDS) */
+#define LCDAA_NUM_SETS 32          /* a power of 2 */
+#define LCDAA_NUM_WAYS 2           /* backgrounds of one hash */
+#define LCDAA_HASH_SHIFT 27        /* 32 - log2(LCDAA_NUM_SETS) */
 #define LCDAA_HASH_MUL 0x9E3779B1u
 #define LCDAA_CHUNK 32 /* intensities made at a time off the display */
 
@@ -49,27 +50,30 @@ typedef struct {
   LCD_PIXELINDEX aIndex[LCDAA_NUM_INTENS];
 } LCDAA_MIX;
 
-/* The mixes of one foreground index on one device over the backgrounds met lately, one
- * entry per hash of the background index: where shapes cross or touch, pixels alternate
+/* The mixes of one foreground index on one device over the backgrounds met lately, two
+ * entries per hash of the background index: where shapes cross or touch, pixels alternate
  * between the plain background and earlier mixes. The colours of a device's indices are
- * fixed, so the mixes stay valid from call to call. Crossing antialiased lines meet a few
- * dozen backgrounds (the mixes of each other's edges); 64 entries (2.8 KB) keep most of
- * them, where 16 lost every third one to a collision. */
+ * fixed, so the mixes stay valid from call to call. A hundred crossing antialiased lines
+ * meet about 60 backgrounds (the mixes of each other's edges). With one entry per hash,
+ * 64 entries (2.8 KB) lost a third of them to collisions and made them again twenty times
+ * each; two entries per hash, the older one giving way, keep nearly all. */
 typedef struct {
   const tLCDDEV_APIList* pDevice;
   unsigned FgIndex;
   LCD_COLOR FgColor;
-  LCDAA_MIX aMix[LCDAA_NUM_BACKGROUNDS];
-  LCDAA_MIX* pLast; /* the entry used last: the next row most likely starts over it */
+  LCDAA_MIX aaMix[LCDAA_NUM_SETS][LCDAA_NUM_WAYS];
+  U8 aNextWay[LCDAA_NUM_SETS]; /* the way that gives way next */
+  LCDAA_MIX* pLast;            /* the entry used last: the next row most likely starts over it */
 } LCDAA_MIX_CACHE;
 
 /*********************************************************************
  *
  *       Static prototypes
  */
-static inline LCDAA_MIX* _HashBackground(unsigned BkIndex);
+static inline unsigned _HashBackground(unsigned BkIndex);
+static inline LCDAA_MIX* _FindBackground(unsigned BkIndex);
 static inline LCDAA_MIX* _SelectBackground(const tLCDDEV_APIList* pDevice, unsigned BkIndex);
-static void _LoadBackground(const tLCDDEV_APIList* pDevice, LCDAA_MIX* pMix, unsigned BkIndex)
+static LCDAA_MIX* _LoadBackground(const tLCDDEV_APIList* pDevice, unsigned BkIndex)
     __attribute__((noinline));
 static void _SelectForeground(const tLCDDEV_APIList* pDevice, unsigned FgIndex);
 static void _MixRowOfDisplay(int x0, int y, const U8* paIntens, int NumPixels);
@@ -177,7 +181,7 @@ void LCD_SetPixelsAA(int x0, int y, const U8* paIntens, int NumPixels) {
     _MixRowOfDisplay(x0, y, paIntens, NumPixels);
     return;
   }
-  LCDAA_MIX* pMix = &_Cache.aMix[0];
+  LCDAA_MIX* pMix = &_Cache.aaMix[0][0];
   for (int i = 0; i < NumPixels; i++) {
     unsigned Intens = paIntens[i];
     if (Intens == 0) {
@@ -243,31 +247,45 @@ static void _SelectForeground(const tLCDDEV_APIList* pDevice, unsigned FgIndex) 
   _Cache.FgIndex = FgIndex;
   _DisplayFgIndex = pDevice == &LCD_L0_APIList ? FgIndex : LCDAA_NO_INDEX;
   _Cache.FgColor = pDevice->pfIndex2Color((int)FgIndex);
-  for (int i = 0; i < LCDAA_NUM_BACKGROUNDS; i++) {
-    _Cache.aMix[i].BkIndex = LCDAA_NO_INDEX;
+  for (int Set = 0; Set < LCDAA_NUM_SETS; Set++) {
+    for (int Way = 0; Way < LCDAA_NUM_WAYS; Way++) {
+      _Cache.aaMix[Set][Way].BkIndex = LCDAA_NO_INDEX;
+    }
   }
-  _Cache.pLast = &_Cache.aMix[0];
+  _Cache.pLast = &_Cache.aaMix[0][0];
 }
 
-static inline LCDAA_MIX* _HashBackground(unsigned BkIndex) {
-  return &_Cache.aMix[(BkIndex * LCDAA_HASH_MUL) >> LCDAA_HASH_SHIFT];
+static inline unsigned _HashBackground(unsigned BkIndex) {
+  return (BkIndex * LCDAA_HASH_MUL) >> LCDAA_HASH_SHIFT;
+}
+
+static_assert(LCDAA_NUM_WAYS == 2, "a set is searched by two comparisons");
+
+/* The mixes over BkIndex, NULL while none are kept. */
+static inline LCDAA_MIX* _FindBackground(unsigned BkIndex) {
+  LCDAA_MIX* pSet = _Cache.aaMix[_HashBackground(BkIndex)];
+  if (pSet[0].BkIndex == BkIndex) {
+    return &pSet[0];
+  }
+  return pSet[1].BkIndex == BkIndex ? &pSet[1] : NULL;
 }
 
 static inline LCDAA_MIX* _SelectBackground(const tLCDDEV_APIList* pDevice, unsigned BkIndex) {
-  LCDAA_MIX* pMix = _HashBackground(BkIndex);
-  if (pMix->BkIndex != BkIndex) {
-    _LoadBackground(pDevice, pMix, BkIndex);
-  }
-  return pMix;
+  LCDAA_MIX* pMix = _FindBackground(BkIndex);
+  return pMix ? pMix : _LoadBackground(pDevice, BkIndex);
 }
 
-/* The entry of the hash takes the new background, its mixes not made yet. */
-static void _LoadBackground(const tLCDDEV_APIList* pDevice, LCDAA_MIX* pMix, unsigned BkIndex) {
+/* The older entry of the hash takes the new background, its mixes not made yet. */
+static LCDAA_MIX* _LoadBackground(const tLCDDEV_APIList* pDevice, unsigned BkIndex) {
+  unsigned Set = _HashBackground(BkIndex);
+  LCDAA_MIX* pMix = &_Cache.aaMix[Set][_Cache.aNextWay[Set]];
+  _Cache.aNextWay[Set] = (U8)((_Cache.aNextWay[Set] + 1) % LCDAA_NUM_WAYS);
   pMix->BkIndex = BkIndex;
   pMix->BkColor = pDevice->pfIndex2Color((int)BkIndex);
   pMix->aIndex[0] = (LCD_PIXELINDEX)BkIndex;
   pMix->aIndex[LCDAA_INTENS_FULL] = (LCD_PIXELINDEX)_Cache.FgIndex;
   pMix->ValidMask = (U16)(1u | (1u << LCDAA_INTENS_FULL));
+  return pMix;
 }
 
 /* The display's row is mixed where it lies: no device call at all. */
@@ -297,8 +315,8 @@ static inline void _MixCountsOfDisplay(LCD_PIXELINDEX* pRow, I16* paDelta, int N
     Count += (size_t)pDeltaEnd[i];
     pDeltaEnd[i] = 0;
     if (BkIndex != pMix->BkIndex) {
-      LCDAA_MIX* pOther = _HashBackground(BkIndex);
-      if (pOther->BkIndex != BkIndex) {
+      LCDAA_MIX* pOther = _FindBackground(BkIndex);
+      if (!pOther) {
         break;
       }
       pMix = pOther;
