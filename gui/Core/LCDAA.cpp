@@ -66,6 +66,8 @@ typedef struct {
   LCDAA_MIX* pLast;            /* the entry used last: the next row most likely starts over it */
 } LCDAA_MIX_CACHE;
 
+static_assert(LCDAA_NUM_WAYS == 2, "a set is searched by two comparisons");
+
 /*********************************************************************
  *
  *       Static prototypes
@@ -258,8 +260,6 @@ static void _SelectForeground(const tLCDDEV_APIList* pDevice, unsigned FgIndex) 
 static inline unsigned _HashBackground(unsigned BkIndex) {
   return (BkIndex * LCDAA_HASH_MUL) >> LCDAA_HASH_SHIFT;
 }
-
-static_assert(LCDAA_NUM_WAYS == 2, "a set is searched by two comparisons");
 
 /* The mixes over BkIndex, NULL while none are kept. */
 static inline LCDAA_MIX* _FindBackground(unsigned BkIndex) {
