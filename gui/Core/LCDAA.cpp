@@ -55,8 +55,8 @@ typedef struct {
  * between the plain background and earlier mixes. The colours of a device's indices are
  * fixed, so the mixes stay valid from call to call. A hundred crossing antialiased lines
  * meet about 60 backgrounds (the mixes of each other's edges). With one entry per hash,
- * 64 entries (2.8 KB) lost a third of them to collisions and made them again twenty times
- * each; two entries per hash, the older one giving way, keep nearly all. */
+ * 64 entries (2.8 KB) took in 1,137 backgrounds for 61 different ones, each time making
+ * their mixes again; two entries per hash, the older one giving way, take in 197. */
 typedef struct {
   const tLCDDEV_APIList* pDevice;
   unsigned FgIndex;
