@@ -69,7 +69,8 @@ static void _DrawHLine(int x0, int y, int x1);
 static void _DrawPixel(int x, int y);
 static void _DrawHLineNewRow(int x0, int y, int x1) __attribute__((noinline));
 static inline void _PutSpan(unsigned Sub, int x0, int x1);
-static void _AddSpan(unsigned Sub, int x0, int x1) __attribute__((noinline));
+static void _AddSecondSpan(unsigned Sub, int x0, int x1) __attribute__((noinline));
+static void _AddSpan(unsigned Sub, int x0, int x1);
 static void _FlushRow(void);
 static void _CountAfresh(void) __attribute__((noinline));
 static int _HasSpanInEveryFineRow(void);
@@ -204,8 +205,7 @@ static void _PutSpan(unsigned Sub, int x0, int x1) {
     return;
   }
   if (p->aNumSpans[Sub]) {
-    p->Merged = 1;
-    _AddSpan(Sub, x0, x1);
+    _AddSecondSpan(Sub, x0, x1);
     return;
   }
   p->aaSpan[0][Sub].x0 = x0;
@@ -216,6 +216,17 @@ static void _PutSpan(unsigned Sub, int x0, int x1) {
 
 static void _DrawPixel(int x, int y) {
   _DrawHLine(x, y, x);
+}
+
+/* A shape may paint a fine row twice over the same columns (the two halves of a circle
+ * meet in its centre row): inside the row's first span, it changes nothing. */
+static void _AddSecondSpan(unsigned Sub, int x0, int x1) {
+  AA_ENGINE* p = &_Engine;
+  if (x0 >= p->aaSpan[0][Sub].x0 && x1 <= p->aaSpan[0][Sub].x1) {
+    return;
+  }
+  p->Merged = 1;
+  _AddSpan(Sub, x0, x1);
 }
 
 /* Keeps the spans sorted and apart: a span that touches or overlaps others absorbs them. */
