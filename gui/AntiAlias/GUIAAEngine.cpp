@@ -71,7 +71,7 @@ static void _DrawHLineNewRow(int x0, int y, int x1) __attribute__((noinline));
 static inline void _PutSpan(unsigned Sub, int x0, int x1);
 static void _AddSecondSpan(unsigned Sub, int x0, int x1) __attribute__((noinline));
 static void _AddSpan(unsigned Sub, int x0, int x1);
-static void _FlushRow(void);
+static inline void _FlushRow(void) __attribute__((always_inline));
 static void _CountAfresh(void) __attribute__((noinline));
 static int _HasSpanInEveryFineRow(void);
 static inline void _CountSpan(int x0, int x1);
