@@ -25,7 +25,6 @@
 #define AA_MAX_SPANS 16 /* disjoint spans a fine row can keep; more are joined */
 #define AA_MAX_COVERAGE (GUI_AA_MAX_FACTOR * GUI_AA_MAX_FACTOR)
 #define AA_INTENS_FULL 15
-#define AA_NO_ROW (-1)
 #define AA_MIN_FULL_RUN 12 /* shorter full runs cost less mixed at 15 than split off and filled */
 #define AA_NO_FINE_ROW (-0x40000000) /* no fine row of a clipping rectangle comes near */
 
@@ -45,8 +44,8 @@ typedef struct {
   int FineX0, FineXMax; /* its columns as the spans need them: the first, the last less it */
   int Factor;
   int x0;             /* first pixel column served */
-  int Row;            /* pixel row being gathered, from the clipping rectangle's top; AA_NO_ROW */
-  int yRow;           /* its first fine row; far away while none is gathered */
+  int Row;            /* pixel row being gathered, from the clipping rectangle's top */
+  int yRow;           /* its first fine row; far away before the first row */
   int yTop;           /* pixel row of the clipping rectangle's top */
   int PixMin, PixMax; /* pixels the gathered row has counted in */
   int Merged;         /* a fine row got a second span: counts are made afresh from the spans */
@@ -68,13 +67,12 @@ static_assert(sizeof(((AA_ENGINE*)0)->aNumSpans) == sizeof(unsigned long long),
 static void _DrawHLine(int x0, int y, int x1);
 static void _DrawPixel(int x, int y);
 static void _DrawHLineNewRow(int x0, int y, int x1) __attribute__((noinline));
-static inline void _PutSpan(unsigned Sub, int x0, int x1);
+static inline void _PutSpan(unsigned Sub, int x0, int x1, int Fresh) __attribute__((always_inline));
 static void _AddSecondSpan(unsigned Sub, int x0, int x1) __attribute__((noinline));
 static void _AddSpan(unsigned Sub, int x0, int x1);
 static inline void _FlushRow(void) __attribute__((always_inline));
 static void _CountAfresh(void) __attribute__((noinline));
-static int _HasSpanInEveryFineRow(void);
-static inline void _CountSpan(int x0, int x1);
+static inline void _CountSpan(int x0, int x1, int Fresh);
 static void _OutputWithFullRun(int PixMin, int PixMax, int y) __attribute__((noinline));
 static inline void _OutputCounts(int PixLo, int PixHi, int y) __attribute__((always_inline));
 static void _MakeTable(int Factor);
@@ -118,7 +116,7 @@ int GUI_AA_Init(int x0, int x1) {
   p->Factor = Factor;
   p->x0 = x0;
   p->yTop = pClip->y0;
-  p->Row = AA_NO_ROW;
+  memset(p->aNumSpans, 0, sizeof(p->aNumSpans));
   p->yRow = AA_NO_FINE_ROW;
   p->PixMin = AA_MAX_COLUMNS;
   p->PixMax = -1;
@@ -176,7 +174,7 @@ static void _DrawHLine(int x0, int y, int x1) {
     _DrawHLineNewRow(x0, y, x1);
     return;
   }
-  _PutSpan(Sub, x0, x1);
+  _PutSpan(Sub, x0, x1, 0);
 }
 
 /* A span of another pixel row: the gathered row goes out first. Kept apart from the spans
@@ -192,10 +190,11 @@ static void _DrawHLineNewRow(int x0, int y, int x1) {
   unsigned Sub = yRel % (unsigned)p->Factor;
   p->Row = (int)(yRel / (unsigned)p->Factor);
   p->yRow = y - (int)Sub;
-  _PutSpan(Sub, x0, x1);
+  _PutSpan(Sub, x0, x1, 1);
 }
 
-static void _PutSpan(unsigned Sub, int x0, int x1) {
+/* Fresh: the first span of a pixel row that has just started, which nothing precedes. */
+static void _PutSpan(unsigned Sub, int x0, int x1, int Fresh) {
   AA_ENGINE* p = &_Engine;
   x0 -= p->FineX0;
   x1 -= p->FineX0;
@@ -204,14 +203,14 @@ static void _PutSpan(unsigned Sub, int x0, int x1) {
   if (x1 < x0) {
     return;
   }
-  if (p->aNumSpans[Sub]) {
+  if (!Fresh && p->aNumSpans[Sub]) {
     _AddSecondSpan(Sub, x0, x1);
     return;
   }
   p->aaSpan[0][Sub].x0 = x0;
   p->aaSpan[0][Sub].x1 = x1;
   p->aNumSpans[Sub] = 1;
-  _CountSpan(x0, x1);
+  _CountSpan(x0, x1, Fresh);
 }
 
 static void _DrawPixel(int x, int y) {
@@ -285,39 +284,26 @@ static void _AddSpan(unsigned Sub, int x0, int x1) {
  */
 static void _FlushRow(void) {
   AA_ENGINE* p = &_Engine;
-  if (p->Row == AA_NO_ROW) {
-    return;
+  unsigned long long NumSpans; /* the span counts of all fine rows, read as one word */
+  memcpy(&NumSpans, p->aNumSpans, sizeof(NumSpans));
+  if (!NumSpans) {
+    return; /* no row, or the clipping left none of its spans */
   }
   if (p->Merged) {
     _CountAfresh();
   }
   int PixMin = p->PixMin, PixMax = p->PixMax;
-  int Wide = !p->Merged && PixMax - PixMin >= AA_MIN_FULL_RUN && _HasSpanInEveryFineRow();
+  int Wide = !p->Merged && PixMax - PixMin >= AA_MIN_FULL_RUN && NumSpans == p->OneEach;
   int y = p->yTop + p->Row;
-  for (int Sub = 0; Sub < GUI_AA_MAX_FACTOR; Sub++) {
-    p->aNumSpans[Sub] = 0; /* all of them: one store; the spans stay readable below */
-  }
-  p->Row = AA_NO_ROW;
-  p->yRow = AA_NO_FINE_ROW;
+  memset(p->aNumSpans, 0, sizeof(p->aNumSpans)); /* the spans stay readable below */
   p->PixMin = AA_MAX_COLUMNS;
   p->PixMax = -1;
   p->Merged = 0;
-  if (PixMax < 0) {
-    return;
-  }
   if (Wide) {
     _OutputWithFullRun(PixMin, PixMax, y);
   } else {
     _OutputCounts(PixMin, PixMax, y);
   }
-}
-
-/* Read as one word, the span counts of a row without second spans are those of OneEach
- * when every fine row has its span. */
-static int _HasSpanInEveryFineRow(void) {
-  unsigned long long NumSpans;
-  memcpy(&NumSpans, _Engine.aNumSpans, sizeof(NumSpans));
-  return NumSpans == _Engine.OneEach;
 }
 
 /* A fine row got a second span: the row's counts are made again from its merged spans. */
@@ -328,20 +314,20 @@ static void _CountAfresh(void) {
   }
   for (int Sub = 0; Sub < p->Factor; Sub++) {
     for (int i = 0; i < p->aNumSpans[Sub]; i++) {
-      _CountSpan(p->aaSpan[i][Sub].x0, p->aaSpan[i][Sub].x1);
+      _CountSpan(p->aaSpan[i][Sub].x0, p->aaSpan[i][Sub].x1, 0);
     }
   }
 }
 
 /* Adds what the fine span x0..x1 covers: its two end pixels in part, the pixels between
  * them whole. */
-static void _CountSpan(int x0, int x1) {
+static void _CountSpan(int x0, int x1, int Fresh) {
   AA_ENGINE* p = &_Engine;
   int Factor = p->Factor;
   int Lo = (int)((unsigned)x0 / (unsigned)Factor), Hi = (int)((unsigned)x1 / (unsigned)Factor);
   /* The fields first: a store through the counts could alias any of them. */
-  p->PixMin = Lo < p->PixMin ? Lo : p->PixMin;
-  p->PixMax = Hi > p->PixMax ? Hi : p->PixMax;
+  p->PixMin = Fresh || Lo < p->PixMin ? Lo : p->PixMin;
+  p->PixMax = Fresh || Hi > p->PixMax ? Hi : p->PixMax;
   I16* pDelta = p->aDelta;
   if (Lo == Hi) {
     int n = x1 - x0 + 1;
