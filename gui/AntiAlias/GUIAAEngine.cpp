@@ -6,8 +6,9 @@
  * rectangle and the columns asked for. Each fine row keeps its painted stretches as sorted,
  * merged spans, so a subpixel painted twice still counts once. The engine gathers one pixel
  * row (AA_Factor fine rows) at a time and hands it on as soon as a span of another pixel
- * row arrives, as one row of intensities for the pixel mixers; where every fine row covers
- * whole pixels the run is filled in one call instead.
+ * row arrives, as the row's counts of covered subpixels, which the pixel mixer turns into
+ * intensities as it mixes them; where every fine row covers whole pixels the run is filled
+ * in one call instead.
  *
  * A shape that comes back to a pixel row it has left (the two halves of a circle meet in
  * the centre row) mixes that row a second time, over what the first pass left.

@@ -299,7 +299,7 @@ static void _MixRowOfDisplay(int x0, int y, const U8* paIntens, int NumPixels) {
 
 /* Nearly every pixel finds its mix made already, mostly over the background of the pixel
  * before. Up to the first that does not, this loop calls nothing, so the engine's row
- * functions need neither saved registers nor a stack frame for it. One index, counting up
+ * functions keep it in registers without a stack frame of their own. One index, counting up
  * to 0 from the ends of both rows, walks them, and its step is the test for the end. Each
  * difference is cleared as it is read; from the first pixel that stops the loop on, with
  * its count, the rest is learnt. */
