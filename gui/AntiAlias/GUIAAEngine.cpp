@@ -50,8 +50,8 @@ typedef struct {
   int yTop;           /* pixel row of the clipping rectangle's top */
   int PixMin, PixMax; /* pixels the gathered row has counted in */
   int Merged;         /* a fine row got a second span: counts are made afresh from the spans */
+  int TableFactor;    /* the factor that aCov2Intens and OneEach are made for */
   unsigned long long OneEach; /* aNumSpans, read as a word, when each fine row has one span */
-  int TableFactor;
   U8 aCov2Intens[AA_MAX_COVERAGE + 1];
   U8 aNumSpans[GUI_AA_MAX_FACTOR];                 /* as many as a word has bytes */
   AA_SPAN aaSpan[AA_MAX_SPANS][GUI_AA_MAX_FACTOR]; /* span i of each fine row side by side */
@@ -122,8 +122,6 @@ int GUI_AA_Init(int x0, int x1) {
   p->PixMin = AA_MAX_COLUMNS;
   p->PixMax = -1;
   p->Merged = 0;
-  p->OneEach = 0;
-  memset(&p->OneEach, 1, (size_t)Factor);
   p->ClipRectHR.x0 = (I16)(x0 * Factor);
   p->ClipRectHR.x1 = (I16)(x1 * Factor + Factor - 1);
   p->ClipRectHR.y0 = (I16)(pClip->y0 * Factor);
@@ -379,12 +377,15 @@ static void _OutputCounts(int PixLo, int PixHi, int y) {
   LCD_MixCountsAA(p->x0 + PixLo, y, &p->aDelta[PixLo], PixHi - PixLo + 1, p->aCov2Intens);
 }
 
-/* Intensity of each count of covered subpixels, rounded to the nearest level. */
+/* Intensity of each count of covered subpixels, rounded to the nearest level, and the span
+ * counts of a row whose fine rows have one span each. */
 static void _MakeTable(int Factor) {
   int NumSub = Factor * Factor;
   for (int c = 0; c <= NumSub; c++) {
     _Engine.aCov2Intens[c] = (U8)((c * AA_INTENS_FULL + NumSub / 2) / NumSub);
   }
+  _Engine.OneEach = 0;
+  memset(&_Engine.OneEach, 1, (size_t)Factor);
   _Engine.TableFactor = Factor;
 }
 
