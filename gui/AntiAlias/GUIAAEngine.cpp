@@ -41,6 +41,7 @@ typedef struct {
   int NumOpen; /* 1 while open; further Inits only count */
   const tLCD_HL_APIList* pLCD_HLPrev;
   GUI_RECT* pClipRect_HLPrev;
+  GUI_RECT ClipRect;    /* the clipping rectangle at the start, which every row lies inside */
   GUI_RECT ClipRectHR;  /* fine coordinates */
   int FineX0, FineXMax; /* its columns as the spans need them: the first, the last less it */
   int Factor;
@@ -117,6 +118,7 @@ int GUI_AA_Init(int x0, int x1) {
   p->Factor = Factor;
   p->x0 = x0;
   p->yTop = pClip->y0;
+  p->ClipRect = *pClip;
   memset(p->aNumSpans, 0, sizeof(p->aNumSpans));
   p->yRow = AA_NO_FINE_ROW;
   p->PixMin = AA_MAX_COLUMNS;
@@ -366,15 +368,16 @@ static void _OutputWithFullRun(int PixMin, int PixMax, int y) {
   p->aDelta[FullLo] = 0;
   p->aDelta[FullHi + 1] = (I16)(p->aDelta[FullHi + 1] + Factor * Factor); /* counted from 0 */
   p->aDelta[PixMax + 1] = 0;
-  LCD_SetCountsAA(p->x0 + PixMin, y, &p->aDelta[PixMin], p->aCov2Intens, FullLo - PixMin,
-                  FullHi - FullLo + 1, PixMax - FullHi);
+  LCD_SetCountsAA(p->x0 + PixMin, y, &p->aDelta[PixMin], p->aCov2Intens, &p->ClipRect,
+                  FullLo - PixMin, FullHi - FullLo + 1, PixMax - FullHi);
 }
 
 /* Mixes PixLo..PixHi, never empty; the mixer clears their differences. */
 static void _OutputCounts(int PixLo, int PixHi, int y) {
   AA_ENGINE* p = &_Engine;
   p->aDelta[PixHi + 1] = 0;
-  LCD_MixCountsAA(p->x0 + PixLo, y, &p->aDelta[PixLo], PixHi - PixLo + 1, p->aCov2Intens);
+  LCD_MixCountsAA(p->x0 + PixLo, y, &p->aDelta[PixLo], PixHi - PixLo + 1, p->aCov2Intens,
+                  &p->ClipRect);
 }
 
 /* Intensity of each count of covered subpixels, rounded to the nearest level, and the span

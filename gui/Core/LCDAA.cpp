@@ -9,6 +9,7 @@
  */
 
 #include <stddef.h>
+#include <string.h>
 
 #include "Driver/LCD_FrameBuffer.h"
 #include "GUI_Private.h"
@@ -67,6 +68,8 @@ typedef struct {
 } LCDAA_MIX_CACHE;
 
 static_assert(LCDAA_NUM_WAYS == 2, "a set is searched by two comparisons");
+static_assert(sizeof(GUI_RECT) == sizeof(unsigned long long),
+              "a rectangle is compared as one word");
 
 /*********************************************************************
  *
@@ -87,7 +90,9 @@ static void _MixCountsLearning(LCD_PIXELINDEX* pRow, I16* paDelta, int NumPixels
                                const U8* paCov2Intens) __attribute__((noinline));
 static inline LCDAA_MIX* _LearnPixel(LCD_PIXELINDEX* pPixel, unsigned Intens, LCDAA_MIX* pMix);
 static void _MixCountsInChunks(int x0, int y, I16* paDelta, int NumPixels, const U8* paCov2Intens);
-static inline int _IsDirect(int x0, int y, int NumPixels, U8 ModesNotDirect);
+static inline int _IsDirect(int x0, int y, int NumPixels, U8 ModesNotDirect,
+                            const GUI_RECT* pInside);
+static inline int _IsClipRect(const GUI_RECT* pRect);
 static inline unsigned _SelectMixes(void);
 static unsigned _GetFgIndex(U8 DrawMode);
 static inline unsigned _GetMix(LCDAA_MIX* pMix, unsigned Intens);
@@ -207,11 +212,12 @@ void LCD_SetPixelsAA(int x0, int y, const U8* paIntens, int NumPixels) {
  * the clipping of LCD_SetPixelsAA, and its counts become intensities as it is mixed. The
  * first row of a new colour, and any other row, goes through LCD_SetPixelsAA, which makes
  * the colour's mixes, so that this path calls nothing but the mixer of the display. */
-void LCD_MixCountsAA(int x0, int y, I16* paDelta, int NumPixels, const U8* paCov2Intens) {
+void LCD_MixCountsAA(int x0, int y, I16* paDelta, int NumPixels, const U8* paCov2Intens,
+                     const GUI_RECT* pInside) {
   if (NumPixels <= 0) {
     return;
   }
-  if (!_IsDirect(x0, y, NumPixels, LCD_DRAWMODE_XOR | LCD_DRAWMODE_REV) ||
+  if (!_IsDirect(x0, y, NumPixels, LCD_DRAWMODE_XOR | LCD_DRAWMODE_REV, pInside) ||
       GUI_Context.LCD.aColorIndex16[1] != _DisplayFgIndex) {
     _MixCountsInChunks(x0, y, paDelta, NumPixels, paCov2Intens);
     return;
@@ -222,11 +228,11 @@ void LCD_MixCountsAA(int x0, int y, I16* paDelta, int NumPixels, const U8* paCov
 
 /* Inside the clipping rectangle on the display, the row is looked up and its change
  * reported once for all three parts; otherwise each part goes its own way. */
-void LCD_SetCountsAA(int x0, int y, I16* paDelta, const U8* paCov2Intens, int NumLeft, int NumFull,
-                     int NumRight) {
+void LCD_SetCountsAA(int x0, int y, I16* paDelta, const U8* paCov2Intens, const GUI_RECT* pInside,
+                     int NumLeft, int NumFull, int NumRight) {
   int xFull = x0 + NumLeft, xRight = xFull + NumFull;
   I16* paRight = paDelta + NumLeft + NumFull;
-  if (!_IsDirect(x0, y, NumLeft + NumFull + NumRight, LCD_DRAWMODE_XOR)) {
+  if (!_IsDirect(x0, y, NumLeft + NumFull + NumRight, LCD_DRAWMODE_XOR, pInside)) {
     _MixCountsInChunks(x0, y, paDelta, NumLeft, paCov2Intens);
     LCD_DrawHLine(xFull, y, xRight - 1);
     _MixCountsInChunks(xRight, y, paRight, NumRight, paCov2Intens);
@@ -389,11 +395,23 @@ static inline LCDAA_MIX* _LearnPixel(LCD_PIXELINDEX* pPixel, unsigned Intens, LC
 }
 
 /* A row the display's rows can take as it is: on the display, in none of the draw modes
- * given, inside the clipping rectangle. */
-static int _IsDirect(int x0, int y, int NumPixels, U8 ModesNotDirect) {
+ * given, inside the clipping rectangle. A row known to lie inside pInside needs no test of
+ * its own while that is still the clipping rectangle. */
+static int _IsDirect(int x0, int y, int NumPixels, U8 ModesNotDirect, const GUI_RECT* pInside) {
   const LCD_RECT* pClip = &GUI_Context.ClipRect;
-  return GUI__pDeviceAPI == &LCD_L0_APIList && !(GUI_Context.DrawMode & ModesNotDirect) &&
-         y >= pClip->y0 && y <= pClip->y1 && x0 >= pClip->x0 && x0 + NumPixels - 1 <= pClip->x1;
+  if (GUI__pDeviceAPI != &LCD_L0_APIList || (GUI_Context.DrawMode & ModesNotDirect)) {
+    return 0;
+  }
+  return _IsClipRect(pInside) ||
+         (y >= pClip->y0 && y <= pClip->y1 && x0 >= pClip->x0 && x0 + NumPixels - 1 <= pClip->x1);
+}
+
+/* The four coordinates compared as one word. */
+static int _IsClipRect(const GUI_RECT* pRect) {
+  unsigned long long Rect, Clip;
+  memcpy(&Rect, pRect, sizeof(Rect));
+  memcpy(&Clip, &GUI_Context.ClipRect, sizeof(Clip));
+  return Rect == Clip;
 }
 
 /* The display's foreground index, its mixes at hand. */

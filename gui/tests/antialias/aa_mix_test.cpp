@@ -167,8 +167,10 @@ TEST_F(Mix, RowMatchesPixels) {
 
 // The engine's row functions must give what the plain row function gives for the same
 // pixels: in every draw mode, wherever the clipping rectangle cuts the row, and whether the
-// mixes at hand are those of the row's colour or of another one. Row 11 gets the engine's
-// function, row 12 the plain one.
+// mixes at hand are those of the row's colour or of another one. The rows lie inside the
+// whole display, the rectangle the engine would have started with: where the clipping
+// rectangle is that, they need no clipping; where it has changed since, they must still
+// be clipped. Row 11 gets the engine's function, row 12 the plain one.
 TEST_F(Mix, EngineRowsMatchThePlainRow) {
   const U8 aIntens[] = {3, 9, 14, 1, 15, 7}; // with a full run: three left, three right
   struct Case {
@@ -200,7 +202,7 @@ TEST_F(Mix, EngineRowsMatchThePlainRow) {
           Left.aDelta[11 + i] = Right.aDelta[i]; // after 8 differences that are not read
           Left.aDelta[3 + i] = 99;
         }
-        LCD_SetCountsAA(10, 11, Left.aDelta, Left.aCov2Intens, 3, 8, 3);
+        LCD_SetCountsAA(10, 11, Left.aDelta, Left.aCov2Intens, &Saved, 3, 8, 3);
         for (int i = 3; i < 11; i++) {
           Left.aDelta[i] = 0;
         }
@@ -208,7 +210,7 @@ TEST_F(Mix, EngineRowsMatchThePlainRow) {
         LCD_DrawHLine(13, 12, 20);
         LCD_SetPixelsAA(21, 12, aIntens + 3, 3);
       } else {
-        LCD_MixCountsAA(10, 11, Whole.aDelta, 6, Whole.aCov2Intens);
+        LCD_MixCountsAA(10, 11, Whole.aDelta, 6, Whole.aCov2Intens, &Saved);
         LCD_SetPixelsAA(10, 12, aIntens, 6);
       }
       EXPECT_TRUE(FullRun ? Left.AllCleared() : Whole.AllCleared()) << "mode " << c.DrawMode;
@@ -250,7 +252,7 @@ TEST_F(Mix, EngineRowOverChangingBackgrounds) {
     }
     GUI_SetColor(GUI_RED);
     CountRow Row(c.aIntens, kNum);
-    LCD_MixCountsAA(10, 11, Row.aDelta, kNum, Row.aCov2Intens);
+    LCD_MixCountsAA(10, 11, Row.aDelta, kNum, Row.aCov2Intens, &GUI_Context.ClipRect);
     EXPECT_TRUE(Row.AllCleared()) << c.pWhat;
     for (int i = 0; i < kNum; i++) {
       LCD_SetPixelAA(10 + i, 12, c.aIntens[i]);
