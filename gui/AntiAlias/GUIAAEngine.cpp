@@ -321,7 +321,8 @@ static void _CountAfresh(void) {
 }
 
 /* Adds what the fine span x0..x1 covers: its two end pixels in part, the pixels between
- * them whole. */
+ * them whole. A span inside one pixel needs no path of its own: the four changes then fall
+ * on two differences and add up to its width there. */
 static void _CountSpan(int x0, int x1, int Fresh) {
   AA_ENGINE* p = &_Engine;
   int Factor = p->Factor;
@@ -330,12 +331,6 @@ static void _CountSpan(int x0, int x1, int Fresh) {
   p->PixMin = Fresh || Lo < p->PixMin ? Lo : p->PixMin;
   p->PixMax = Fresh || Hi > p->PixMax ? Hi : p->PixMax;
   I16* pDelta = p->aDelta;
-  if (Lo == Hi) {
-    int n = x1 - x0 + 1;
-    pDelta[Lo] = (I16)(pDelta[Lo] + n);
-    pDelta[Lo + 1] = (I16)(pDelta[Lo + 1] - n);
-    return;
-  }
   /* The subpixels of the end pixels that the span leaves uncovered. */
   int Before = (int)((unsigned)x0 % (unsigned)Factor);
   int After = Factor - 1 - (int)((unsigned)x1 % (unsigned)Factor);
