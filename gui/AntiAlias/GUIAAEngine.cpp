@@ -202,6 +202,10 @@ static void _PutSpan(unsigned Sub, int x0, int x1, int Fresh) {
   x0 = x0 < 0 ? 0 : x0;
   x1 = x1 > p->FineXMax ? p->FineXMax : x1;
   if (x1 < x0) {
+    if (Fresh) { /* the row's spans to come must not sum over the last row's pixels again */
+      p->PixMin = AA_MAX_COLUMNS;
+      p->PixMax = -1;
+    }
     return;
   }
   if (!Fresh && p->aNumSpans[Sub]) {
@@ -290,16 +294,15 @@ static void _FlushRow(void) {
   if (!NumSpans) {
     return; /* no row, or the clipping left none of its spans */
   }
-  if (p->Merged) {
+  int Merged = p->Merged;
+  if (Merged) {
     _CountAfresh();
+    p->Merged = 0;
   }
   int PixMin = p->PixMin, PixMax = p->PixMax;
-  int Wide = !p->Merged && PixMax - PixMin >= AA_MIN_FULL_RUN && NumSpans == p->OneEach;
+  int Wide = !Merged && PixMax - PixMin >= AA_MIN_FULL_RUN && NumSpans == p->OneEach;
   int y = p->yTop + p->Row;
   memset(p->aNumSpans, 0, sizeof(p->aNumSpans)); /* the spans stay readable below */
-  p->PixMin = AA_MAX_COLUMNS;
-  p->PixMax = -1;
-  p->Merged = 0;
   if (Wide) {
     _OutputWithFullRun(PixMin, PixMax, y);
   } else {
