@@ -363,9 +363,7 @@ static void _OutputWithFullRun(int PixMin, int PixMax, int y) {
     _OutputCounts(PixMin, PixMax, y);
     return;
   }
-  p->aDelta[FullLo] = 0;
   p->aDelta[FullHi + 1] = (I16)(p->aDelta[FullHi + 1] + Factor * Factor); /* counted from 0 */
-  p->aDelta[PixMax + 1] = 0;
   LCD_SetCountsAA(p->x0 + PixMin, y, &p->aDelta[PixMin], p->aCov2Intens, &p->ClipRect,
                   FullLo - PixMin, FullHi - FullLo + 1, PixMax - FullHi);
 }
@@ -373,7 +371,6 @@ static void _OutputWithFullRun(int PixMin, int PixMax, int y) {
 /* Mixes PixLo..PixHi, never empty; the mixer clears their differences. */
 static void _OutputCounts(int PixLo, int PixHi, int y) {
   AA_ENGINE* p = &_Engine;
-  p->aDelta[PixHi + 1] = 0;
   LCD_MixCountsAA(p->x0 + PixLo, y, &p->aDelta[PixLo], PixHi - PixLo + 1, p->aCov2Intens,
                   &p->ClipRect);
 }

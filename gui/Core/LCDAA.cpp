@@ -337,6 +337,7 @@ static inline void _MixCountsOfDisplay(LCD_PIXELINDEX* pRow, I16* paDelta, int N
   if (i != 0) {
     _MixCountsLearning(pRowEnd + i, pDeltaEnd + i, (int)-i, Count, paCov2Intens);
   }
+  *pDeltaEnd = 0; /* the difference that closes the row */
 }
 
 /* A row that is not mixed on the spot goes through LCD_SetPixelsAA, its counts made into
@@ -353,6 +354,7 @@ static void _MixCountsInChunks(int x0, int y, I16* paDelta, int NumPixels, const
     }
     LCD_SetPixelsAA(x0 + Done, y, aIntens, n);
   }
+  paDelta[NumPixels] = 0; /* the difference that closes the row */
 }
 
 /* Any intensity; pixels of none are left alone whatever lies below them. */

@@ -38,8 +38,9 @@ protected:
   static LCD_COLOR Shown(LCD_COLOR c) { return LCD_Index2Color((int)LCD_Color2Index(c)); }
 };
 
-// The engine hands its rows on as the differences of subpixel counts from pixel to pixel.
-// With the count of each pixel its own intensity, a row of intensities is the running sum.
+// The engine hands its rows on as the differences of subpixel counts from pixel to pixel,
+// the last one closing the row back to 0. With the count of each pixel its own intensity,
+// a row of intensities is the running sum.
 struct CountRow {
   static constexpr int kMax = 40;
   U8 aCov2Intens[16];
@@ -48,8 +49,8 @@ struct CountRow {
     for (int i = 0; i < 16; i++) {
       aCov2Intens[i] = (U8)i;
     }
-    for (int i = 0; i < NumPixels; i++) {
-      aDelta[i] = (I16)(pIntens[i] - (i ? pIntens[i - 1] : 0));
+    for (int i = 0; i <= NumPixels; i++) {
+      aDelta[i] = (I16)((i < NumPixels ? pIntens[i] : 0) - (i ? pIntens[i - 1] : 0));
     }
   }
   bool AllCleared() const {
@@ -198,12 +199,15 @@ TEST_F(Mix, EngineRowsMatchThePlainRow) {
       GUI_Context.ClipRect = c.Clip;
       CountRow Left(aIntens, 3), Right(aIntens + 3, 3), Whole(aIntens, 6);
       if (FullRun) {
-        for (int i = 0; i < 3; i++) {
-          Left.aDelta[11 + i] = Right.aDelta[i]; // after 8 differences that are not read
-          Left.aDelta[3 + i] = 99;
+        for (int i = 4; i < 11; i++) {
+          Left.aDelta[i] = 99; // the middle after the left end's closing difference: not read
+        }
+        for (int i = 0; i <= 3; i++) {
+          Left.aDelta[11 + i] = Right.aDelta[i];
         }
         LCD_SetCountsAA(10, 11, Left.aDelta, Left.aCov2Intens, &Saved, 3, 8, 3);
-        for (int i = 3; i < 11; i++) {
+        for (int i = 4; i < 11; i++) {
+          EXPECT_EQ(Left.aDelta[i], 99) << i;
           Left.aDelta[i] = 0;
         }
         LCD_SetPixelsAA(10, 12, aIntens, 3);
