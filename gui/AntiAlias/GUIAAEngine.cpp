@@ -347,8 +347,8 @@ static void _CountSpan(int x0, int x1, int Fresh) {
  * are filled with the mixed ends in one call. Their count is full, so the pixels right of
  * them count on from there: given the full count, the right end counts from 0 like the
  * left one, and the differences inside the run are never summed. Only the first of those
- * can differ from zero: a span adds something inside them only where it begins, and it
- * begins at or left of the first. */
+ * can differ from zero (a span adds something inside them only where it begins, and it
+ * begins at or left of the first), and it closes the left end, which the mixer clears. */
 static void _OutputWithFullRun(int PixMin, int PixMax, int y) {
   AA_ENGINE* p = &_Engine;
   unsigned Factor = (unsigned)p->Factor;
