@@ -12,6 +12,7 @@
 #include "SIO.h"
 #include "SetupDialog.h"
 #include "TASK.h"
+#include "TERM.h"
 #include "TermWindow.h"
 #include "ViewSysVars.h"
 #include "ViewTaskList.h"
@@ -47,6 +48,7 @@ struct RunningApp {
     SIO_SetPortPath(1, Com1.toLocal8Bit().constData());
     SIO_SetPortPath(2, Com2.toLocal8Bit().constData());
     SIO_SetConfig(0, 38400); // the serial module as a new process has it
+    TERM_Clear();            // and the terminal: an earlier board's text must not show here
     TASK_Init();
     pMain = APP_Start();
   }
