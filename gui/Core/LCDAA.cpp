@@ -316,6 +316,7 @@ static inline void _MixCountsOfDisplay(LCD_PIXELINDEX* pRow, I16* paDelta, int N
   I16* pDeltaEnd = paDelta + NumPixels;
   size_t Count = 0; /* a count never goes below 0; as wide as the index it becomes */
   ptrdiff_t i = -(ptrdiff_t)NumPixels;
+  unsigned Valid = pMix->ValidMask;
   for (; i != 0; i++) {
     unsigned BkIndex = pRowEnd[i];
     Count += (size_t)pDeltaEnd[i];
@@ -326,9 +327,10 @@ static inline void _MixCountsOfDisplay(LCD_PIXELINDEX* pRow, I16* paDelta, int N
         break;
       }
       pMix = pOther;
+      Valid = pMix->ValidMask;
     }
     unsigned Intens = paCov2Intens[Count];
-    if (!((pMix->ValidMask >> Intens) & 1u)) {
+    if (!((Valid >> Intens) & 1u)) {
       break;
     }
     pRowEnd[i] = pMix->aIndex[Intens];
