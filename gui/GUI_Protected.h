@@ -149,16 +149,16 @@ void LCD_SetPixelsAA(int x0, int y, const U8* paIntens, int NumPixels);
  * x0 on, the count of its covered subpixels less that of the pixel before (the first one's
  * from 0), turned into an intensity by paCov2Intens. The differences are cleared as they
  * are read, and so is the one after the row's last pixel, which closes the row: the
- * engine's buffer is then ready for its next row. The rows come one after the
- * other in one colour and draw mode. pInside: a rectangle the row lies inside, the
+ * engine's buffer is then ready for its next row. The rows come one after the other in one
+ * colour and draw mode. pInside: a rectangle the row lies inside, the
  * clipping rectangle the engine started with; while it is still the context's, the row
  * needs no clipping. */
 void LCD_MixCountsAA(int x0, int y, I16* paDelta, int NumPixels, const U8* paCov2Intens,
                      const GUI_RECT* pInside);
 /* The same for a row whose middle is covered whole: NumLeft pixels from x0 with the first
  * differences, NumFull pixels of full intensity, NumRight pixels with the differences that
- * follow them, counted from 0 again. The differences of the middle are not read; those
- * that close the two ends are cleared. */
+ * follow the middle's, counted from 0 again. The middle's first difference closes the left
+ * end and is cleared with it; the others are not read. */
 void LCD_SetCountsAA(int x0, int y, I16* paDelta, const U8* paCov2Intens, const GUI_RECT* pInside,
                      int NumLeft, int NumFull, int NumRight);
 /* Integer square root, rounded down, of the line and arc primitives. */
