@@ -330,9 +330,14 @@ static void _CountSpan(int x0, int x1, int Fresh) {
   AA_ENGINE* p = &_Engine;
   int Factor = p->Factor;
   int Lo = (int)((unsigned)x0 / (unsigned)Factor), Hi = (int)((unsigned)x1 / (unsigned)Factor);
-  /* The fields first: a store through the counts could alias any of them. */
-  p->PixMin = Fresh || Lo < p->PixMin ? Lo : p->PixMin;
-  p->PixMax = Fresh || Hi > p->PixMax ? Hi : p->PixMax;
+  /* The fields first: a store through the counts could alias any of them. A later span of
+   * the row seldom widens it, so the test goes before the store. */
+  if (Fresh || Lo < p->PixMin) {
+    p->PixMin = Lo;
+  }
+  if (Fresh || Hi > p->PixMax) {
+    p->PixMax = Hi;
+  }
   I16* pDelta = p->aDelta;
   /* The subpixels of the end pixels that the span leaves uncovered. */
   int Before = (int)((unsigned)x0 % (unsigned)Factor);
