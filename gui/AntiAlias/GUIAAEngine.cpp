@@ -329,14 +329,15 @@ static void _CountAfresh(void) {
 static void _CountSpan(int x0, int x1, int Fresh) {
   AA_ENGINE* p = &_Engine;
   int Factor = p->Factor;
-  int Lo = (int)((unsigned)x0 / (unsigned)Factor), Hi = (int)((unsigned)x1 / (unsigned)Factor);
+  size_t Lo = (unsigned)x0 / (unsigned)Factor; /* as wide as a pointer: no conversion to index */
+  size_t Hi = (unsigned)x1 / (unsigned)Factor;
   /* The fields first: a store through the counts could alias any of them. A later span of
    * the row seldom widens it, so the test goes before the store. */
-  if (Fresh || Lo < p->PixMin) {
-    p->PixMin = Lo;
+  if (Fresh || (int)Lo < p->PixMin) {
+    p->PixMin = (int)Lo;
   }
-  if (Fresh || Hi > p->PixMax) {
-    p->PixMax = Hi;
+  if (Fresh || (int)Hi > p->PixMax) {
+    p->PixMax = (int)Hi;
   }
   I16* pDelta = p->aDelta;
   /* The subpixels of the end pixels that the span leaves uncovered. */
