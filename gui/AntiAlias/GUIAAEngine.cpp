@@ -44,6 +44,7 @@ typedef struct {
   GUI_RECT ClipRect;    /* the clipping rectangle at the start, which every row lies inside */
   GUI_RECT ClipRectHR;  /* fine coordinates */
   int FineX0, FineXMax; /* its columns as the spans need them: the first, the last less it */
+  int FineY0, FineYMax; /* and its rows */
   int Factor;
   int x0;             /* first pixel column served */
   int Row;            /* pixel row being gathered, from the clipping rectangle's top */
@@ -128,11 +129,13 @@ int GUI_AA_Init(int x0, int x1) {
   p->ClipRectHR.x1 = (I16)(x1 * Factor + Factor - 1);
   p->ClipRectHR.y0 = (I16)(pClip->y0 * Factor);
   p->ClipRectHR.y1 = (I16)(pClip->y1 * Factor + Factor - 1);
-  if (x1 < x0) {
+  if (x1 < x0 || pClip->y1 < pClip->y0) { /* nothing to serve: every span is clipped away */
     p->ClipRectHR.x1 = (I16)(p->ClipRectHR.x0 - 1);
   }
   p->FineX0 = p->ClipRectHR.x0;
   p->FineXMax = p->ClipRectHR.x1 - p->ClipRectHR.x0;
+  p->FineY0 = p->ClipRectHR.y0;
+  p->FineYMax = p->ClipRectHR.y1 - p->ClipRectHR.y0;
   p->pLCD_HLPrev = GUI_Context.pLCD_HL;
   p->pClipRect_HLPrev = GUI_Context.pClipRect_HL;
   GUI_Context.pLCD_HL = &_HL_APIList;
@@ -182,12 +185,11 @@ static void _DrawHLine(int x0, int y, int x1) {
  * of the row being gathered, so that their path needs no frame. */
 static void _DrawHLineNewRow(int x0, int y, int x1) {
   AA_ENGINE* p = &_Engine;
-  const GUI_RECT* pClip = &p->ClipRectHR;
-  if (y < pClip->y0 || y > pClip->y1) {
+  unsigned yRel = (unsigned)(y - p->FineY0);
+  if (yRel > (unsigned)p->FineYMax) {
     return;
   }
   _FlushRow();
-  unsigned yRel = (unsigned)(y - pClip->y0);
   unsigned Sub = yRel % (unsigned)p->Factor;
   p->Row = (int)(yRel / (unsigned)p->Factor);
   p->yRow = y - (int)Sub;

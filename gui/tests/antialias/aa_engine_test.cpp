@@ -304,6 +304,35 @@ TEST_F(Engine, FailedStartSwallowsAndRestores) {
   EXPECT_EQ(HARNESS_CountColor(HARNESS_Screen(), GUI_WHITE), 320 * 240);
 }
 
+// Only the rows of the clipping rectangle are served, and none of an empty one: the spans
+// painted above, below and inside show only inside.
+TEST_F(Engine, RowsOutsideTheClippingRectangleShowNowhere) {
+  struct Case {
+    GUI_RECT Clip;
+    int NumShown; /* pixels of rows 10 and 11, columns 20..29 */
+  } const aCase[] = {{{0, 10, 319, 10}, 10}, {{0, 10, 319, 9}, 0}, {{0, 12, 319, 239}, 0}};
+  for (const Case& c : aCase) {
+    SetUp();
+    const GUI_RECT Saved = GUI_Context.ClipRect;
+    GUI_LOCK();
+    GUI_Context.ClipRect = c.Clip;
+    GUI_AA_Init(0, 319);
+    for (int y = 27; y < 36; y++) { /* the fine rows of pixel rows 9 to 11 */
+      GUI_Context.pLCD_HL->pfDrawHLine(60, y, 89);
+    }
+    GUI_AA_Exit();
+    GUI_Context.ClipRect = Saved;
+    GUI_UNLOCK();
+    int NumShown = 0;
+    for (int y = 9; y <= 12; y++) {
+      for (int x = 20; x < 30; x++) {
+        NumShown += HARNESS_GetPixel(x, y) != GUI_WHITE;
+      }
+    }
+    EXPECT_EQ(NumShown, c.NumShown) << "clip rows " << c.Clip.y0 << ".." << c.Clip.y1;
+  }
+}
+
 // Coverage of a fine rectangle, factor 4: columns 2..9 and rows 0..7 are painted, so the
 // pixels of columns 0 and 2 are half covered and column 1 whole.
 TEST_F(Engine, CoverageBecomesIntensity) {
