@@ -47,7 +47,7 @@ typedef struct {
   int FineY0, FineYMax; /* and its rows */
   int Factor;
   int x0;             /* first pixel column served */
-  int Row;            /* pixel row being gathered, from the clipping rectangle's top */
+  int yPixel;         /* pixel row being gathered */
   int yRow;           /* its first fine row; far away before the first row */
   int yTop;           /* pixel row of the clipping rectangle's top */
   int PixMin, PixMax; /* pixels the gathered row has counted in */
@@ -191,7 +191,7 @@ static void _DrawHLineNewRow(int x0, int y, int x1) {
   }
   _FlushRow();
   unsigned Sub = yRel % (unsigned)p->Factor;
-  p->Row = (int)(yRel / (unsigned)p->Factor);
+  p->yPixel = p->yTop + (int)(yRel / (unsigned)p->Factor);
   p->yRow = y - (int)Sub;
   _PutSpan(Sub, x0, x1, 1);
 }
@@ -303,7 +303,7 @@ static void _FlushRow(void) {
   }
   int PixMin = p->PixMin, PixMax = p->PixMax;
   int Wide = !Merged && PixMax - PixMin >= AA_MIN_FULL_RUN && NumSpans == p->OneEach;
-  int y = p->yTop + p->Row;
+  int y = p->yPixel;
   memset(p->aNumSpans, 0, sizeof(p->aNumSpans)); /* the spans stay readable below */
   if (Wide) {
     _OutputWithFullRun(PixMin, PixMax, y);
