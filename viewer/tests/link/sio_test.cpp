@@ -37,6 +37,16 @@ protected:
     }
     return std::string(ab, (size_t)n);
   }
+  // COM1 alone, opened through a device link, then unplugged: the link and the device gone.
+  void OpenCom1AndUnplugIt(const char* sLinkName) {
+    std::string Link = TEST_GetConfigHome() + "/" + sLinkName;
+    ASSERT_EQ(symlink(Com1.SlavePath.c_str(), Link.c_str()), 0);
+    SIO_SetPortPath(1, Link.c_str());
+    SIO_SetPortSelection(1);
+    ASSERT_EQ(SIO_Init(), nullptr);
+    unlink(Link.c_str());
+    Com1.Close();
+  }
 };
 } // namespace
 
@@ -179,13 +189,7 @@ TEST_F(SioTest, UnpluggedPortIsClosed) {
 // Retries of a lost port log nothing after the first one failed, but a reopening the
 // user asked for (a new baud rate) is logged in full as always.
 TEST_F(SioTest, ReopeningAfterAFailedRetryIsLogged) {
-  std::string Link = TEST_GetConfigHome() + "/ttyUSB-retry";
-  ASSERT_EQ(symlink(Com1.SlavePath.c_str(), Link.c_str()), 0);
-  SIO_SetPortPath(1, Link.c_str());
-  SIO_SetPortSelection(1);
-  ASSERT_EQ(SIO_Init(), nullptr);
-  unlink(Link.c_str());
-  Com1.Close();
+  ASSERT_NO_FATAL_FAILURE(OpenCom1AndUnplugIt("ttyUSB-retry"));
   char ab[8];
   ASSERT_TRUE(
       TEST_WaitFor([&] { return SIO_Read(ab, sizeof(ab)) == 0 && SIO_GetLostPorts() == 1; }, 1000));
@@ -205,13 +209,7 @@ TEST_F(SioTest, ReopeningAfterAFailedRetryIsLogged) {
 // A write that found the device gone is noticed by a reopening as by a read: the port
 // counts as lost, so that it is tried again when it comes back.
 TEST_F(SioTest, PortLostOnAWriteStaysLostThroughAReopening) {
-  std::string Link = TEST_GetConfigHome() + "/ttyUSB-write";
-  ASSERT_EQ(symlink(Com1.SlavePath.c_str(), Link.c_str()), 0);
-  SIO_SetPortPath(1, Link.c_str());
-  SIO_SetPortSelection(1);
-  ASSERT_EQ(SIO_Init(), nullptr);
-  unlink(Link.c_str());
-  Com1.Close();
+  ASSERT_NO_FATAL_FAILURE(OpenCom1AndUnplugIt("ttyUSB-write"));
   SIO_WriteByte(0x41);
   TEST_LogReset();
   SIO_SetBaudrate(115200);
