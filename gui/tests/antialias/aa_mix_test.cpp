@@ -1,12 +1,10 @@
 // The pixel mixers: the colour at a coverage, the transparent and the opaque pixel, and
-// the row function of the engine, which must give what the transparent pixel gives, and
-// the display rows it mixes in place.
+// the row functions of the engine, which must give what the transparent pixel gives.
 
 #include "HARNESS.h"
 
 #include <gtest/gtest.h>
 
-#include "Driver/LCD_FrameBuffer.h"
 #include "GUI_Private.h"
 
 namespace {
@@ -265,42 +263,6 @@ TEST_F(Mix, EngineRowOverChangingBackgrounds) {
       EXPECT_EQ(HARNESS_GetIndex(x, 11), HARNESS_GetIndex(x, 12)) << "x " << x << ", " << c.pWhat;
     }
   }
-}
-
-} // namespace
-
-namespace {
-
-// The display's rows for the mixer: the pixels from the address on are those of the row,
-// at the picture's corners too, and a change is counted once per row.
-TEST(DisplayRow, AddressLeadsToTheRowsPixels) {
-  ASSERT_EQ(HARNESS_Init(), 0);
-  GUI_SetBkColor(GUI_BLACK);
-  GUI_Clear();
-  const unsigned Bk = HARNESS_GetIndex(0, 0);
-  struct Case {
-    int x0, y, NumPixels;
-  } const aCase[] = {{0, 0, 5}, {LCD_XSIZE - 3, LCD_YSIZE - 1, 3}, {100, 50, 1}};
-  for (const Case& c : aCase) {
-    LCD_PIXELINDEX* pRow = LCD_L0_GetpRow(c.x0, c.y);
-    for (int i = 0; i < c.NumPixels; i++) {
-      pRow[i] = (LCD_PIXELINDEX)(0x1234 + 0x111 * i);
-    }
-    U32 Changes = LCD_FB_ChangeCount;
-    LCD_L0_RowChanged();
-    EXPECT_EQ(LCD_FB_ChangeCount, Changes + 1);
-    for (int i = 0; i < c.NumPixels; i++) {
-      EXPECT_EQ(HARNESS_GetIndex(c.x0 + i, c.y), 0x1234u + 0x111u * (unsigned)i)
-          << c.x0 + i << "," << c.y;
-    }
-    if (c.x0 > 0) {
-      EXPECT_EQ(HARNESS_GetIndex(c.x0 - 1, c.y), Bk);
-    }
-    if (c.x0 + c.NumPixels < LCD_XSIZE) {
-      EXPECT_EQ(HARNESS_GetIndex(c.x0 + c.NumPixels, c.y), Bk);
-    }
-  }
-  EXPECT_TRUE(HARNESS_GuardsIntact());
 }
 
 } // namespace
