@@ -10,8 +10,9 @@
  * intensities as it mixes them; where every fine row covers whole pixels the run is filled
  * in one call instead.
  *
- * A shape that comes back to a pixel row it has left (the two halves of a circle meet in
- * the centre row) mixes that row a second time, over what the first pass left.
+ * A shape that comes back to a pixel row it has left mixes that row a second time, over
+ * what the first pass left; the shapes therefore paint their fine rows in order where they
+ * can (the circle fill goes from the top down).
  */
 
 #include <string.h>

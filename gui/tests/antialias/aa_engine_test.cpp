@@ -184,7 +184,8 @@ TEST_F(Engine, LinePenAndEnds) {
 }
 
 // Rows of the circle fill: the half-width of row i is the largest x <= r with
-// i^2 + x^2 <= r^2 + r / 2; rows y0 - (r - 1) .. y0 + (r - 1), the centre row twice.
+// i^2 + x^2 <= r^2 + r / 2; rows y0 - (r - 1) .. y0 + (r - 1) from the top down, the centre
+// row twice, once by each half.
 TEST_F(Engine, CircleFillRows) {
   RecordSpans = true;
   GUI_LOCK();
@@ -192,9 +193,9 @@ TEST_F(Engine, CircleFillRows) {
   EXPECT_EQ(aSpan, (std::vector<Span>{{299, 150, 301}, {299, 150, 301}}));
   aSpan.clear();
   GL_FillCircleAA_HiRes(300, 150, 3); // r^2 + r / 2 = 10
-  EXPECT_EQ(aSpan, (std::vector<Span>{{297, 150, 303},
+  EXPECT_EQ(aSpan, (std::vector<Span>{{298, 148, 302},
                                       {297, 149, 303},
-                                      {298, 148, 302},
+                                      {297, 150, 303},
                                       {297, 150, 303},
                                       {297, 151, 303},
                                       {298, 152, 302}}));
@@ -223,7 +224,28 @@ TEST_F(Engine, CircleFillSkipsClippedRows) {
     EXPECT_GE(s.y, 300);
     EXPECT_LE(s.y, 305);
   }
-  EXPECT_EQ(aSpan.size(), 7u); // rows 300..302 going up, 302..305 going down
+  EXPECT_EQ(aSpan.size(), 7u); // rows 300..302, then 302..305
+}
+
+// A circle centred in the middle of a pixel row: that row is mixed once, from all its fine
+// rows, so it is covered whole inside, and the rows above and below it mirror each other.
+TEST_F(Engine, CircleCentredInsideAPixelRow) {
+  for (int Factor : {3, 5}) {
+    SetUp();
+    GUI_Context.AA_Factor = (U8)Factor;
+    GUI_Context.AA_HiResEnable = 1;
+    const int r = 10;
+    GUI_AA_FillCircle(Factor * 100 + Factor / 2, Factor * 50 + Factor / 2, Factor * r);
+    for (int x = 100 - r + 2; x <= 100 + r - 2; x++) {
+      EXPECT_EQ(LCD_GetPixelColor(x, 50), GUI_BLACK) << "factor " << Factor << " x " << x;
+    }
+    for (int k = 1; k <= r + 1; k++) {
+      for (int x = 100 - r - 1; x <= 100 + r + 1; x++) {
+        EXPECT_EQ(LCD_GetPixelColor(x, 50 - k), LCD_GetPixelColor(x, 50 + k))
+            << "factor " << Factor << " x " << x << " rows 50 -/+ " << k;
+      }
+    }
+  }
 }
 
 TEST_F(Engine, CircleOutsideEveryVisiblePartIsNotStarted) {

@@ -17,7 +17,7 @@ static const U32 DEMO_aExpectedCrc[DEMO_NUM_SCREENS] = {
     0x7F779310u, /* text */
     0xCFA26C96u, /* numbers */
     0x68A6A7D7u, /* colours */
-    0x5F6FE424u, /* antialias */
+    0xBF03E79Eu, /* antialias */
     0xD1BB95C5u, /* bitmaps */
     0xB680CDCCu, /* windows */
     0x7CB99969u, /* timers */
