@@ -39,7 +39,6 @@ static_assert(offsetof(LCD_FRAMEBUFFER, aGuardAfter) ==
  *
  *       Static prototypes
  */
-static LCD_PIXELINDEX* _GetpPixel(int x, int y);
 static FB_WORD _Replicate(unsigned Index);
 static void _XorSpan(LCD_PIXELINDEX* p, int NumPixels);
 static void _DrawRow1(LCD_PIXELINDEX* pDest, const U8* pData, int Diff, int NumPixels,
@@ -123,7 +122,7 @@ int LCD_L0_Init(void) {
 }
 
 void LCD_L0_SetPixelIndex(int x, int y, int Index) {
-  *_GetpPixel(x, y) = (LCD_PIXELINDEX)Index;
+  *LCD_L0_GetpRow(x, y) = (LCD_PIXELINDEX)Index;
   LCD_FB_ChangeCount = LCD_FB_ChangeCount + 1;
 }
 
@@ -131,11 +130,11 @@ unsigned LCD_L0_GetPixelIndex(int x, int y) {
   if (x < 0 || x >= XSIZE || y < 0 || y >= YSIZE) {
     return 0;
   }
-  return *_GetpPixel(x, y);
+  return *LCD_L0_GetpRow(x, y);
 }
 
 void LCD_L0_XorPixel(int x, int y) {
-  LCD_PIXELINDEX* p = _GetpPixel(x, y);
+  LCD_PIXELINDEX* p = LCD_L0_GetpRow(x, y);
   *p = (LCD_PIXELINDEX)(*p ^ PIXEL_MASK);
   LCD_FB_ChangeCount = LCD_FB_ChangeCount + 1;
 }
@@ -145,7 +144,7 @@ void LCD_L0_DrawHLine(int x0, int y, int x1) {
 }
 
 void LCD_L0_DrawVLine(int x, int y0, int y1) {
-  LCD_PIXELINDEX* p = _GetpPixel(x, y0);
+  LCD_PIXELINDEX* p = LCD_L0_GetpRow(x, y0);
   int xor_ = GUI_Context.DrawMode & LCD_DRAWMODE_XOR;
   LCD_PIXELINDEX Index = GUI_Context.LCD.aColorIndex16[1];
   for (int y = y0; y <= y1; y++, p += XSIZE) {
@@ -158,7 +157,7 @@ void LCD_L0_DrawVLine(int x, int y0, int y1) {
 void LCD_L0_FillRect(int x0, int y0, int x1, int y1) {
   int NumPixels = x1 - x0 + 1;
   int NumRows = y1 - y0 + 1;
-  LCD_PIXELINDEX* p = _GetpPixel(x0, y0);
+  LCD_PIXELINDEX* p = LCD_L0_GetpRow(x0, y0);
   if (NumPixels == XSIZE) {
     NumPixels *= NumRows;
     NumRows = 1;
@@ -179,7 +178,7 @@ void LCD_L0_FillRect(int x0, int y0, int x1, int y1) {
 void LCD_L0_DrawBitmap(int x0, int y0, int xsize, int ysize, int BitsPerPixel, int BytesPerLine,
                        const U8* pData, int Diff, const void* pTrans) {
   const LCD_PIXELINDEX* paTrans = (const LCD_PIXELINDEX*)pTrans;
-  LCD_PIXELINDEX* pDest = _GetpPixel(x0, y0);
+  LCD_PIXELINDEX* pDest = LCD_L0_GetpRow(x0, y0);
   for (int y = 0; y < ysize; y++, pDest += XSIZE, pData += BytesPerLine) {
     switch (BitsPerPixel) {
     case 1:
@@ -232,10 +231,6 @@ void LCD_L0_FillRow(LCD_PIXELINDEX* p, unsigned Index, int NumPixels) {
  *
  *       Static functions
  */
-static LCD_PIXELINDEX* _GetpPixel(int x, int y) {
-  return &LCD_FrameBuffer.aPixel[y][x];
-}
-
 static FB_WORD _Replicate(unsigned Index) {
   return (FB_WORD)(Index & PIXEL_MASK) * (FB_WORD)0x0001000100010001ull;
 }

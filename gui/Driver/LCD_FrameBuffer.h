@@ -47,10 +47,10 @@ extern LCD_COLOR LCD_FB_aLUT[LCD_FB_LUT_SIZE];
 void LCD_FB_SetInitResult(int Result); /* 0 or an LCD_ERR_ code; stays until changed */
 int LCD_FB_CheckGuards(void);          /* 1 while every guard word is intact */
 
-/* Rows of the display for the antialiased mixer: the address of pixel (x, y), inside the
- * picture, and its row's pixels follow it; after changing them the mixer reports the change
- * once. An antialiased line's row has two or three pixels, so two calls a row cost about as
- * much as mixing them; inline, the mixer sees this device's layout, which it may: the
+/* Rows of the display for its own functions and the antialiased mixer: the address of pixel
+ * (x, y), inside the picture, and its row's pixels follow it; after changing them the mixer
+ * reports the change once. An antialiased line's row has two or three pixels, so two calls a row
+ * cost about as much as mixing them; inline, the mixer sees this device's layout, which it may: the
  * display of every configuration is this frame buffer. */
 static inline LCD_PIXELINDEX* LCD_L0_GetpRow(int x, int y) {
   return &LCD_FrameBuffer.aPixel[y][x];
