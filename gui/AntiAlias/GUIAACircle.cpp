@@ -60,8 +60,8 @@ static void _FillCircle(int x0, int y0, int r) {
   int yMin = y0 - r, yMax = y0 + r;
   const GUI_RECT* pClip = GUI_Context.pClipRect_HL;
   if (pClip) {
-    yMax = pClip->y1 < yMax ? pClip->y1 : yMax;
-    yMin = pClip->y0 > yMin ? pClip->y0 : yMin;
+    yMax = _Min(pClip->y1, yMax);
+    yMin = _Max(pClip->y0, yMin);
   }
   int SqMax = r * r + r / 2;
   _FillUpperHalf(x0, y0, SqMax, _Max(y0 - yMax, 0), _Min(y0 - yMin, r - 1));
