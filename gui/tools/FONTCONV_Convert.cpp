@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,9 @@ static bool _Render(FT_Face Face, FT_UInt Index, bool Mono, RENDERED* pOut) {
   }
   const FT_GlyphSlot Slot = Face->glyph;
   const FT_Bitmap& Bm = Slot->bitmap;
+  if (Bm.buffer == nullptr && Bm.width != 0 && Bm.rows != 0) {
+    return FONTCONV_Fail("glyph " + std::to_string(Index) + " has a size but no bitmap data");
+  }
   pOut->Left = Slot->bitmap_left;
   pOut->Top = Slot->bitmap_top;
   pOut->Width = static_cast<int>(Bm.width);
@@ -125,7 +129,9 @@ static bool _Render(FT_Face Face, FT_UInt Index, bool Mono, RENDERED* pOut) {
   pOut->Advance = static_cast<int>((Slot->advance.x + 32) >> 6);
   pOut->aCoverage.assign(static_cast<size_t>(pOut->Width) * static_cast<size_t>(pOut->Rows), 0);
   for (int y = 0; y < pOut->Rows; y++) {
-    const unsigned char* pRow = Bm.buffer + static_cast<long>(y) * Bm.pitch;
+    /* A negative pitch stores the rows from the bottom up. */
+    const long Row = Bm.pitch >= 0 ? y : pOut->Rows - 1 - y;
+    const unsigned char* pRow = Bm.buffer + Row * std::abs(static_cast<long>(Bm.pitch));
     for (int x = 0; x < pOut->Width; x++) {
       uint8_t v = Bm.pixel_mode == FT_PIXEL_MODE_MONO ? ((pRow[x >> 3] >> (7 - (x & 7))) & 1) * 255
                   : Bm.pixel_mode == FT_PIXEL_MODE_GRAY

@@ -362,6 +362,10 @@ TEST_F(FontConvert, RejectsBadInputWithoutWritingAnything) {
       {"unknown type", {"--type", "aa3"}, "unknown font type"},
       {"bitmap face without that size", {"--font", kPcf}, "cannot give 16 pixels"},
       {"glyph wider than a U8 size", {"--type", "propaa", "--size", "140"}, "subpixels wide"},
+      {"glyph with a size but no bitmap",
+       {"--font", std::string(TOOLS_SEEDS) + "/font/glyph-without-bitmap.bdf", "--size", "8",
+        "--chars", "0"},
+       "no bitmap data"},
   };
   TT_WriteFile(Tmp.Path("font.h"), "keep me\n"); // an older output stays as it was
   for (const BAD_CASE& c : aCase) {
