@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -198,8 +199,13 @@ int main(int argc, char** argv) {
   std::vector<uint32_t> aCode;
   std::vector<TOOL_FILE> aFile;
   std::string Error;
-  bool Ok = _ParseArgs(argc, argv, &Opt) && _ReadCharSet(Opt, &aCode) &&
-            FONTCONV_Convert(Opt, aCode, nullptr, &aFile) &&
-            (TOOL_WriteFiles(aFile, &Error) || FONTCONV_Fail(Error));
-  return Ok ? EXIT_SUCCESS : EXIT_FAILURE;
+  try {
+    bool Ok = _ParseArgs(argc, argv, &Opt) && _ReadCharSet(Opt, &aCode) &&
+              FONTCONV_Convert(Opt, aCode, nullptr, &aFile) &&
+              (TOOL_WriteFiles(aFile, &Error) || FONTCONV_Fail(Error));
+    return Ok ? EXIT_SUCCESS : EXIT_FAILURE;
+  } catch (const std::bad_alloc&) {
+    FONTCONV_Fail("out of memory converting '" + Opt.FontPath + "'");
+    return EXIT_FAILURE;
+  }
 }
