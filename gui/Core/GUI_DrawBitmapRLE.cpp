@@ -9,12 +9,18 @@
 
 /*********************************************************************
  *
+ *       Defines
+ */
+#define RLE_REFUSED 1
+
+/*********************************************************************
+ *
  *       Public functions
  */
 int GUI_DrawBitmapRLEChecked(const GUI_BITMAP* pBM, U32 NumBytes, int x, int y) {
   if (pBM == 0 || pBM->pData == 0 ||
       (pBM->pMethods != &GUI_BitmapMethodsRLE4 && pBM->pMethods != &GUI_BitmapMethodsRLE8)) {
-    return 1;
+    return RLE_REFUSED;
   }
   GUI_LOCK();
   LCD__RLE_SetStreamEnd(pBM->pData + NumBytes);
