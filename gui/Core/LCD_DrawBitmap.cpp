@@ -3,8 +3,6 @@
  * magnified, drawn as one filled rectangle per run of equal pixels.
  */
 
-#include <string.h>
-
 #include "GUI_Private.h"
 
 /*********************************************************************
@@ -16,7 +14,6 @@ static void _DrawUnmagnified(int x0, int y0, int xsize, int ysize, int BitsPerPi
 static void _DrawMagnified(int x0, int y0, int xsize, int ysize, int xMul, int yMul,
                            int BitsPerPixel, int BytesPerLine, const U8* pPixel,
                            const LCD_PIXELINDEX* pTrans);
-static unsigned _GetValue(const U8* pRow, int x, int BitsPerPixel);
 static void _FillIndex(int x0, int y0, int x1, int y1, unsigned Index);
 
 /*********************************************************************
@@ -96,9 +93,9 @@ static void _DrawMagnified(int x0, int y0, int xsize, int ysize, int xMul, int y
       continue;
     }
     for (int xi = 0; xi < xsize;) {
-      unsigned Value = _GetValue(pPixel, xi, BitsPerPixel);
+      unsigned Value = LCD_L0_GetBitmapValue(pPixel, xi, BitsPerPixel);
       int xEnd = xi + 1;
-      while (xEnd < xsize && _GetValue(pPixel, xEnd, BitsPerPixel) == Value) {
+      while (xEnd < xsize && LCD_L0_GetBitmapValue(pPixel, xEnd, BitsPerPixel) == Value) {
         xEnd++;
       }
       if (!(SkipZero && Value == 0)) {
@@ -106,23 +103,6 @@ static void _DrawMagnified(int x0, int y0, int xsize, int ysize, int xMul, int y
       }
       xi = xEnd;
     }
-  }
-}
-
-static unsigned _GetValue(const U8* pRow, int x, int BitsPerPixel) {
-  switch (BitsPerPixel) {
-  case 16: {
-    U16 Value;
-    memcpy(&Value, pRow + 2 * x, sizeof(Value));
-    return Value;
-  }
-  case 8:
-    return pRow[x];
-  default: {
-    int PixelsPerByte = 8 / BitsPerPixel;
-    int Shift = 8 - BitsPerPixel * (x % PixelsPerByte + 1);
-    return (pRow[x / PixelsPerByte] >> Shift) & ((1u << BitsPerPixel) - 1);
-  }
   }
 }
 
