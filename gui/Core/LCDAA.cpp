@@ -280,7 +280,12 @@ static void _SelectForeground(const tLCDDEV_APIList* pDevice, unsigned FgIndex) 
 }
 
 static inline unsigned _HashBackground(unsigned BkIndex) {
+#if LCDAA_NUM_SETS > 1
   return (BkIndex * LCDAA_HASH_MUL) >> LCDAA_HASH_SHIFT;
+#else
+  (void)BkIndex;
+  return 0;
+#endif
 }
 
 /* The mixes over BkIndex, NULL while none are kept. */

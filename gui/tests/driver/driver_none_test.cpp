@@ -58,6 +58,6 @@ void LCD_L0_SetLUTEntry(U8 Pos, LCD_COLOR Color) {
 }
 
 extern const tLCDDEV_APIList LCD_L0_APIList =
-    LCD_L0_DEVICE_API(LCD_L0_Generic_DrawBitmap, LCD_L0_Generic_DrawHLine,
-                      LCD_L0_Generic_DrawVLine, LCD_L0_Generic_FillRect, AppGetPixelIndex,
-                      AppSetPixelIndex, LCD_L0_Generic_XorPixel, LCD_L0_SetLUTEntry);
+    LCD_L0_DEVICE_API(LCD_L0_Generic_DrawBitmap, LCD_L0_Generic_DrawHLine, LCD_L0_Generic_DrawVLine,
+                      LCD_L0_Generic_FillRect, AppGetPixelIndex, AppSetPixelIndex,
+                      LCD_L0_Generic_XorPixel, LCD_L0_SetLUTEntry);
