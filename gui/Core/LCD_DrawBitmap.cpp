@@ -14,7 +14,6 @@ static void _DrawUnmagnified(int x0, int y0, int xsize, int ysize, int BitsPerPi
 static void _DrawMagnified(int x0, int y0, int xsize, int ysize, int xMul, int yMul,
                            int BitsPerPixel, int BytesPerLine, const U8* pPixel,
                            const LCD_PIXELINDEX* pTrans);
-static void _FillIndex(int x0, int y0, int x1, int y1, unsigned Index);
 
 /*********************************************************************
  *
@@ -41,6 +40,24 @@ void LCD_DrawBitmap(int x0, int y0, int xsize, int ysize, int xMul, int yMul, in
                    (const LCD_PIXELINDEX*)pTrans);
   }
   LCD__EndRev(Rev);
+}
+
+/* Pixel value 0 is skipped as the device skips it unmagnified: in XOR mode, and in
+ * transparent mode below 16 bits per pixel, where 0 is a palette entry, not a colour. */
+int LCD__SkipsZero(int BitsPerPixel) {
+  U8 DrawMode = GUI_Context.DrawMode;
+  return (DrawMode & LCD_DRAWMODE_XOR) || ((DrawMode & LCD_DRAWMODE_TRANS) && BitsPerPixel < 16);
+}
+
+/* The device fills with the foreground index, so the index is lent to it for one call. */
+void LCD__FillIndex(int x0, int y0, int x1, int y1, unsigned Index) {
+  if (!LCD__ClipRect(&x0, &y0, &x1, &y1)) {
+    return;
+  }
+  U16 Prev = GUI_Context.LCD.aColorIndex16[1];
+  GUI_Context.LCD.aColorIndex16[1] = (U16)Index;
+  GUI__pDeviceAPI->pfFillRect(x0, y0, x1, y1);
+  GUI_Context.LCD.aColorIndex16[1] = Prev;
 }
 
 /*********************************************************************
@@ -77,15 +94,11 @@ static void _DrawUnmagnified(int x0, int y0, int xsize, int ysize, int BitsPerPi
                                 pPixel, Diff, pTrans);
 }
 
-/* Pixel value 0 is skipped as the device skips it unmagnified: in XOR mode, and in
- * transparent mode below 16 bits per pixel, where 0 is a palette entry, not a colour. */
 static void _DrawMagnified(int x0, int y0, int xsize, int ysize, int xMul, int yMul,
                            int BitsPerPixel, int BytesPerLine, const U8* pPixel,
                            const LCD_PIXELINDEX* pTrans) {
   const LCD_RECT* pClip = &GUI_Context.ClipRect;
-  U8 DrawMode = GUI_Context.DrawMode;
-  int SkipZero =
-      (DrawMode & LCD_DRAWMODE_XOR) || ((DrawMode & LCD_DRAWMODE_TRANS) && BitsPerPixel < 16);
+  int SkipZero = LCD__SkipsZero(BitsPerPixel);
   for (int yi = 0; yi < ysize; yi++, pPixel += BytesPerLine) {
     int y = y0 + yi * yMul;
     int yMax = y + yMul - 1;
@@ -99,20 +112,10 @@ static void _DrawMagnified(int x0, int y0, int xsize, int ysize, int xMul, int y
         xEnd++;
       }
       if (!(SkipZero && Value == 0)) {
-        _FillIndex(x0 + xi * xMul, y, x0 + xEnd * xMul - 1, yMax, pTrans ? pTrans[Value] : Value);
+        LCD__FillIndex(x0 + xi * xMul, y, x0 + xEnd * xMul - 1, yMax,
+                       pTrans ? pTrans[Value] : Value);
       }
       xi = xEnd;
     }
   }
-}
-
-/* The device fills with the foreground index, so the index is lent to it for one call. */
-static void _FillIndex(int x0, int y0, int x1, int y1, unsigned Index) {
-  if (!LCD__ClipRect(&x0, &y0, &x1, &y1)) {
-    return;
-  }
-  U16 Prev = GUI_Context.LCD.aColorIndex16[1];
-  GUI_Context.LCD.aColorIndex16[1] = (U16)Index;
-  GUI__pDeviceAPI->pfFillRect(x0, y0, x1, y1);
-  GUI_Context.LCD.aColorIndex16[1] = Prev;
 }
