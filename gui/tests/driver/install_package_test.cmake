@@ -1,7 +1,7 @@
 # Installs the guilib of the build into a fresh prefix and checks what a user gets: the public
 # headers and no internal one, the chosen device's header only, and a package that an
 # application finds, builds against and runs with.
-#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DSOURCE_DIR=... -P install_package_test.cmake
+#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DSOURCE_DIR=... -DAR=... -P install_package_test.cmake
 set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
@@ -22,6 +22,15 @@ foreach(h GUI_Private.h GUI_Protected.h LCD_Private.h LCD_Protected.h Driver/LCD
     message(FATAL_ERROR "${h} installed: it is not for applications of this build")
   endif()
 endforeach()
+# The library holds the chosen device and glue, nothing of the others.
+file(GLOB lib ${prefix}/lib*/libguilib.a)
+execute_process(COMMAND ${AR} t ${lib} OUTPUT_VARIABLE members RESULT_VARIABLE r)
+if(r OR NOT members MATCHES "LCD_FrameBuffer" OR NOT members MATCHES "GUI_X_Host")
+  message(FATAL_ERROR "libguilib.a lacks the frame buffer or the host glue: ${members}")
+endif()
+if(members MATCHES "LCD_Controller|LCD_Flush|GUI_X_BareMetal|GUI_X_Rtos")
+  message(FATAL_ERROR "libguilib.a holds what the build did not choose: ${members}")
+endif()
 file(GLOB_RECURSE headers RELATIVE ${inc} ${inc}/*.h)
 message(STATUS "installed headers: ${headers}")
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR}/package_consumer -B ${WORK_DIR}/consumer
