@@ -143,6 +143,7 @@ void LCD_X_WriteCmd(U8 Cmd) {
     if (Cmd == LCD_DCS_WRITE_MEMORY) {
       _Model.Cmd = Cmd;
     } else {
+      _Model.Stats.NumMemoryReads++;
       _Model.Read = MODEL_READ_MEMORY;
       _Model.NumRead = 0;
     }

@@ -31,6 +31,7 @@ typedef struct {
   U32 NumCommands;
   U32 NumDataItems; /* written */
   U32 NumReadItems;
+  U32 NumMemoryReads; /* memory read commands */
   U32 NumErrors;
 } DCSMODEL_STATS;
 

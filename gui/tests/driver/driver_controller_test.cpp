@@ -79,16 +79,16 @@ TEST_F(ControllerDevice, SwappedAxesPutLogicalRowsIntoPanelColumns) {
   EXPECT_EQ(NumErrors(), 0u);
 }
 
-// Antialiased rows are read back through the row cache: a filled circle of radius 20 reads
-// each of its rows once, not each of its edge pixels.
+// Antialiased rows are read back through the row cache: a filled circle of radius 20 costs
+// one memory read a pixel row, not one an edge pixel, and gives the frame buffer's pixels
+// (the demo's antialias screen checks those).
 TEST_F(ControllerDevice, MixingReadsEachRowOnce) {
-  DCSMODEL_STATS Before = DCSMODEL_GetStats();
+  U32 Before = DCSMODEL_GetStats().NumMemoryReads;
   GUI_SetColor(GUI_WHITE);
   GUI_AA_FillCircle(100, 100, 20);
-  DCSMODEL_STATS After = DCSMODEL_GetStats();
-  U32 NumReads = After.NumReadItems - Before.NumReadItems;
+  U32 NumReads = DCSMODEL_GetStats().NumMemoryReads - Before;
   EXPECT_GT(NumReads, 0u);
-  EXPECT_LE(NumReads, 2u * 41u * (1u + LCD_CONTROLLER_CACHE_PIXELS)); // two reads a row at most
+  EXPECT_LE(NumReads, 2u * 20u + 1u); // the circle's pixel rows
   EXPECT_EQ(NumErrors(), 0u);
 }
 
