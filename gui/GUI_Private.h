@@ -91,13 +91,33 @@ static inline void LCD__RLE_DrawRun(const LCD_RLE_DRAW* pDraw, int Count, unsign
 
 /*********************************************************************
  *
- *       Debug output
+ *       Debug output and checks
  *
- * Configured empty in every build: the library reports nothing.
+ * The library reports nothing; misuse it can see stops the program where GUI_DEBUG_CHECKS
+ * is on (GUI_ConfDefaults.h), naming the check, and costs nothing where it is off.
  */
 #define GUI_DEBUG_LOG(s)
 #define GUI_DEBUG_WARN(s)
 #define GUI_DEBUG_ERROROUT(s)
-#define GUI_DEBUG_ASSERT(cond)
+#ifdef __cplusplus
+extern "C" {
+#endif
+#if GUI_DEBUG_CHECKS
+/* Writes "guilib: FILE:LINE: check failed: COND" to the error output and aborts. */
+[[noreturn]] void GUI__AssertFailed(const char* pCond, const char* pFile, int Line);
+#define GUI_DEBUG_ASSERT(cond) ((cond) ? (void)0 : GUI__AssertFailed(#cond, __FILE__, __LINE__))
+#else
+#define GUI_DEBUG_ASSERT(cond) ((void)0)
+#endif
+#if GUI_OS
+/* Nonzero while the calling task holds the library lock. */
+int GUITASK_IsLockedByMe(void);
+#define GUI_DEBUG_ASSERT_LOCKED() GUI_DEBUG_ASSERT(GUITASK_IsLockedByMe())
+#else
+#define GUI_DEBUG_ASSERT_LOCKED() ((void)0)
+#endif
+#ifdef __cplusplus
+}
+#endif
 
 #endif /* GUI_PRIVATE_H */

@@ -5,8 +5,7 @@
  * text position and window selection never leak from one task into another.
  */
 
-#include "GUI_Protected.h"
-#include "GUI_X.h"
+#include "GUI_Private.h"
 
 #include <atomic>
 #include <string.h>
@@ -69,6 +68,13 @@ void GUI_Unlock(void) {
   if (_EntranceCnt.fetch_sub(1, std::memory_order_release) == 1) {
     GUI_X_Unlock();
   }
+}
+
+/* Only a task that holds the lock can see its own id in _TaskIDLock with a nonzero count:
+ * the id is stored before the count rises and stays after it falls. */
+int GUITASK_IsLockedByMe(void) {
+  return _EntranceCnt.load(std::memory_order_acquire) > 0 &&
+         _TaskIDLock.load(std::memory_order_relaxed) == GUI_X_GetTaskId();
 }
 
 void GUITASK_Init(void) {
