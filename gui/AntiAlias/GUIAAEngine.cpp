@@ -52,7 +52,7 @@ typedef struct {
   int yRow;           /* its first fine row; far away before the first row */
   int yTop;           /* pixel row of the clipping rectangle's top */
   int PixMin, PixMax; /* pixels the gathered row has counted in */
-  int Merged;         /* a fine row got a second span: counts are made afresh from the spans */
+  int Merged;         /* a fine row got a second span: the counts have no full run to split off */
   int TableFactor;    /* the factor that aCov2Intens and OneEach are made for */
   unsigned long long OneEach; /* aNumSpans, read as a word, when each fine row has one span */
   U8 aCov2Intens[AA_MAX_COVERAGE + 1];
@@ -75,7 +75,6 @@ static inline void _PutSpan(unsigned Sub, int x0, int x1, int Fresh) __attribute
 static void _AddSecondSpan(unsigned Sub, int x0, int x1) __attribute__((noinline));
 static void _AddSpan(unsigned Sub, int x0, int x1);
 static inline void _FlushRow(void) __attribute__((always_inline));
-static void _CountAfresh(void) __attribute__((noinline));
 static inline void _CountSpan(int x0, int x1, int Fresh);
 static void _OutputWithFullRun(int PixMin, int PixMax, int y) __attribute__((noinline));
 static inline void _OutputCounts(int PixLo, int PixHi, int y) __attribute__((always_inline));
@@ -171,8 +170,8 @@ int GUI_AA_HiRes2Pixel(int HiRes) {
  *
  *       Static functions
  */
-/* The first span of a fine row is counted at once; a second one makes the row count its
- * spans afresh when it goes out, so that subpixels painted twice count once. */
+/* The first span of a fine row is counted at once; a further one only where the row's
+ * spans leave it uncovered, so that subpixels painted twice count once. */
 static void _DrawHLine(int x0, int y, int x1) {
   unsigned Sub = (unsigned)(y - _Engine.yRow);
   if (Sub >= (unsigned)_Engine.Factor) {
@@ -236,7 +235,12 @@ static void _AddSecondSpan(unsigned Sub, int x0, int x1) {
   _AddSpan(Sub, x0, x1);
 }
 
-/* Keeps the spans sorted and apart: a span that touches or overlaps others absorbs them. */
+/* Keeps the spans sorted and apart and counts the columns of x0..x1 that no span of the
+ * fine row holds yet: a span that touches or overlaps others absorbs them. Counting here,
+ * not from the spans when the row goes out, keeps the counts exact when the spans do not
+ * fit: a fine row of more than AA_MAX_SPANS disjoint spans (a comb's teeth) then stores
+ * the new span joined to a neighbour, and only a span painted later into the gap so
+ * closed is lost. */
 static void _AddSpan(unsigned Sub, int x0, int x1) {
   AA_SPAN(*aaSpan)[GUI_AA_MAX_FACTOR] = _Engine.aaSpan;
   int n = _Engine.aNumSpans[Sub];
@@ -245,16 +249,26 @@ static void _AddSpan(unsigned Sub, int x0, int x1) {
     i++;
   }
   int j = i;
+  int xNew = x0; /* the columns before it are counted or held */
   while (j < n && aaSpan[j][Sub].x0 <= x1 + 1) {
-    if (aaSpan[j][Sub].x0 < x0) {
-      x0 = aaSpan[j][Sub].x0;
+    if (aaSpan[j][Sub].x0 > xNew) {
+      _CountSpan(xNew, aaSpan[j][Sub].x0 - 1, 0);
     }
-    if (aaSpan[j][Sub].x1 > x1) {
-      x1 = aaSpan[j][Sub].x1;
+    if (aaSpan[j][Sub].x1 + 1 > xNew) {
+      xNew = aaSpan[j][Sub].x1 + 1;
     }
     j++;
   }
+  if (xNew <= x1) {
+    _CountSpan(xNew, x1, 0);
+  }
   if (j > i) {
+    if (aaSpan[i][Sub].x0 < x0) {
+      x0 = aaSpan[i][Sub].x0;
+    }
+    if (aaSpan[j - 1][Sub].x1 > x1) {
+      x1 = aaSpan[j - 1][Sub].x1;
+    }
     aaSpan[i][Sub].x0 = x0;
     aaSpan[i][Sub].x1 = x1;
     for (int k = j; k < n; k++) {
@@ -264,7 +278,6 @@ static void _AddSpan(unsigned Sub, int x0, int x1) {
     return;
   }
   if (n == AA_MAX_SPANS) {
-    /* No room: the new span joins its right neighbour, or the last span. */
     AA_SPAN* pJoin = &aaSpan[i < n ? i : n - 1][Sub];
     if (x0 < pJoin->x0) {
       pJoin->x0 = x0;
@@ -298,10 +311,7 @@ static void _FlushRow(void) {
     return; /* no row, or the clipping left none of its spans */
   }
   int Merged = p->Merged;
-  if (Merged) {
-    _CountAfresh();
-    p->Merged = 0;
-  }
+  p->Merged = 0;
   int PixMin = p->PixMin, PixMax = p->PixMax;
   int Wide = !Merged && PixMax - PixMin >= AA_MIN_FULL_RUN && NumSpans == p->OneEach;
   int y = p->yPixel;
@@ -310,19 +320,6 @@ static void _FlushRow(void) {
     _OutputWithFullRun(PixMin, PixMax, y);
   } else {
     _OutputCounts(PixMin, PixMax, y);
-  }
-}
-
-/* A fine row got a second span: the row's counts are made again from its merged spans. */
-static void _CountAfresh(void) {
-  AA_ENGINE* p = &_Engine;
-  for (int x = p->PixMin; x <= p->PixMax + 1; x++) {
-    p->aDelta[x] = 0;
-  }
-  for (int Sub = 0; Sub < p->Factor; Sub++) {
-    for (int i = 0; i < p->aNumSpans[Sub]; i++) {
-      _CountSpan(p->aaSpan[i][Sub].x0, p->aaSpan[i][Sub].x1, 0);
-    }
   }
 }
 
