@@ -120,4 +120,45 @@ int GUITASK_IsLockedByMe(void);
 }
 #endif
 
+/*********************************************************************
+ *
+ *       Antialiasing engine
+ *
+ * GUI_AA_Init, GUI_AA_Init_HiRes and GUI_AA_Exit for callers that hold the lock already:
+ * the antialiased shapes, which open the engine for every visible part.
+ */
+#ifdef __cplusplus
+extern "C" {
+#endif
+int GUI__AA_Init(int x0, int x1);
+int GUI__AA_Init_HiRes(int x0, int x1);
+void GUI__AA_Exit(void);
+#ifdef __cplusplus
+}
+#endif
+
+/*********************************************************************
+ *
+ *       Task slots
+ *
+ * State a module keeps per task, beside the context, is kept per slot: GUITASK_NUM_SLOTS
+ * of them, the caller's one GUITASK_GET_TASK_NO() (lock held). The hook runs when the lock
+ * passes to the task of slot TaskNo, before its context is swapped in.
+ */
+#ifdef __cplusplus
+extern "C" {
+#endif
+#if GUI_OS
+#define GUITASK_NUM_SLOTS GUI_MAXTASK
+extern int GUITASK__CurrentTaskNo; /* the lock holder's slot; written under the lock */
+#define GUITASK_GET_TASK_NO() GUITASK__CurrentTaskNo
+extern void (*GUITASK_pfOnSwitch)(int TaskNo);
+#else
+#define GUITASK_NUM_SLOTS 1
+#define GUITASK_GET_TASK_NO() 0
+#endif
+#ifdef __cplusplus
+}
+#endif
+
 #endif /* GUI_PRIVATE_H */

@@ -44,9 +44,9 @@ void GUI_AA_FillCircle(int x0, int y0, int r) {
 }
 
 void GL_FillCircleAA_HiRes(int x0, int y0, int r) {
-  GUI_AA_Init_HiRes(x0 - r, x0 + r);
+  GUI__AA_Init_HiRes(x0 - r, x0 + r);
   _FillCircle(x0, y0, r);
-  GUI_AA_Exit();
+  GUI__AA_Exit();
 }
 
 /*********************************************************************

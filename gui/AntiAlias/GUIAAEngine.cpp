@@ -38,11 +38,20 @@ typedef struct {
   int x0, x1; /* fine columns from the first served one, inclusive */
 } AA_SPAN;
 
+/* A task's use of the engine, from GUI_AA_Init to GUI_AA_Exit. */
 typedef struct {
   int NumOpen; /* 1 while open; further Inits only count */
   const tLCD_HL_APIList* pLCD_HLPrev;
   GUI_RECT* pClipRect_HLPrev;
-  GUI_RECT ClipRect;    /* the clipping rectangle at the start, which every row lies inside */
+  GUI_RECT ClipRect; /* the clipping rectangle at the start, which every row lies inside */
+  int x0, x1;        /* pixel columns served; none when x1 < x0 */
+  int Factor;
+} AA_OPEN;
+
+/* The raster, shared: it serves the task that holds the lock and is emptied when the lock
+ * passes to another, so it is set up again from that task's AA_OPEN. */
+typedef struct {
+  GUI_RECT ClipRect;    /* of the task served */
   GUI_RECT ClipRectHR;  /* fine coordinates */
   int FineX0, FineXMax; /* its columns as the spans need them: the first, the last less it */
   int FineY0, FineYMax; /* and its rows */
@@ -79,6 +88,10 @@ static inline void _CountSpan(int x0, int x1, int Fresh);
 static void _OutputWithFullRun(int PixMin, int PixMax, int y) __attribute__((noinline));
 static inline void _OutputCounts(int PixLo, int PixHi, int y) __attribute__((always_inline));
 static void _MakeTable(int Factor);
+static inline void _Configure(const AA_OPEN* pOpen) __attribute__((always_inline));
+#if GUI_OS
+static void _OnTaskSwitch(int TaskNo);
+#endif
 static int _FloorDiv(int a, int b);
 
 /*********************************************************************
@@ -87,16 +100,37 @@ static int _FloorDiv(int a, int b);
  */
 static const tLCD_HL_APIList _HL_APIList = {_DrawHLine, _DrawPixel};
 static AA_ENGINE _Engine;
+static AA_OPEN _aOpen[GUITASK_NUM_SLOTS];
 
 /*********************************************************************
  *
  *       Public functions
  */
 /* A range the engine cannot serve still opens it, empty: the caller may paint, nothing
- * shows, and GUI_AA_Exit closes as always. */
+ * shows, and GUI_AA_Exit closes as always. Each task opens the engine for itself. */
 int GUI_AA_Init(int x0, int x1) {
-  AA_ENGINE* p = &_Engine;
-  if (p->NumOpen++) {
+  GUI_LOCK();
+  int r = GUI__AA_Init(x0, x1);
+  GUI_UNLOCK();
+  return r;
+}
+
+int GUI_AA_Init_HiRes(int x0, int x1) {
+  GUI_LOCK();
+  int r = GUI__AA_Init_HiRes(x0, x1);
+  GUI_UNLOCK();
+  return r;
+}
+
+void GUI_AA_Exit(void) {
+  GUI_LOCK();
+  GUI__AA_Exit();
+  GUI_UNLOCK();
+}
+
+int GUI__AA_Init(int x0, int x1) {
+  AA_OPEN* pOpen = &_aOpen[GUITASK_GET_TASK_NO()];
+  if (pOpen->NumOpen++) {
     return 1;
   }
   const GUI_RECT* pClip = &GUI_Context.ClipRect;
@@ -113,51 +147,33 @@ int GUI_AA_Init(int x0, int x1) {
     x1 = x0 - 1;
     r = 1;
   }
-  if (Factor != p->TableFactor) {
-    _MakeTable(Factor);
-  }
-  p->Factor = Factor;
-  p->x0 = x0;
-  p->yTop = pClip->y0;
-  p->ClipRect = *pClip;
-  memset(p->aNumSpans, 0, sizeof(p->aNumSpans));
-  p->yRow = AA_NO_FINE_ROW;
-  p->PixMin = AA_MAX_COLUMNS;
-  p->PixMax = -1;
-  p->Merged = 0;
-  p->ClipRectHR.x0 = (I16)(x0 * Factor);
-  p->ClipRectHR.x1 = (I16)(x1 * Factor + Factor - 1);
-  p->ClipRectHR.y0 = (I16)(pClip->y0 * Factor);
-  p->ClipRectHR.y1 = (I16)(pClip->y1 * Factor + Factor - 1);
-  if (x1 < x0 || pClip->y1 < pClip->y0) { /* nothing to serve: every span is clipped away */
-    p->ClipRectHR.x1 = (I16)(p->ClipRectHR.x0 - 1);
-  }
-  p->FineX0 = p->ClipRectHR.x0;
-  p->FineXMax = p->ClipRectHR.x1 - p->ClipRectHR.x0;
-  p->FineY0 = p->ClipRectHR.y0;
-  p->FineYMax = p->ClipRectHR.y1 - p->ClipRectHR.y0;
-  p->pLCD_HLPrev = GUI_Context.pLCD_HL;
-  p->pClipRect_HLPrev = GUI_Context.pClipRect_HL;
+  pOpen->Factor = Factor;
+  pOpen->x0 = x0;
+  pOpen->x1 = x1;
+  pOpen->ClipRect = *pClip;
+  pOpen->pLCD_HLPrev = GUI_Context.pLCD_HL;
+  pOpen->pClipRect_HLPrev = GUI_Context.pClipRect_HL;
+  _Configure(pOpen);
   GUI_Context.pLCD_HL = &_HL_APIList;
-  GUI_Context.pClipRect_HL = &p->ClipRectHR;
+  GUI_Context.pClipRect_HL = &_Engine.ClipRectHR;
+#if GUI_OS
+  GUITASK_pfOnSwitch = _OnTaskSwitch;
+#endif
   return r;
 }
 
-int GUI_AA_Init_HiRes(int x0, int x1) {
-  return GUI_AA_Init(GUI_AA_HiRes2Pixel(x0), GUI_AA_HiRes2Pixel(x1));
+int GUI__AA_Init_HiRes(int x0, int x1) {
+  return GUI__AA_Init(GUI_AA_HiRes2Pixel(x0), GUI_AA_HiRes2Pixel(x1));
 }
 
-void GUI_AA_Exit(void) {
-  AA_ENGINE* p = &_Engine;
-  if (p->NumOpen == 0) {
-    return;
+void GUI__AA_Exit(void) {
+  AA_OPEN* pOpen = &_aOpen[GUITASK_GET_TASK_NO()];
+  GUI_DEBUG_ASSERT(pOpen->NumOpen > 0 && "GUI_AA_Exit without GUI_AA_Init");
+  if (pOpen->NumOpen > 0 && --pOpen->NumOpen == 0) {
+    _FlushRow();
+    GUI_Context.pLCD_HL = pOpen->pLCD_HLPrev;
+    GUI_Context.pClipRect_HL = pOpen->pClipRect_HLPrev;
   }
-  if (--p->NumOpen) {
-    return;
-  }
-  _FlushRow();
-  GUI_Context.pLCD_HL = p->pLCD_HLPrev;
-  GUI_Context.pClipRect_HL = p->pClipRect_HLPrev;
 }
 
 /* The pixel that holds the fine coordinate, also left of or above 0. */
@@ -392,6 +408,49 @@ static void _MakeTable(int Factor) {
   memset(&_Engine.OneEach, 1, (size_t)Factor);
   _Engine.TableFactor = Factor;
 }
+
+/* The raster for the columns and the clipping rectangle of pOpen, empty. */
+static void _Configure(const AA_OPEN* pOpen) {
+  AA_ENGINE* p = &_Engine;
+  const GUI_RECT* pClip = &pOpen->ClipRect;
+  int Factor = pOpen->Factor;
+  if (Factor != p->TableFactor) {
+    _MakeTable(Factor);
+  }
+  p->Factor = Factor;
+  p->x0 = pOpen->x0;
+  p->yTop = pClip->y0;
+  p->ClipRect = *pClip;
+  memset(p->aNumSpans, 0, sizeof(p->aNumSpans));
+  p->yRow = AA_NO_FINE_ROW;
+  p->PixMin = AA_MAX_COLUMNS;
+  p->PixMax = -1;
+  p->Merged = 0;
+  p->ClipRectHR.x0 = (I16)(pOpen->x0 * Factor);
+  p->ClipRectHR.x1 = (I16)(pOpen->x1 * Factor + Factor - 1);
+  p->ClipRectHR.y0 = (I16)(pClip->y0 * Factor);
+  p->ClipRectHR.y1 = (I16)(pClip->y1 * Factor + Factor - 1);
+  if (pOpen->x1 < pOpen->x0 || pClip->y1 < pClip->y0) { /* nothing to serve */
+    p->ClipRectHR.x1 = (I16)(p->ClipRectHR.x0 - 1);
+  }
+  p->FineX0 = p->ClipRectHR.x0;
+  p->FineXMax = p->ClipRectHR.x1 - p->ClipRectHR.x0;
+  p->FineY0 = p->ClipRectHR.y0;
+  p->FineYMax = p->ClipRectHR.y1 - p->ClipRectHR.y0;
+}
+
+#if GUI_OS
+/* The row gathered for the outgoing task goes out in its colours, which are still the
+ * context's; the task that comes next finds the raster set up for itself if it has the
+ * engine open. A task that goes on painting a row it had begun mixes that row twice. */
+static void _OnTaskSwitch(int TaskNo) {
+  _FlushRow();
+  _Engine.yRow = AA_NO_FINE_ROW;
+  if (_aOpen[TaskNo].NumOpen) {
+    _Configure(&_aOpen[TaskNo]);
+  }
+}
+#endif
 
 static int _FloorDiv(int a, int b) {
   int q = a / b;
