@@ -161,4 +161,39 @@ extern void (*GUITASK_pfOnSwitch)(int TaskNo);
 }
 #endif
 
+/*********************************************************************
+ *
+ *       Visible parts
+ *
+ * GUI__ForEachVisible(pRect, Draw) calls Draw once for each visible part of pRect (screen
+ * coordinates, null: no limit) with the part as the clipping rectangle, and gives the
+ * clipping rectangle back at the end; nonzero when some part was visible. The caller holds
+ * the lock. Drawing code that Draw calls may run a search of its own, which must end
+ * inside Draw: a debug build checks that each part leaves the nesting as it found it.
+ * Without a window manager the one part is the clipping rectangle as it is.
+ */
+#ifdef __cplusplus
+#if GUI_WINSUPPORT
+template <typename DRAW> static inline int GUI__ForEachVisible(const GUI_RECT* pRect, DRAW Draw) {
+  if (!WM__InitIVRSearch(pRect)) {
+    return 0;
+  }
+#if GUI_DEBUG_CHECKS
+  int Depth = WM__GetIVRDepth();
+#endif
+  do {
+    Draw();
+    GUI_DEBUG_ASSERT(WM__GetIVRDepth() == Depth && "a search inside a visible part has not ended");
+  } while (WM__GetNextIVR());
+  return 1;
+}
+#else
+template <typename DRAW> static inline int GUI__ForEachVisible(const GUI_RECT* pRect, DRAW Draw) {
+  (void)pRect;
+  Draw();
+  return 1;
+}
+#endif
+#endif
+
 #endif /* GUI_PRIVATE_H */

@@ -19,11 +19,7 @@ void GUI_AA_DrawArc(int x0, int y0, int rx, int ry, int a0, int a1) {
   GUI_LOCK();
   x0 += WM__GetOrgX_AA();
   y0 += WM__GetOrgY_AA();
-  if (WM__InitIVRSearch(0)) {
-    do {
-      _DrawArc(x0, y0, rx, ry, a0, a1);
-    } while (WM__GetNextIVR());
-  }
+  GUI__ForEachVisible(nullptr, [&] { _DrawArc(x0, y0, rx, ry, a0, a1); });
   GUI_UNLOCK();
 }
 

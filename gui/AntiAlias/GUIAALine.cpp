@@ -23,11 +23,7 @@ void GUI_AA_DrawLine(int x0, int y0, int x1, int y1) {
   x1 += xOrg;
   y0 += yOrg;
   y1 += yOrg;
-  if (WM__InitIVRSearch(0)) {
-    do {
-      _DrawLine(x0, y0, x1, y1);
-    } while (WM__GetNextIVR());
-  }
+  GUI__ForEachVisible(nullptr, [&] { _DrawLine(x0, y0, x1, y1); });
   GUI_UNLOCK();
 }
 

@@ -21,11 +21,7 @@ void GUI_AA_FillPolygon(GUI_POINT* pPoints, int NumPoints, int x0, int y0) {
   GUI_LOCK();
   x0 += WM__GetOrgX_AA();
   y0 += WM__GetOrgY_AA();
-  if (WM__InitIVRSearch(0)) {
-    do {
-      _FillPolygon(pPoints, NumPoints, x0, y0);
-    } while (WM__GetNextIVR());
-  }
+  GUI__ForEachVisible(nullptr, [&] { _FillPolygon(pPoints, NumPoints, x0, y0); });
   GUI_UNLOCK();
 }
 
