@@ -3,6 +3,7 @@
 // read, cutting, checking, the payload reader and the log lines of the broken frames.
 #include "LOG.h"
 #include "PROT.h"
+#include "TASK.h"
 #include "SIO.h"
 
 #include <benchmark/benchmark.h>

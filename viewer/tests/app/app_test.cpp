@@ -266,12 +266,16 @@ void AppTest::taskListAndSysVarsShowTheBoard() {
   QCOMPARE(pSysVars->item(0, 0)->text(), QStringLiteral("OS VERSION"));
   QVERIFY(pSysVars->item(0, 1)->text().contains(QLatin1Char('.')));
 
-  // A task that leaves the board's list stays as "MBox" for 20 cycles, then its row goes.
+  // A task that leaves the board's (complete) list is gone at once; its row never shows a
+  // state that the board did not send.
   QVERIFY(Board.Command(QStringLiteral("remove Oddball")));
+  bool IsInvented = false;
   QVERIFY(WaitFor([&] {
-    return _Cell(pTable, _RowOf(pTable, QStringLiteral("Oddball")), 3) == QStringLiteral("MBox");
+    int r = _RowOf(pTable, QStringLiteral("Oddball"));
+    IsInvented |= r >= 0 && _Cell(pTable, r, 3) != QStringLiteral("??? (0x99)");
+    return r < 0;
   }));
-  QVERIFY(WaitFor([&] { return _RowOf(pTable, QStringLiteral("Oddball")) < 0; }, 20000));
+  QVERIFY(!IsInvented);
   QCOMPARE(pTable->model()->rowCount(), NumTasks - 1);
 }
 

@@ -293,7 +293,9 @@ TEST_F(LinkE2e, DoNotCommunicateStopsRequestsButNotTerminalText) {
   EXPECT_TRUE(E2E_WaitCommits(1, 5000));
 }
 
-TEST_F(LinkE2e, RemovedTaskLeavesTheTableAfter21Cycles) {
+// The board's list is complete (fewer ids than a reply holds): a task missing from it has
+// left the board, and leaves the table in that very cycle.
+TEST_F(LinkE2e, RemovedTaskIsGoneAtOnce) {
   StartBoard();
   ASSERT_TRUE(E2E_WaitCommits(2, 10000));
   ASSERT_EQ(pSim->Command("remove Main"), "ok");
@@ -306,24 +308,14 @@ TEST_F(LinkE2e, RemovedTaskLeavesTheTableAfter21Cycles) {
       10000));
   std::vector<TARGET_SNAPSHOT> Commits = E2E_Commits();
   _ExpectConsecutive(Commits);
-  size_t First = 0; // first commit without the task in the board's list
-  for (const TASK_INFO* t; First < Commits.size() && (t = _FindTask(Commits[First], Id)) &&
-                           t->Status != TASK_STATUS_MISSING;) {
-    First++;
+  for (const TARGET_SNAPSHOT& c : Commits) {
+    const TASK_INFO* t = _FindTask(c, Id);
+    if (t) {
+      EXPECT_EQ(t->NotReported, 0) << "shown only while the board reports it";
+      EXPECT_EQ(t->Status, E2E_aTask[0].Status) << "never an invented state";
+    }
   }
-  ASSERT_GE(First, 1u);
-  size_t Gone = First;
-  while (Gone < Commits.size() && _FindTask(Commits[Gone], Id)) {
-    Gone++;
-  }
-  ASSERT_EQ(Gone, First + 20) << "shown as missing in 20 cycles, gone in the 21st";
-  for (size_t i = First; i < First + 20; i++) {
-    const TASK_INFO* t = _FindTask(Commits[i], Id);
-    ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->Load, 0);
-    EXPECT_EQ(Commits[i].NumTasks, E2E_NumTasks);
-  }
-  const TARGET_SNAPSHOT& Last = Commits[Gone];
+  const TARGET_SNAPSHOT& Last = Commits.back();
   ASSERT_EQ(Last.NumTasks, E2E_NumTasks - 1);
   // The others moved up with their records.
   for (int i = 1; i < E2E_NumTasks; i++) {
@@ -331,6 +323,39 @@ TEST_F(LinkE2e, RemovedTaskLeavesTheTableAfter21Cycles) {
     EXPECT_STREQ(Last.Tasks[i - 1].Name, E2E_aTask[i].sName);
   }
   EXPECT_EQ(Last.Tasks[E2E_NumTasks - 1].Id, 0u);
+}
+
+// 100 tasks: each list names 63 of them. The rest keep their last state and load, marked
+// as not reported; no row shows a state the board never sent.
+TEST_F(LinkE2e, MoreTasksThanOneListHoldsAreShownAsNotReported) {
+  StartBoard();
+  ASSERT_TRUE(E2E_WaitCommits(1, 10000));
+  ASSERT_EQ(pSim->Command("tasks 100"), "ok");
+  ASSERT_TRUE(E2E_WaitFor(
+      [] {
+        std::vector<TARGET_SNAPSHOT> c = E2E_Commits();
+        return !c.empty() && c.back().NumTasks == 100;
+      },
+      20000));
+  size_t First = E2E_Commits().size();
+  ASSERT_TRUE(E2E_WaitCommits(4, 20000));
+  std::vector<TARGET_SNAPSHOT> Commits = E2E_Commits();
+  for (size_t k = First; k < Commits.size(); k++) {
+    const TARGET_SNAPSHOT& c = Commits[k];
+    ASSERT_EQ(c.NumTasks, 100);
+    int NumNotReported = 0;
+    for (int i = 0; i < c.NumTasks; i++) {
+      const TASK_INFO& t = c.Tasks[i];
+      NumNotReported += t.NotReported;
+      bool IsScenarioTask = i < E2E_NumTasks;
+      int Expected = IsScenarioTask ? E2E_aTask[i].Status : 0xF0;
+      EXPECT_EQ(t.Status, Expected) << t.Name << " in commit " << k;
+      if (IsScenarioTask && E2E_aTask[i].Load > 0) {
+        EXPECT_GT(t.Load, 0) << t.Name << " keeps its last load";
+      }
+    }
+    EXPECT_EQ(NumNotReported, 100 - TASK_MAX_LIST_IDS) << "commit " << k;
+  }
 }
 
 TEST_F(LinkE2e, SixtyThreeIdsInOneTaskList) {
@@ -348,8 +373,8 @@ TEST_F(LinkE2e, SixtyThreeIdsInOneTaskList) {
   ASSERT_EQ(Snap.NumTasks, 63);
   std::vector<uint32_t> Ids;
   for (int i = 0; i < Snap.NumTasks; i++) {
-    // Every one of them was in the last list: none is shown as missing.
-    EXPECT_NE(Snap.Tasks[i].Status, TASK_STATUS_MISSING) << Snap.Tasks[i].Name;
+    // Every one of them was in the last list: none is shown as not reported.
+    EXPECT_EQ(Snap.Tasks[i].NotReported, 0) << Snap.Tasks[i].Name;
     EXPECT_NE(Snap.Tasks[i].Name[0], 0);
     Ids.push_back(Snap.Tasks[i].Id);
   }

@@ -27,7 +27,7 @@ static int _TestEvaRx(int NumBytes) {
     Payload.push_back(PROT_GetU8());
   }
   _Evaluated.push_back(Payload);
-  return Payload[0] == TASK_TYPE_TERMINAL ? RX_CONTINUE : RX_REPLY_DONE;
+  return Payload[0] == RX_TYPE_TERMINAL ? RX_CONTINUE : RX_REPLY_DONE;
 }
 
 namespace {
