@@ -8,6 +8,7 @@
 #include "SIO.h"
 #include "TASK.h"
 #include "TERM.h"
+#include "TRACE.h"
 
 #include <gtest/gtest.h>
 
@@ -260,6 +261,73 @@ TEST_F(LinkE2e, StepTickDoesNotWaitOutALongUpdateDelay) {
   EXPECT_EQ(Sent[i - 1], "73");
   EXPECT_EQ(Sent[i - 2].substr(0, 2), "74");
   EXPECT_LT(Times[i - 1] - Times[i - 2], 1.0);
+}
+
+// F4, F5 and F3 each send a trace request of their own; the code is cleared once sent, so
+// the update delay holds again for the following cycles, and the board's answer gives the
+// trace state.
+TEST_F(LinkE2e, TraceCommandsAreRequestsOfTheirOwn) {
+  StartBoard();
+  ASSERT_TRUE(E2E_WaitCommits(1, 10000));
+  const struct {
+    int CmdId;
+    const char* sRequest;
+    TRACE_STATE State;
+    const char* sBoard;
+  } aCase[] = {
+      {TRACE_CMD_START, "54 45", TRACE_STATE_ON, "trace=on"},
+      {TRACE_CMD_CLEAR, "54 43", TRACE_STATE_ON, "trace=on"},
+      {TRACE_CMD_STOP, "54 44", TRACE_STATE_OFF, "trace=off"},
+  };
+  for (const auto& c : aCase) {
+    SCOPED_TRACE(c.sRequest);
+    ASSERT_TRUE(TRACE_OnCommand(c.CmdId));
+    ASSERT_TRUE(E2E_WaitFor([&] { return BoardGot(c.sRequest); }, 5000));
+    EXPECT_EQ(PendingTraceCode.load(), TRACE_CODE_NONE);
+    ASSERT_TRUE(E2E_WaitCommits(1, 5000));
+    EXPECT_EQ(TRACE_GetTraceState(), c.State);
+    EXPECT_NE(pSim->Command("status").find(c.sBoard), std::string::npos);
+  }
+  char acText[TRACE_STATUS_TEXT_SIZE];
+  TRACE_GetStatusText(acText, sizeof(acText));
+  EXPECT_STREQ(acText, "Trace off");
+  // Each code went out once, and the delay is waited out again.
+  int NumTrace = 0;
+  for (const std::string& r : Requests()) {
+    NumTrace += r.rfind("54", 0) == 0;
+  }
+  EXPECT_EQ(NumTrace, 3);
+  SETTINGS_SetUpdateDelayMs(400);
+  ASSERT_TRUE(E2E_WaitCommits(1, 5000));
+  size_t Before = E2E_Commits().size();
+  E2E_SleepMs(1000);
+  EXPECT_LE(E2E_Commits().size() - Before, 3u);
+}
+
+// A board that reads only framed requests, with replies that now and then come after their
+// deadline: each late reply costs the one request, is dropped as late, and the link goes
+// on framed.
+TEST_F(LinkE2e, LateRepliesFromAFramedOnlyBoardCostOneRequestEach) {
+  StartBoard({"--framed-only"});
+  ASSERT_TRUE(E2E_WaitCommits(2, 10000));
+  for (int i = 0; i < 3; i++) {
+    SCOPED_TRACE(i);
+    E2E_LogStart();
+    ASSERT_EQ(pSim->Command("late 400"), "ok");
+    ASSERT_TRUE(E2E_WaitFor([] { return E2E_LogCount("Communication started") == 1; }, 5000));
+    ASSERT_TRUE(E2E_WaitCommits(2, 5000));
+    std::vector<std::string> Lines = E2E_LogLines();
+    EXPECT_EQ(_CountBreakdowns(Lines), 1);
+    EXPECT_EQ(
+        std::count_if(Lines.begin(), Lines.end(),
+                      [](const std::string& Line) { return Line.rfind("Late reply", 0) == 0; }),
+        1);
+  }
+  EXPECT_FALSE(UnframedTransmit.load());
+  for (const std::string& Line : pSim->LogLines()) {
+    EXPECT_EQ(Line.find("request ignored"), std::string::npos) << Line;
+  }
+  _ExpectConsecutive(E2E_Commits());
 }
 
 TEST_F(LinkE2e, DoNotCommunicateStopsRequestsButNotTerminalText) {
