@@ -2,6 +2,7 @@
 // atomics, or the pace ring under its own small lock, never the task lock.
 #include "LINK.h"
 
+#include "LOG.h"
 #include "OS.h"
 #include "PROT.h"
 #include "SETTINGS.h"
@@ -10,7 +11,14 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
+
+#define _CONF_FILE "/link"
+#define _CONF_KEY "replyTimeoutMs="
+#define _CONF_PATH_SIZE 512
+#define _CONF_LINE_SIZE 64
 
 struct LINK_STATE_INFO {
   const char* sName;
@@ -37,6 +45,7 @@ static std::mutex _ObserverLock;
 static LINK_PF_ON_COMMIT _apfObserver[LINK_MAX_OBSERVERS];
 
 static double _GetPeriodMs(void);
+static int _GetConfPath(char* pBuf, size_t SizeOfBuf);
 
 LINK_STATE LINK_GetState(void) {
   return (LINK_STATE)_State.load();
@@ -142,6 +151,49 @@ void LINK_Init(void) {
   _LastCommitMs.store(0);
 }
 
+void LINK_LoadReplyTimeout(void) {
+  char acPath[_CONF_PATH_SIZE];
+  FILE* f = _GetConfPath(acPath, sizeof(acPath)) == 0 ? fopen(acPath, "r") : nullptr;
+  if (!f) {
+    return;
+  }
+  char acLine[_CONF_LINE_SIZE];
+  while (fgets(acLine, sizeof(acLine), f)) {
+    if (strncmp(acLine, _CONF_KEY, sizeof(_CONF_KEY) - 1) != 0) {
+      continue;
+    }
+    char* pEnd = nullptr;
+    long Ms = strtol(acLine + sizeof(_CONF_KEY) - 1, &pEnd, 10);
+    if (pEnd && (*pEnd == '\n' || *pEnd == 0) && Ms >= PROT_MIN_REPLY_TIMEOUT_MS &&
+        Ms <= PROT_MAX_REPLY_TIMEOUT_MS) {
+      PROT_SetReplyTimeout((int)Ms);
+    } else {
+      LOG_AddLineF("%s: bad reply time-out, %d ms taken", acPath, PROT_GetReplyTimeout());
+    }
+  }
+  fclose(f);
+}
+
+int LINK_SaveReplyTimeout(void) {
+  char acPath[_CONF_PATH_SIZE];
+  char acTemp[_CONF_PATH_SIZE + 8];
+  if (_GetConfPath(acPath, sizeof(acPath)) != 0) {
+    return -1;
+  }
+  snprintf(acTemp, sizeof(acTemp), "%s.new", acPath);
+  FILE* f = fopen(acTemp, "w");
+  if (!f) {
+    return -1;
+  }
+  bool Ok = fprintf(f, _CONF_KEY "%d\n", PROT_GetReplyTimeout()) > 0;
+  Ok = (fclose(f) == 0) && Ok;
+  if (!Ok || rename(acTemp, acPath) != 0) {
+    remove(acTemp);
+    return -1;
+  }
+  return 0;
+}
+
 // Mean spacing of the commits in the ring, 0 before two.
 static double _GetPeriodMs(void) {
   std::lock_guard<std::mutex> Guard(_PaceLock);
@@ -152,4 +204,19 @@ static double _GetPeriodMs(void) {
   uint32_t Newest = _aCommitMs[(_NumCommitted - 1) % LINK_PACE_WINDOW];
   uint32_t Oldest = _aCommitMs[(_NumCommitted - n) % LINK_PACE_WINDOW];
   return (double)(Newest - Oldest) / (n - 1);
+}
+
+static int _GetConfPath(char* pBuf, size_t SizeOfBuf) {
+#ifdef _WIN32
+  (void)pBuf;
+  (void)SizeOfBuf;
+  return -1;
+#else
+  if (SETTINGS_GetDirectory(pBuf, SizeOfBuf) != 0 ||
+      strlen(pBuf) + sizeof(_CONF_FILE) > SizeOfBuf) {
+    return -1;
+  }
+  strcat(pBuf, _CONF_FILE);
+  return 0;
+#endif
 }

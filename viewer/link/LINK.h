@@ -48,5 +48,12 @@ uint32_t LINK_WaitCommitted(uint32_t NumSeen, int TimeoutMs);
 void LINK_SetState(LINK_STATE State);
 void LINK_OnCycleCommitted(void);
 
+// The reply time-out of the Setup dialog, kept in the file "link" beside the stored
+// settings (one line "replyTimeoutMs=200"). Load sets PROT_SetReplyTimeout from it; a
+// missing file leaves the default, a value out of range is logged and left out. Save
+// replaces the file atomically and returns 0 when it is written. (Windows: not kept.)
+void LINK_LoadReplyTimeout(void);
+int LINK_SaveReplyTimeout(void);
+
 // Back to the state of program start (no port, nothing committed); observers stay.
 void LINK_Init(void);

@@ -23,6 +23,7 @@ static std::atomic<int> _ReplyTimeoutMs{PROT_REPLY_TIMEOUT_MS};
 static bool _HasTimedOut;       // since the last reply or (re)connect
 static int _NumSysInfoFailures; // framed system information requests in a row in vain
 static bool _IsProbe;           // the outstanding request went out bare to test the board
+static bool _IsBareAnswered;    // a probe was answered, no framed request since
 
 static void _OnReply(void);
 static void _OnTimeout(void);
@@ -101,6 +102,7 @@ void PROT_OnReconnect(void) {
     LOG_AddLine("Ports reopened, requests framed again");
   }
   _NumSysInfoFailures = 0;
+  _IsBareAnswered = false;
   _HasTimedOut = false;
 }
 
@@ -138,15 +140,13 @@ void PROT_GetPortText(char* pBuf, int SizeOfBuf) {
            (OpenPorts & 1) ? " 1" : "", (OpenPorts & 2) ? " 2" : "");
 }
 
-// An answered probe is the evidence that the board reads bare requests.
+// An answered probe shows that the board reads bare requests; whether it also reads framed
+// ones, the next framed request shows.
 static void _OnReply(void) {
   _IsRequestOutstanding = false;
   _HasTimedOut = false;
   _NumSysInfoFailures = 0;
-  if (_IsProbe && !UnframedTransmit.load()) {
-    UnframedTransmit = true;
-    LOG_AddLine("Board answers unframed requests, framing off");
-  }
+  _IsBareAnswered = _IsProbe;
   _IsProbe = false;
   if (!_IsLinkUp.load()) {
     _IsLinkUp.store(true);
@@ -155,7 +155,8 @@ static void _OnReply(void) {
 }
 
 // Only the request that timed out is lost: its reply, should it still come, is dropped as
-// late. A board that stopped answering bare requests gets framed ones again.
+// late. A board that answered a bare request but not the framed one after it reads only
+// bare requests; one that stopped answering bare requests gets framed ones again.
 static void _OnTimeout(void) {
   if (_IsLinkUp.load()) {
     _IsLinkUp.store(false);
@@ -163,9 +164,13 @@ static void _OnTimeout(void) {
   }
   if (UnframedTransmit.exchange(false)) {
     LOG_AddLine("Unframed request not answered, framing on");
+  } else if (_IsBareAnswered && !_IsProbe) {
+    UnframedTransmit = true;
+    LOG_AddLine("Board answers unframed requests only, framing off");
   } else if (TASK_GetStage() == STAGE_SYSINFO) {
     _OnSysInfoFailure();
   }
+  _IsBareAnswered = false;
   _HasTimedOut = true;
   TASK_ExpectLateReply();
   PROT_Reset();

@@ -444,6 +444,24 @@ TEST_F(ProtPollTest, LateReplyCostsOneRequest) {
                                       "Late reply (type 74) dropped", "Communication started"}));
 }
 
+// A board that reads both: the answered probe is followed by an answered framed request,
+// so requests stay framed.
+TEST_F(ProtPollTest, BoardReadingBothStaysFramed) {
+  Board.ReadsBare = true;
+  Board.Mode = FAKE_BOARD::SILENT;
+  Step();
+  _Now += PROT_REPLY_TIMEOUT_MS + 1;
+  Step();
+  Board.Mode = FAKE_BOARD::ANSWER; // from the probe on
+  _Now += PROT_REPLY_TIMEOUT_MS + 1;
+  StepUntilRequests(10);
+  EXPECT_FALSE(Board.Framed[2]) << "the probe";
+  EXPECT_EQ(Board.Requests[3], BYTES{'l'});
+  EXPECT_EQ(std::count(Board.Framed.begin(), Board.Framed.end(), false), 1);
+  EXPECT_FALSE(UnframedTransmit);
+  EXPECT_EQ(LINK_GetState(), LINK_CONNECTED);
+}
+
 TEST_F(ProtPollTest, ReplyTimeoutIsASetting) {
   PROT_SetReplyTimeout(750);
   EXPECT_EQ(PROT_GetReplyTimeout(), 750);
@@ -462,8 +480,9 @@ TEST_F(ProtPollTest, ReplyTimeoutIsASetting) {
 }
 
 // A board that ignores framed packets: after two framed system information requests in
-// vain one goes out bare; its answer switches framing off. When bare requests stop being
-// answered, framing comes back, and a reconnect always starts framed.
+// vain one goes out bare; it is answered, the framed request after it is not, and framing
+// goes off. When bare requests stop being answered, framing comes back, and a reconnect
+// always starts framed.
 TEST_F(ProtPollTest, BareRequestsOnlyOnEvidence) {
   Board.ReadsFramed = false;
   Board.ReadsBare = true;
@@ -472,9 +491,12 @@ TEST_F(ProtPollTest, BareRequestsOnlyOnEvidence) {
     _Now += PROT_REPLY_TIMEOUT_MS + 1;
     Step();
   }
-  StepUntilRequests(8);
+  StepUntilRequests(4);
+  EXPECT_EQ(Board.Requests[3], BYTES{'l'}) << "the framed request after the answered probe";
+  _Now += PROT_REPLY_TIMEOUT_MS + 1;
+  StepUntilRequests(9);
   EXPECT_EQ(Board.Framed,
-            (std::vector<bool>{true, true, false, false, false, false, false, false}));
+            (std::vector<bool>{true, true, false, true, false, false, false, false, false}));
   EXPECT_TRUE(UnframedTransmit);
   EXPECT_EQ(LINK_GetState(), LINK_UNFRAMED);
   EXPECT_EQ(TASK_GetNumTasks(), 2);
@@ -491,8 +513,9 @@ TEST_F(ProtPollTest, BareRequestsOnlyOnEvidence) {
   EXPECT_EQ(Board.Requests[n + 1], BYTES{'s'});
   EXPECT_EQ(LINK_GetState(), LINK_CONNECTED);
   std::vector<std::string> Lines = TEST_LogLines();
-  EXPECT_EQ(std::count(Lines.begin(), Lines.end(), "Board answers unframed requests, framing off"),
-            1);
+  EXPECT_EQ(
+      std::count(Lines.begin(), Lines.end(), "Board answers unframed requests only, framing off"),
+      1);
   EXPECT_EQ(std::count(Lines.begin(), Lines.end(), "Unframed request not answered, framing on"), 1);
 
   UnframedTransmit = true;
