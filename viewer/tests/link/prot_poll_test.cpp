@@ -209,6 +209,7 @@ protected:
     ASSERT_FALSE(PROT_IsLinkUp());
     PROT_Reset();
     PROT_OnReconnect();
+    LINK_Init();
     Com1.Read(1000, 50);
     Board.Mode = FAKE_BOARD::ANSWER;
     TEST_LogReset();
@@ -460,6 +461,60 @@ TEST_F(ProtPollTest, BoardReadingBothStaysFramed) {
   EXPECT_EQ(std::count(Board.Framed.begin(), Board.Framed.end(), false), 1);
   EXPECT_FALSE(UnframedTransmit);
   EXPECT_EQ(LINK_GetState(), LINK_CONNECTED);
+}
+
+// The link's state as the status bar and the CLI show it, step by step.
+TEST_F(ProtPollTest, LinkStateFollowsRepliesAndPorts) {
+  Board.Mode = FAKE_BOARD::SILENT;
+  Step();
+  EXPECT_EQ(LINK_GetState(), LINK_WAITING);
+  EXPECT_STREQ(LINK_GetStateName(LINK_GetState()), "waiting");
+  _Now += PROT_REPLY_TIMEOUT_MS + 1;
+  Step();
+  EXPECT_EQ(LINK_GetState(), LINK_NO_REPLY);
+  Board.Mode = FAKE_BOARD::ANSWER;
+  for (int i = 0; i < 3 && LINK_GetState() != LINK_CONNECTED; i++) {
+    _Now += PROT_REPLY_TIMEOUT_MS + 1; // the bare probe goes unanswered
+    Step();
+    Step();
+  }
+  EXPECT_EQ(LINK_GetState(), LINK_CONNECTED);
+  char acText[LINK_STATUS_TEXT_SIZE];
+  LINK_GetStatusText(acText, sizeof(acText));
+  EXPECT_EQ(std::string(acText).rfind("Connected, ", 0), 0u) << acText;
+  Com1.Close(); // the device goes away
+  for (int i = 0; i < 5 && LINK_GetState() != LINK_PORT_LOST; i++) {
+    Step();
+  }
+  EXPECT_EQ(LINK_GetState(), LINK_PORT_LOST);
+  EXPECT_STREQ(LINK_GetStateName(LINK_PORT_LOST), "port-lost");
+  SIO_SetPortPath(2, TEST_MISSING_PORT);
+  SIO_SetConfig(2, 115200); // only COM2, which has no device
+  SIO_Init();
+  PROT_Poll();
+  EXPECT_EQ(LINK_GetState(), LINK_NO_PORT);
+  EXPECT_STREQ(LINK_GetStateName(LINK_NO_PORT), "no-port");
+  EXPECT_STREQ(LINK_GetStateName(LINK_NO_REPLY), "no-reply");
+  EXPECT_STREQ(LINK_GetStateName(LINK_UNFRAMED), "unframed");
+  EXPECT_STREQ(LINK_GetStateName(LINK_CONNECTED), "connected");
+}
+
+// Values are stale once no cycle has committed for two cycle periods (at least the update
+// delay each) plus the reply deadline.
+TEST_F(ProtPollTest, ValuesGoStaleWithoutCommits) {
+  uint32_t NumCommitted = LINK_GetNumCommitted();
+  StepUntilRequests(5); // one whole cycle
+  ASSERT_EQ(LINK_GetNumCommitted(), NumCommitted + 1);
+  Board.Mode = FAKE_BOARD::SILENT;
+  uint32_t Commit = LINK_GetLastCommitMs();
+  EXPECT_EQ(Commit, _Now.load());
+  // The clock stood still, so the measured period is 0 and the update delay counts.
+  SETTINGS_SetUpdateDelayMs(400);
+  EXPECT_FALSE(LINK_IsStale(Commit + 2 * 400 + PROT_REPLY_TIMEOUT_MS));
+  EXPECT_TRUE(LINK_IsStale(Commit + 2 * 400 + PROT_REPLY_TIMEOUT_MS + 1));
+  SETTINGS_SetUpdateDelayMs(0);
+  EXPECT_FALSE(LINK_IsStale(Commit + PROT_REPLY_TIMEOUT_MS));
+  EXPECT_TRUE(LINK_IsStale(Commit + PROT_REPLY_TIMEOUT_MS + 1));
 }
 
 TEST_F(ProtPollTest, ReplyTimeoutIsASetting) {
