@@ -275,7 +275,7 @@ static int _CutPacket(void) {
 // of wake-ups a second. Once the start of a frame is held, the thread sleeps for as long as
 // the rest needs on the line, but never longer than its usual pause.
 static void _WaitForRestOfFrame(void) {
-  if (_RxFill == 0 || _aRxBuffer[0] != PROT_RX_START1) {
+  if (_RxFill == 0 || _aRxBuffer[0] != PROT_RX_START1 || SIO_GetNumBytesHeld() > 0) {
     return;
   }
   int FrameSize = _RxFill >= 3 ? _aRxBuffer[2] + PROT_FRAME_OVERHEAD : PROT_FRAME_OVERHEAD;

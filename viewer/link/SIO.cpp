@@ -20,6 +20,10 @@
 
 #define _BOTH_PORTS ((1 << SIO_NUM_PORTS) - 1)
 #define _LINE_SIZE SIO_REPORT_LINE_SIZE
+// A read takes what the driver holds, up to this; a pseudo-terminal never holds more than
+// 4096 bytes for its reader. Reading 512 bytes at a time, as the receive buffer asks,
+// halved the receive path's rate (25 instead of 60 MB/s over a pseudo-terminal).
+#define _READ_BLOCK_SIZE 4096
 
 static_assert(SIO_NUM_PORTS == 2, "the choice between the ports assumes two of them");
 static_assert(SIO_REPORT_SIZE >= sizeof("None of the selected com ports is available !") +
@@ -71,6 +75,11 @@ static char _acReport[SIO_REPORT_SIZE];
 static int _Probe;
 static int _Chosen = -1;
 static int _Parked;
+// Bytes read from one port and not handed out yet.
+static uint8_t _aReadBlock[_READ_BLOCK_SIZE];
+static int _ReadBlockPos;
+static int _ReadBlockFill;
+static int _ReadBlockPort;
 
 // The outcome of the openings, for the thread that started the owner.
 static std::mutex _OpeningMutex;
@@ -115,19 +124,31 @@ const char* SIO_OpenPort(int Index) {
 int SIO_Read(void* pDest, int NumBytesMax) {
   assert(!_IsInited || _IsOwner());
   _CloseFailedWriters();
-  for (int i = 0; i < SIO_NUM_PORTS; i++) {
+  for (int i = 0; i < SIO_NUM_PORTS && _ReadBlockPos == _ReadBlockFill; i++) {
     if (_ahPort[i] == SIO_NO_HANDLE || !(_RouteMask & (1 << i))) {
       continue;
     }
-    int n = SIO__ReadDevice(_ahPort[i], pDest, NumBytesMax);
+    int n = SIO__ReadDevice(_ahPort[i], _aReadBlock, _READ_BLOCK_SIZE);
     if (n < 0) {
       _LostMask.fetch_or(1 << i);
       _ClosePort(i);
     } else if (n > 0) {
-      return n;
+      _ReadBlockPos = 0;
+      _ReadBlockFill = n;
+      _ReadBlockPort = i;
     }
   }
-  return 0;
+  int n = _ReadBlockFill - _ReadBlockPos;
+  n = n < NumBytesMax ? n : NumBytesMax;
+  if (n > 0) {
+    memcpy(pDest, _aReadBlock + _ReadBlockPos, (size_t)n);
+    _ReadBlockPos += n;
+  }
+  return n;
+}
+
+int SIO_GetNumBytesHeld(void) {
+  return _ReadBlockFill - _ReadBlockPos;
 }
 
 void SIO_Write(const void* pData, int NumBytes) {
@@ -264,6 +285,9 @@ int SIO_WaitForOpening(int NumOpeningsBefore, int TimeoutMs, char* pReport, int 
 
 void SIO_Wait(int Ms) {
   assert(!_IsInited || _IsOwner());
+  if (_ReadBlockPos < _ReadBlockFill) {
+    return;
+  }
   SIO_HANDLE ahOpen[SIO_NUM_PORTS];
   int n = 0;
   for (int i = 0; i < SIO_NUM_PORTS; i++) {
@@ -362,6 +386,9 @@ static void _SetRoute(void) {
 static void _SetRouteLocked(void) {
   int Open = _OpenMask.load();
   _RouteMask = (Open == _BOTH_PORTS && _Chosen < 0) ? 1 << _Probe : Open;
+  if (!(_RouteMask & (1 << _ReadBlockPort))) {
+    _ReadBlockPos = _ReadBlockFill = 0; // the bytes of a port no longer read are stale
+  }
 }
 
 static void _ClosePort(int Index) {

@@ -25,6 +25,7 @@ const char* SIO_Init(void);
 void SIO_Exit(void);
 const char* SIO_OpenPort(int Index); // Index 0 is COM1; NULL or the reason
 int SIO_Read(void* pDest, int NumBytesMax);
+int SIO_GetNumBytesHeld(void); // read from the port and not yet handed out by SIO_Read
 // Writes the bytes with one call to each port that carries the requests; any thread.
 void SIO_Write(const void* pData, int NumBytes);
 
