@@ -6,6 +6,7 @@
 #include "OS.h"
 #include "PROT.h"
 #include "SETTINGS.h"
+#include "SIO.h"
 
 #include <atomic>
 #include <chrono>
@@ -32,7 +33,7 @@ static const LINK_STATE_INFO _aStateInfo[] = {
 static_assert(sizeof(_aStateInfo) / sizeof(_aStateInfo[0]) == LINK_NUM_STATES,
               "one name and text per state");
 
-static std::atomic<int> _State{LINK_NO_PORT};
+static std::atomic<int> _State{LINK_WAITING}; // of the replies; the ports are asked directly
 
 static std::mutex _PaceLock;
 static std::condition_variable _Committed;
@@ -47,7 +48,11 @@ static LINK_PF_ON_COMMIT _apfObserver[LINK_MAX_OBSERVERS];
 static double _GetPeriodMs(void);
 static int _GetConfPath(char* pBuf, size_t SizeOfBuf);
 
+// The ports come first: with none open, what the replies did last says nothing.
 LINK_STATE LINK_GetState(void) {
+  if (SIO_GetOpenPorts() == 0) {
+    return SIO_GetLostPorts() != 0 ? LINK_PORT_LOST : LINK_NO_PORT;
+  }
   return (LINK_STATE)_State.load();
 }
 
@@ -145,7 +150,7 @@ void LINK_OnCycleCommitted(void) {
 
 void LINK_Init(void) {
   std::lock_guard<std::mutex> Guard(_PaceLock);
-  _State.store(LINK_NO_PORT);
+  _State.store(LINK_WAITING);
   _NumCommitted = 0;
   _NumCommittedA.store(0);
   _LastCommitMs.store(0);

@@ -44,7 +44,8 @@ void LINK_RemoveCommitObserver(LINK_PF_ON_COMMIT pfOnCommit);
 // number of commits then.
 uint32_t LINK_WaitCommitted(uint32_t NumSeen, int TimeoutMs);
 
-// The protocol thread's side.
+// The protocol thread's side: the state of the replies (waiting, no reply, connected or
+// unframed); LINK_GetState puts the ports' state before it.
 void LINK_SetState(LINK_STATE State);
 void LINK_OnCycleCommitted(void);
 
@@ -55,5 +56,5 @@ void LINK_OnCycleCommitted(void);
 void LINK_LoadReplyTimeout(void);
 int LINK_SaveReplyTimeout(void);
 
-// Back to the state of program start (no port, nothing committed); observers stay.
+// Back to the state of program start (waiting, nothing committed); observers stay.
 void LINK_Init(void);

@@ -29,35 +29,25 @@ static std::atomic<int> _NumBytesReceived{0};
 static std::atomic<int> _NumRequests{0};
 static std::atomic<int> _NumPacketsReceived{0};
 
-// What the protocol thread last saw of the ports.
-namespace {
-struct PORT_WATCH {
-  bool HavePair;
-  int LastBaudrate;
-  int LastPortSelection;
-  int LastPathGeneration;
-  bool WasLost;
-  uint32_t LastTry;
-};
-} // namespace
-static PORT_WATCH _PortWatch;
-
 static std::atomic<bool> _StopRequest{false};
 static std::atomic<bool> _IsEnded{true};
+
+// What the protocol thread last saw of the ports' openings.
+static int _LastNumOpenings;
+static bool _WasLost;
 
 static void _RemoveFront(int NumBytes);
 static void _DropToStartDelimiter(void);
 static void _LogDropped(void);
 static int _CutPacket(void);
-static void _KeepPortsOpen(void);
 static void _WaitForRestOfFrame(void);
 static void _Send(bool Framed);
+static void _NoteReconnect(void);
 static void _Thread(void);
 
 const char* PROT_Init(void) {
   _StopRequest.store(false);
   _IsEnded.store(false);
-  PROT_UpdateLinkState();
   if (OS_CreateThread(_Thread) != 0) {
     _IsEnded.store(true);
     LOG_AddLine("PROT_Init: Could not create thread");
@@ -219,23 +209,28 @@ void PROT_CountRequest(void) {
   _NumRequests.fetch_add(1);
 }
 
+// The whole packet goes to the port with one write: a board's monitor, and the line,
+// then see it in one piece instead of a system call for each byte.
 static void _Send(bool Framed) {
   std::lock_guard<std::recursive_mutex> Lock(_TxMutex);
+  uint8_t aFrame[PROT_TX_PAYLOAD_SIZE + PROT_FRAME_OVERHEAD];
+  int NumBytes = 0;
   uint8_t Checksum = (uint8_t)(0 - _TxCount);
   if (Framed) {
-    SIO_WriteByte(PROT_TX_START1);
-    SIO_WriteByte(PROT_TX_START2);
-    SIO_WriteByte((uint8_t)_TxCount);
+    aFrame[NumBytes++] = PROT_TX_START1;
+    aFrame[NumBytes++] = PROT_TX_START2;
+    aFrame[NumBytes++] = (uint8_t)_TxCount;
   }
   for (int i = 0; i < _TxCount; i++) {
-    SIO_WriteByte(_aTxPayload[i]);
+    aFrame[NumBytes++] = _aTxPayload[i];
     Checksum = (uint8_t)(Checksum - _aTxPayload[i]);
   }
   if (Framed) {
-    SIO_WriteByte(Checksum);
-    SIO_WriteByte(PROT_TX_END);
+    aFrame[NumBytes++] = Checksum;
+    aFrame[NumBytes++] = PROT_TX_END;
   }
-  _NumBytesSent.fetch_add(_TxCount + (Framed ? PROT_FRAME_OVERHEAD : 0));
+  SIO_Write(aFrame, NumBytes);
+  _NumBytesSent.fetch_add(NumBytes);
   _TxCount = 0;
 }
 
@@ -305,41 +300,22 @@ static int _CutPacket(void) {
   return RX_CONTINUE;
 }
 
-// Reopens the ports when the baud rate or the selection changed (and once at the start),
-// and tries to bring back a port whose device went away about once a second.
-static void _KeepPortsOpen(void) {
-  PORT_WATCH& w = _PortWatch;
-  int Baudrate = SIO_GetBaudrate();
-  int PortSelection = SIO_GetPortSelection();
-  int PathGeneration = SIO_GetPathGeneration();
+// A new opening of the ports, or a lost port back, may put another board behind them.
+static void _NoteReconnect(void) {
+  int NumOpenings = SIO_GetNumOpenings();
   bool IsLost = SIO_GetLostPorts() != 0;
-  uint32_t Now = OS_GetTickMs();
-  if (IsLost && !w.WasLost) {
-    w.LastTry = Now; // give the device a moment before the first attempt
-  }
-  w.WasLost = IsLost;
-  if (!w.HavePair || Baudrate != w.LastBaudrate || PortSelection != w.LastPortSelection ||
-      PathGeneration != w.LastPathGeneration) {
-    w.HavePair = true;
-    w.LastBaudrate = Baudrate;
-    w.LastPortSelection = PortSelection;
-    w.LastPathGeneration = PathGeneration;
-    SIO_Init();
+  if (NumOpenings != _LastNumOpenings || (_WasLost && !IsLost)) {
     PROT_OnReconnect();
-  } else if (IsLost && (int32_t)(Now - w.LastTry) >= SIO_RETRY_PERIOD_MS) {
-    w.LastTry = Now;
-    SIO_RetryLostPorts();
-    if (SIO_GetLostPorts() == 0) {
-      PROT_OnReconnect();
-    }
   }
+  _LastNumOpenings = NumOpenings;
+  _WasLost = IsLost;
 }
 
 // A frame trickles in at the line's pace; waking for every byte of it would cost thousands
 // of wake-ups a second. Once the start of a frame is held, the thread sleeps for as long as
 // the rest needs on the line, but never longer than its usual pause.
 static void _WaitForRestOfFrame(void) {
-  if (_RxFill == 0 || _aRxBuffer[0] != PROT_RX_START1) {
+  if (_RxFill == 0 || _aRxBuffer[0] != PROT_RX_START1 || SIO_GetNumBytesHeld() > 0) {
     return;
   }
   int FrameSize = _RxFill >= 3 ? _aRxBuffer[2] + PROT_FRAME_OVERHEAD : PROT_FRAME_OVERHEAD;
@@ -355,10 +331,10 @@ static void _WaitForRestOfFrame(void) {
 // A completed cycle is committed here, between two steps, and not inside the receive
 // path: the next step, which sends the next request, runs only after the update delay.
 static void _Thread(void) {
-  _PortWatch = PORT_WATCH(); // a new thread starts with no pair
   bool IsCycleDone = false;
   while (!_StopRequest.load()) {
-    _KeepPortsOpen();
+    SIO_KeepPortsOpen();
+    _NoteReconnect();
     if (!IsCycleDone) {
       SIO_Wait(PROT_LOOP_PAUSE_MS);
       _WaitForRestOfFrame();

@@ -77,8 +77,6 @@ void PROT_EndCycle(void);
 void PROT_Reset(void);
 void PROT_SendRequest(void);
 int PROT_IsLinkUp(void);
-// Sets the link's state (LINK.h) from the ports and the request cycle.
-void PROT_UpdateLinkState(void);
 // The ports were (re)opened: a new board may be behind them, so requests go out framed.
 void PROT_OnReconnect(void);
 

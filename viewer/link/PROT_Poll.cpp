@@ -28,6 +28,7 @@ static bool _IsBareAnswered;    // a probe was answered, no framed request since
 static void _OnReply(void);
 static void _OnTimeout(void);
 static void _OnSysInfoFailure(void);
+static void _UpdateLinkState(void);
 static bool _IsPastDeadline(void);
 static void _WaitUpdateDelay(void);
 
@@ -36,7 +37,7 @@ int PROT_Poll(void) {
   while ((r = PROT_Receive()) == RX_REPLY_DONE || r == RX_CYCLE_DONE) {
     _OnReply();
     if (r == RX_CYCLE_DONE) {
-      PROT_UpdateLinkState();
+      _UpdateLinkState();
       return PROT_POLL_CYCLE_DONE;
     }
   }
@@ -57,7 +58,7 @@ int PROT_Poll(void) {
     PROT_SendRequest();
     _Deadline = OS_GetTickMs() + (uint32_t)_ReplyTimeoutMs.load();
   }
-  PROT_UpdateLinkState();
+  _UpdateLinkState();
   return PROT_POLL_STEP;
 }
 
@@ -104,6 +105,7 @@ void PROT_OnReconnect(void) {
   _NumSysInfoFailures = 0;
   _IsBareAnswered = false;
   _HasTimedOut = false;
+  _UpdateLinkState();
 }
 
 void PROT_SetReplyTimeout(int Ms) {
@@ -113,20 +115,6 @@ void PROT_SetReplyTimeout(int Ms) {
 
 int PROT_GetReplyTimeout(void) {
   return _ReplyTimeoutMs.load();
-}
-
-void PROT_UpdateLinkState(void) {
-  LINK_STATE State;
-  if (SIO_GetLostPorts() != 0 && SIO_GetOpenPorts() == 0) {
-    State = LINK_PORT_LOST;
-  } else if (SIO_GetOpenPorts() == 0) {
-    State = LINK_NO_PORT;
-  } else if (_IsLinkUp.load()) {
-    State = UnframedTransmit.load() ? LINK_UNFRAMED : LINK_CONNECTED;
-  } else {
-    State = _HasTimedOut ? LINK_NO_REPLY : LINK_WAITING;
-  }
-  LINK_SetState(State);
 }
 
 void PROT_GetTrafficText(char* pBuf, int SizeOfBuf) {
@@ -144,6 +132,7 @@ void PROT_GetPortText(char* pBuf, int SizeOfBuf) {
 // ones, the next framed request shows.
 static void _OnReply(void) {
   _IsRequestOutstanding = false;
+  SIO_NoteReply();
   _HasTimedOut = false;
   _NumSysInfoFailures = 0;
   _IsBareAnswered = _IsProbe;
@@ -158,6 +147,7 @@ static void _OnReply(void) {
 // late. A board that answered a bare request but not the framed one after it reads only
 // bare requests; one that stopped answering bare requests gets framed ones again.
 static void _OnTimeout(void) {
+  SIO_NoteTimeout();
   if (_IsLinkUp.load()) {
     _IsLinkUp.store(false);
     LOG_AddLineF("Com-breakdown: Timeout. Stage %d:%d", TASK_GetStage(), TASK_GetTaskIndex());
@@ -179,6 +169,16 @@ static void _OnTimeout(void) {
 static void _OnSysInfoFailure(void) {
   _NumSysInfoFailures = _IsProbe ? 0 : _NumSysInfoFailures + 1;
   _IsProbe = false;
+}
+
+static void _UpdateLinkState(void) {
+  LINK_STATE State;
+  if (_IsLinkUp.load()) {
+    State = UnframedTransmit.load() ? LINK_UNFRAMED : LINK_CONNECTED;
+  } else {
+    State = _HasTimedOut ? LINK_NO_REPLY : LINK_WAITING;
+  }
+  LINK_SetState(State);
 }
 
 // A silent line times out after the reply time. A reply that has begun to arrive also gets
