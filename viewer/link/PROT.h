@@ -42,12 +42,7 @@ void PROT_ClearRxBuffer(void);
 // Evaluates packets with another function than EvaRx (NULL: EvaRx again).
 void PROT_SetEvaRx(PROT_PF_EVARX pfEvaRx);
 
-uint8_t PROT_GetU8(void);
-uint16_t PROT_GetU16(void);
-uint32_t PROT_GetU32(void);
-void PROT_GetString(char* pDest, int Capacity);
-void PROT_GetData(void* pDest, int Capacity, int NumBytes);
-int PROT_GetNumBytesLeft(void);
+// The payload reader is declared in RX.h.
 
 // A packet built from several stores is sent as one when its builder holds the transmit
 // lock from the first store to PROT_Send (the lock may be taken again by the same thread).

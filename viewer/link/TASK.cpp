@@ -1,8 +1,6 @@
 #include "TASK.h"
 
 #include "LOG.h"
-#include "OS.h"
-#include "PROT.h"
 #include "TERM.h"
 #include "TRACE.h"
 
