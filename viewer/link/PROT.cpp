@@ -273,13 +273,14 @@ static int _CutPacket(void) {
 
 // A frame trickles in at the line's pace; waking for every byte of it would cost thousands
 // of wake-ups a second. Once the start of a frame is held, the thread sleeps for as long as
-// the rest needs on the line, but never longer than its usual pause.
+// the rest needs on the line, but never longer than its usual pause. Bytes that arrived
+// since the last read count as held: without them the thread slept past the frame's end.
 static void _WaitForRestOfFrame(void) {
-  if (_RxFill == 0 || _aRxBuffer[0] != PROT_RX_START1 || SIO_GetNumBytesHeld() > 0) {
+  if (_RxFill == 0 || _aRxBuffer[0] != PROT_RX_START1) {
     return;
   }
   int FrameSize = _RxFill >= 3 ? _aRxBuffer[2] + PROT_FRAME_OVERHEAD : PROT_FRAME_OVERHEAD;
-  int Missing = FrameSize - _RxFill;
+  int Missing = FrameSize - _RxFill - SIO_GetNumBytesWaiting();
   int Baudrate = SIO_GetBaudrate();
   if (Missing <= 1 || Baudrate <= 0) {
     return;
