@@ -34,7 +34,7 @@ static std::atomic<bool> _IsEnded{true};
 static void _RemoveFront(int NumBytes);
 static void _DropToStartDelimiter(void);
 static int _CutPacket(void);
-static void _WaitForRestOfFrame(void);
+static bool _WaitForRestOfFrame(void);
 static void _Thread(void);
 
 const char* PROT_Init(void) {
@@ -275,25 +275,27 @@ static int _CutPacket(void) {
 // of wake-ups a second. Once the start of a frame is held, the thread sleeps for as long as
 // the rest needs on the line, but never longer than its usual pause. Bytes that arrived
 // since the last read count as held: without them the thread slept past the frame's end.
-static void _WaitForRestOfFrame(void) {
+static bool _WaitForRestOfFrame(void) {
   if (_RxFill == 0 || _aRxBuffer[0] != PROT_RX_START1) {
-    return;
+    return false;
   }
   int FrameSize = _RxFill >= 3 ? _aRxBuffer[2] + PROT_FRAME_OVERHEAD : PROT_FRAME_OVERHEAD;
   int Missing = FrameSize - _RxFill - SIO_GetNumBytesWaiting();
   int Baudrate = SIO_GetBaudrate();
   if (Missing <= 1 || Baudrate <= 0) {
-    return;
+    return false;
   }
   int64_t Us = (int64_t)(Missing - 1) * PROT_BITS_PER_BYTE * 1000000 / Baudrate;
   OS_SleepUs((int)(Us < PROT_LOOP_PAUSE_MS * 1000 ? Us : PROT_LOOP_PAUSE_MS * 1000));
+  return true;
 }
 
 static void _Thread(void) {
   while (!_StopRequest.load()) {
     SIO_KeepPortsOpen();
-    SIO_Wait(PROT_LOOP_PAUSE_MS);
-    _WaitForRestOfFrame();
+    if (!_WaitForRestOfFrame()) { // else the next byte would end the wait at once
+      SIO_Wait(PROT_LOOP_PAUSE_MS);
+    }
     PROT_Poll();
   }
   SIO_Exit();
