@@ -107,19 +107,25 @@ static void _DrawCurve(QPainter& p, const QRect& Client, const TASKLOAD_SOURCE& 
   // Samples left of the area change no pixel; the first of them still ends the line there.
   int NumVisible = (Right - Client.left()) / TASKLOAD_PIXELS_PER_CYCLE + 2;
   Count = Count < NumVisible ? Count : NumVisible;
-  QVector<QPoint> aPoint(Count);
+  // Sample i of every history is of the same cycle; a cycle that did not report the task
+  // is a gap, which ends the line and adds nothing to the total.
+  QVector<QPoint> aPoint;
+  aPoint.reserve(Count);
   for (int i = 0; i < Count; i++) {
     int v = 0;
     if (Slot == TASKLOAD_TOTAL) {
       for (int j = 0; j < n; j++) {
-        v += j == Excluded ? 0 : paHistory[j].Samples[i];
+        int Sample = paHistory[j].Samples[i];
+        v += (j == Excluded || Sample == TASK_SAMPLE_GAP) ? 0 : Sample;
       }
-    } else {
-      v = paHistory[Slot].Samples[i];
+    } else if ((v = paHistory[Slot].Samples[i]) == TASK_SAMPLE_GAP) {
+      p.drawPolyline(aPoint.constData(), int(aPoint.size()));
+      aPoint.clear();
+      continue;
     }
-    aPoint[i] = QPoint(Right - TASKLOAD_PIXELS_PER_CYCLE * i, B + (T - B) * v / _LOAD_FULL);
+    aPoint.append(QPoint(Right - TASKLOAD_PIXELS_PER_CYCLE * i, B + (T - B) * v / _LOAD_FULL));
   }
-  p.drawPolyline(aPoint.constData(), Count);
+  p.drawPolyline(aPoint.constData(), int(aPoint.size()));
 }
 
 void ViewTaskLoad_Paint(QImage* pImage, const TASKLOAD_SOURCE& Source) {
