@@ -172,7 +172,7 @@ public:
   int CaptionHeight() const { return fontMetrics().height() + 4; }
 
 protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* pEvent) override {
     QPainter p(this);
     int Caption = CaptionHeight();
     p.fillRect(0, 0, width(), Caption, palette().color(QPalette::Highlight));
@@ -187,8 +187,14 @@ protected:
       TASK_READ_LOCK Lock;
       aEntry = ViewTaskLoad_GetEntries(Lock.Snapshot());
     }
+    // The legend is as tall as its entries; what lies below the diagram is not drawn. Of a
+    // hundred entries, shaping the hidden names cost more than the rest of the diagram.
+    int Bottom = pEvent->rect().bottom() - Caption;
     int y = 0;
     for (const TASKLOAD_ENTRY& Entry : aEntry) {
+      if (y > Bottom) {
+        break;
+      }
       p.setPen(_Pen(Entry.Pen));
       p.drawLine(0, y + _LEGEND_LINE_Y, _LEGEND_LINE_LENGTH, y + _LEGEND_LINE_Y);
       p.setPen(Qt::white);

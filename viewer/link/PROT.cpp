@@ -40,7 +40,7 @@ static void _RemoveFront(int NumBytes);
 static void _DropToStartDelimiter(void);
 static void _LogDropped(void);
 static int _CutPacket(void);
-static void _WaitForRestOfFrame(void);
+static bool _WaitForRestOfFrame(void);
 static void _Send(bool Framed);
 static void _NoteReconnect(void);
 static void _Thread(void);
@@ -313,19 +313,21 @@ static void _NoteReconnect(void) {
 
 // A frame trickles in at the line's pace; waking for every byte of it would cost thousands
 // of wake-ups a second. Once the start of a frame is held, the thread sleeps for as long as
-// the rest needs on the line, but never longer than its usual pause.
-static void _WaitForRestOfFrame(void) {
-  if (_RxFill == 0 || _aRxBuffer[0] != PROT_RX_START1 || SIO_GetNumBytesHeld() > 0) {
-    return;
+// the rest needs on the line, but never longer than its usual pause. Bytes that arrived
+// since the last read count as held: without them the thread slept past the frame's end.
+static bool _WaitForRestOfFrame(void) {
+  if (_RxFill == 0 || _aRxBuffer[0] != PROT_RX_START1) {
+    return false;
   }
   int FrameSize = _RxFill >= 3 ? _aRxBuffer[2] + PROT_FRAME_OVERHEAD : PROT_FRAME_OVERHEAD;
-  int Missing = FrameSize - _RxFill;
+  int Missing = FrameSize - _RxFill - SIO_GetNumBytesWaiting();
   int Baudrate = SIO_GetBaudrate();
   if (Missing <= 1 || Baudrate <= 0) {
-    return;
+    return false;
   }
   int64_t Us = (int64_t)(Missing - 1) * PROT_BITS_PER_BYTE * 1000000 / Baudrate;
   OS_SleepUs((int)(Us < PROT_LOOP_PAUSE_MS * 1000 ? Us : PROT_LOOP_PAUSE_MS * 1000));
+  return true;
 }
 
 // A completed cycle is committed here, between two steps, and not inside the receive
@@ -335,9 +337,8 @@ static void _Thread(void) {
   while (!_StopRequest.load()) {
     SIO_KeepPortsOpen();
     _NoteReconnect();
-    if (!IsCycleDone) {
+    if (!IsCycleDone && !_WaitForRestOfFrame()) { // else the next byte would end it at once
       SIO_Wait(PROT_LOOP_PAUSE_MS);
-      _WaitForRestOfFrame();
     }
     IsCycleDone = PROT_Poll() == PROT_POLL_CYCLE_DONE;
     if (IsCycleDone) {

@@ -147,8 +147,15 @@ int SIO_Read(void* pDest, int NumBytesMax) {
   return n;
 }
 
-int SIO_GetNumBytesHeld(void) {
-  return _ReadBlockFill - _ReadBlockPos;
+int SIO_GetNumBytesWaiting(void) {
+  assert(!_IsInited || _IsOwner());
+  int n = _ReadBlockFill - _ReadBlockPos;
+  for (int i = 0; i < SIO_NUM_PORTS; i++) {
+    if (_ahPort[i] != SIO_NO_HANDLE && (_RouteMask & (1 << i))) {
+      n += SIO__GetNumBytesQueued(_ahPort[i]);
+    }
+  }
+  return n;
 }
 
 void SIO_Write(const void* pData, int NumBytes) {

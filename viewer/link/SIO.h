@@ -25,7 +25,8 @@ const char* SIO_Init(void);
 void SIO_Exit(void);
 const char* SIO_OpenPort(int Index); // Index 0 is COM1; NULL or the reason
 int SIO_Read(void* pDest, int NumBytesMax);
-int SIO_GetNumBytesHeld(void); // read from the port and not yet handed out by SIO_Read
+// Bytes that have arrived and that SIO_Read has not handed out yet.
+int SIO_GetNumBytesWaiting(void);
 // Writes the bytes with one call to each port that carries the requests; any thread.
 void SIO_Write(const void* pData, int NumBytes);
 

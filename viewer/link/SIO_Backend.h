@@ -20,7 +20,8 @@ const char* SIO__Configure(SIO_HANDLE h, int Baudrate);          // reason text 
 int SIO__ReadDevice(SIO_HANDLE h, void* pDest, int NumBytesMax); // < 0: device gone
 // Writes the bytes with one call; bytes the driver has no room for are dropped.
 int SIO__WriteDevice(SIO_HANDLE h, const void* pData, int NumBytes); // < 0: device gone
-void SIO__FlushInput(SIO_HANDLE h); // drops what arrived and was not read yet
+void SIO__FlushInput(SIO_HANDLE h);       // drops what arrived and was not read yet
+int SIO__GetNumBytesQueued(SIO_HANDLE h); // what arrived and was not read yet
 int SIO__CloseDevice(SIO_HANDLE h, char* pErrText, int SizeOfErrText); // 0 on success
 void SIO__Wait(const SIO_HANDLE* pahOpen, int NumHandles, int Ms);
 void SIO__GetDefaultPath(int PortNumber, char* pBuf, int SizeOfBuf);

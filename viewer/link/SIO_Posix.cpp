@@ -81,8 +81,10 @@ const char* SIO__Configure(SIO_HANDLE h, int Baudrate) {
   t.c_cflag |= CS8 | CREAD | CLOCAL | _GetBaudCode(Baudrate);
   t.c_ispeed = (speed_t)Baudrate;
   t.c_ospeed = (speed_t)Baudrate;
-  // Reads return at once with what has arrived.
-  t.c_cc[VMIN] = 0;
+  // Reads return at once with what has arrived (the descriptor does not block); with a
+  // minimum of one byte an empty line reads as EAGAIN and only a hung-up one as empty, so
+  // telling the two apart needs no poll after every read.
+  t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
   if (Baudrate <= 0 || ioctl((int)h, TCSETS2, &t) != 0) {
     return "SIO_Init: Com-port problem";
@@ -98,7 +100,8 @@ int SIO__ReadDevice(SIO_HANDLE h, void* pDest, int NumBytesMax) {
   if (n < 0) {
     return (errno == EAGAIN || errno == EINTR) ? 0 : -1;
   }
-  // A line that was hung up reads as empty too; only poll tells the two apart.
+  // A line that was hung up reads as empty; a line whose settings were refused may read as
+  // empty while it is only idle, and poll tells the two apart.
   struct pollfd Poll = {(int)h, POLLIN, 0};
   if (poll(&Poll, 1, 0) > 0 && (Poll.revents & (POLLHUP | POLLERR | POLLNVAL))) {
     return -1;
@@ -115,6 +118,11 @@ int SIO__WriteDevice(SIO_HANDLE h, const void* pData, int NumBytes) {
 
 void SIO__FlushInput(SIO_HANDLE h) {
   ioctl((int)h, TCFLSH, TCIFLUSH);
+}
+
+int SIO__GetNumBytesQueued(SIO_HANDLE h) {
+  int n = 0;
+  return ioctl((int)h, TIOCINQ, &n) == 0 ? n : 0;
 }
 
 // The exclusive flag of a pseudo-terminal outlives the descriptor while the other end stays

@@ -77,6 +77,12 @@ void SIO__FlushInput(SIO_HANDLE h) {
   PurgeComm((HANDLE)h, PURGE_RXCLEAR);
 }
 
+int SIO__GetNumBytesQueued(SIO_HANDLE h) {
+  DWORD Errors = 0;
+  COMSTAT Stat;
+  return ClearCommError((HANDLE)h, &Errors, &Stat) ? (int)Stat.cbInQue : 0;
+}
+
 int SIO__CloseDevice(SIO_HANDLE h, char* pErrText, int SizeOfErrText) {
   if (CloseHandle((HANDLE)h)) {
     return 0;
