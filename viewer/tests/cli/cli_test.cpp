@@ -80,7 +80,8 @@ TEST(CliOptions, DefaultsAndEveryOption) {
   EXPECT_EQ(Opt.ReplyTimeoutMs, 200);
 
   ASSERT_EQ(_Parse({"--com", "0", "--baud=115200", "--delay", "0", "--cycles", "3", "--timeout",
-                    "250", "--reply-timeout", "1500", "--csv", "--port", "COM2=/tmp/board", "--port=COM1=/tmp/other"},
+                    "250", "--reply-timeout", "1500", "--csv", "--port", "COM2=/tmp/board",
+                    "--port=COM1=/tmp/other"},
                    &Opt),
             CLI_OPTIONS_RUN);
   EXPECT_EQ(Opt.PortSelection, 0);
