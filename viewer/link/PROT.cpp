@@ -48,7 +48,7 @@ static void _Thread(void);
 const char* PROT_Init(void) {
   _StopRequest.store(false);
   _IsEnded.store(false);
-  if (OS_CreateThread(_Thread) != 0) {
+  if (OS_CreateThread(_Thread, "protocol") != 0) {
     _IsEnded.store(true);
     LOG_AddLine("PROT_Init: Could not create thread");
     return "PROT_Init: Could not create thread";
