@@ -388,10 +388,10 @@ GUI_TIMER_TIME GUI_GetTime(void);
 int GUI_PID_GetState(GUI_PID_STATE* pState); /* nonzero while pressed */
 void GUI_CURSOR_SetPosition(int x, int y);
 /* For touch drivers: the state that GUI_PID_GetState returns from now on, in screen
- * coordinates; Pressed is kept as 0 or 1. It takes the library lock, so a driver task or
- * a simulation's input thread may store while another task dispatches (WM_HandlePID);
- * not from an interrupt handler. With GUI_OS 0 there is no lock: store from the one task
- * that uses the library. GUI_PID_GetState(null) only answers whether it is pressed. */
+ * coordinates; Pressed is kept as 0 or 1. It takes no lock and never waits, so the touch
+ * interrupt handler, a driver task or a simulation's input thread may store while another
+ * task dispatches (WM_HandlePID) or holds the lock. One producer only: stores must not
+ * overlap. GUI_PID_GetState(null) only answers whether it is pressed; neither locks. */
 void GUI_PID_StoreState(const GUI_PID_STATE* pState);
 /* Where GUI_CURSOR_SetPosition put the cursor; no cursor is drawn on this display. */
 void GUI_CURSOR_GetPosition(int* px, int* py);

@@ -77,6 +77,16 @@
 #define GUI_DEBUG_LEVEL 1
 #endif
 #define GUI_VERSION 39001
+/* Misuse the library can see (a stale handle, an unbalanced GUI_AA_Exit, an internal call
+ * without the lock) aborts wherever a host runs the program and in target debug builds; a
+ * target release build carries none of the checks. */
+#ifndef GUI_DEBUG_CHECKS
+#if defined(__arm__) && defined(NDEBUG)
+#define GUI_DEBUG_CHECKS 0
+#else
+#define GUI_DEBUG_CHECKS 1
+#endif
+#endif
 
 /*********************************************************************
  *

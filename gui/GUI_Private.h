@@ -107,13 +107,109 @@ static inline void LCD__RLE_DrawRun(const LCD_RLE_DRAW* pDraw, int Count, unsign
 
 /*********************************************************************
  *
- *       Debug output
+ *       Debug output and checks
  *
- * Configured empty in every build: the library reports nothing.
+ * The library reports nothing; misuse it can see stops the program where GUI_DEBUG_CHECKS
+ * is on (GUI_ConfDefaults.h), naming the check, and costs nothing where it is off.
  */
 #define GUI_DEBUG_LOG(s)
 #define GUI_DEBUG_WARN(s)
 #define GUI_DEBUG_ERROROUT(s)
-#define GUI_DEBUG_ASSERT(cond)
+#ifdef __cplusplus
+extern "C" {
+#endif
+#if GUI_DEBUG_CHECKS
+/* Writes "guilib: FILE:LINE: check failed: COND" to the error output and aborts. */
+[[noreturn]] void GUI__AssertFailed(const char* pCond, const char* pFile, int Line);
+#define GUI_DEBUG_ASSERT(cond) ((cond) ? (void)0 : GUI__AssertFailed(#cond, __FILE__, __LINE__))
+#else
+#define GUI_DEBUG_ASSERT(cond) ((void)0)
+#endif
+#if GUI_OS
+/* Nonzero while the calling task holds the library lock. */
+int GUITASK_IsLockedByMe(void);
+#define GUI_DEBUG_ASSERT_LOCKED() GUI_DEBUG_ASSERT(GUITASK_IsLockedByMe())
+#else
+#define GUI_DEBUG_ASSERT_LOCKED() ((void)0)
+#endif
+#ifdef __cplusplus
+}
+#endif
+
+/*********************************************************************
+ *
+ *       Antialiasing engine
+ *
+ * GUI_AA_Init, GUI_AA_Init_HiRes and GUI_AA_Exit for callers that hold the lock already:
+ * the antialiased shapes, which open the engine for every visible part.
+ */
+#ifdef __cplusplus
+extern "C" {
+#endif
+int GUI__AA_Init(int x0, int x1);
+int GUI__AA_Init_HiRes(int x0, int x1);
+void GUI__AA_Exit(void);
+#ifdef __cplusplus
+}
+#endif
+
+/*********************************************************************
+ *
+ *       Task slots
+ *
+ * State a module keeps per task, beside the context, is kept per slot: GUITASK_NUM_SLOTS
+ * of them, the caller's one GUITASK_GET_TASK_NO() (lock held). The hook runs when the lock
+ * passes to the task of slot TaskNo, before its context is swapped in.
+ */
+#ifdef __cplusplus
+extern "C" {
+#endif
+#if GUI_OS
+#define GUITASK_NUM_SLOTS GUI_MAXTASK
+extern int GUITASK__CurrentTaskNo; /* the lock holder's slot; written under the lock */
+#define GUITASK_GET_TASK_NO() GUITASK__CurrentTaskNo
+extern void (*GUITASK_pfOnSwitch)(int TaskNo);
+#else
+#define GUITASK_NUM_SLOTS 1
+#define GUITASK_GET_TASK_NO() 0
+#endif
+#ifdef __cplusplus
+}
+#endif
+
+/*********************************************************************
+ *
+ *       Visible parts
+ *
+ * GUI__ForEachVisible(pRect, Draw) calls Draw once for each visible part of pRect (screen
+ * coordinates, null: no limit) with the part as the clipping rectangle, and gives the
+ * clipping rectangle back at the end; nonzero when some part was visible. The caller holds
+ * the lock. Drawing code that Draw calls may run a search of its own, which must end
+ * inside Draw: a debug build checks that each part leaves the nesting as it found it.
+ * Without a window manager the one part is the clipping rectangle as it is.
+ */
+#ifdef __cplusplus
+#if GUI_WINSUPPORT
+template <typename DRAW> static inline int GUI__ForEachVisible(const GUI_RECT* pRect, DRAW Draw) {
+  if (!WM__InitIVRSearch(pRect)) {
+    return 0;
+  }
+#if GUI_DEBUG_CHECKS
+  int Depth = WM__GetIVRDepth();
+#endif
+  do {
+    Draw();
+    GUI_DEBUG_ASSERT(WM__GetIVRDepth() == Depth && "a search inside a visible part has not ended");
+  } while (WM__GetNextIVR());
+  return 1;
+}
+#else
+template <typename DRAW> static inline int GUI__ForEachVisible(const GUI_RECT* pRect, DRAW Draw) {
+  (void)pRect;
+  Draw();
+  return 1;
+}
+#endif
+#endif
 
 #endif /* GUI_PRIVATE_H */

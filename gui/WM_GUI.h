@@ -6,6 +6,7 @@
  *     ...draw, clipped to GUI_Context.ClipRect...
  *   } while (WM__GetNextIVR());
  *
+ * The library's drawing code runs the loop through GUI__ForEachVisible (GUI_Private.h).
  * The loop must run until WM__GetNextIVR returns 0: that restores the clipping rectangle
  * the context had before. A search started while one is running (drawing code calling
  * drawing code) yields the part that is current once and leaves the outer search alone.
@@ -31,6 +32,8 @@ extern "C" {
 int WM__InitIVRSearch(const GUI_RECT* pRect);
 /* Nonzero when a further part exists and has been made the clipping rectangle. */
 int WM__GetNextIVR(void);
+/* Searches running, the outermost included; 0 outside any. */
+int WM__GetIVRDepth(void);
 
 /* Origin of the active window in antialiasing coordinates: multiplied by the context's
  * AA_Factor while high-resolution coordinates are on. */

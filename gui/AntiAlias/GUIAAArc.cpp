@@ -19,11 +19,7 @@ void GUI_AA_DrawArc(int x0, int y0, int rx, int ry, int a0, int a1) {
   GUI_LOCK();
   x0 += WM__GetOrgX_AA();
   y0 += WM__GetOrgY_AA();
-  if (WM__InitIVRSearch(0)) {
-    do {
-      _DrawArc(x0, y0, rx, ry, a0, a1);
-    } while (WM__GetNextIVR());
-  }
+  GUI__ForEachVisible(nullptr, [&] { _DrawArc(x0, y0, rx, ry, a0, a1); });
   GUI_UNLOCK();
 }
 
@@ -39,9 +35,9 @@ static void _DrawArc(int x0, int y0, int rx, int ry, int a0, int a1) {
   rx *= Factor;
   ry *= Factor;
   int PenSize_AA = GUI_Context.AA_Factor * PenSizePrev;
-  GUI_AA_Init_HiRes(x0 - rx - PenSize_AA, x0 + rx + PenSize_AA);
+  GUI__AA_Init_HiRes(x0 - rx - PenSize_AA, x0 + rx + PenSize_AA);
   GUI_SetPenSize((U8)PenSize_AA);
   GL_DrawArc(x0, y0, rx, ry, a0, a1);
   GUI_SetPenSize(PenSizePrev);
-  GUI_AA_Exit();
+  GUI__AA_Exit();
 }

@@ -35,18 +35,14 @@ void GUI_AA_FillCircle(int x0, int y0, int r) {
   Rect.x1 = (I16)GUI_AA_HiRes2Pixel(x0 + r);
   Rect.y0 = (I16)GUI_AA_HiRes2Pixel(y0 - r);
   Rect.y1 = (I16)GUI_AA_HiRes2Pixel(y0 + r);
-  if (WM__InitIVRSearch(&Rect)) {
-    do {
-      GL_FillCircleAA_HiRes(x0, y0, r);
-    } while (WM__GetNextIVR());
-  }
+  GUI__ForEachVisible(&Rect, [&] { GL_FillCircleAA_HiRes(x0, y0, r); });
   GUI_UNLOCK();
 }
 
 void GL_FillCircleAA_HiRes(int x0, int y0, int r) {
-  GUI_AA_Init_HiRes(x0 - r, x0 + r);
+  GUI__AA_Init_HiRes(x0 - r, x0 + r);
   _FillCircle(x0, y0, r);
-  GUI_AA_Exit();
+  GUI__AA_Exit();
 }
 
 /*********************************************************************

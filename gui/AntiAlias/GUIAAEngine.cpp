@@ -38,11 +38,20 @@ typedef struct {
   int x0, x1; /* fine columns from the first served one, inclusive */
 } AA_SPAN;
 
+/* A task's use of the engine, from GUI_AA_Init to GUI_AA_Exit. */
 typedef struct {
   int NumOpen; /* 1 while open; further Inits only count */
   const tLCD_HL_APIList* pLCD_HLPrev;
   GUI_RECT* pClipRect_HLPrev;
-  GUI_RECT ClipRect;    /* the clipping rectangle at the start, which every row lies inside */
+  GUI_RECT ClipRect; /* the clipping rectangle at the start, which every row lies inside */
+  int x0, x1;        /* pixel columns served; none when x1 < x0 */
+  int Factor;
+} AA_OPEN;
+
+/* The raster, shared: it serves the task that holds the lock and is emptied when the lock
+ * passes to another, so it is set up again from that task's AA_OPEN. */
+typedef struct {
+  GUI_RECT ClipRect;    /* of the task served */
   GUI_RECT ClipRectHR;  /* fine coordinates */
   int FineX0, FineXMax; /* its columns as the spans need them: the first, the last less it */
   int FineY0, FineYMax; /* and its rows */
@@ -52,7 +61,7 @@ typedef struct {
   int yRow;           /* its first fine row; far away before the first row */
   int yTop;           /* pixel row of the clipping rectangle's top */
   int PixMin, PixMax; /* pixels the gathered row has counted in */
-  int Merged;         /* a fine row got a second span: counts are made afresh from the spans */
+  int Merged;         /* a fine row got a second span: the counts have no full run to split off */
   int TableFactor;    /* the factor that aCov2Intens and OneEach are made for */
   unsigned long long OneEach; /* aNumSpans, read as a word, when each fine row has one span */
   U8 aCov2Intens[AA_MAX_COVERAGE + 1];
@@ -75,11 +84,14 @@ static inline void _PutSpan(unsigned Sub, int x0, int x1, int Fresh) __attribute
 static void _AddSecondSpan(unsigned Sub, int x0, int x1) __attribute__((noinline));
 static void _AddSpan(unsigned Sub, int x0, int x1);
 static inline void _FlushRow(void) __attribute__((always_inline));
-static void _CountAfresh(void) __attribute__((noinline));
 static inline void _CountSpan(int x0, int x1, int Fresh);
 static void _OutputWithFullRun(int PixMin, int PixMax, int y) __attribute__((noinline));
 static inline void _OutputCounts(int PixLo, int PixHi, int y) __attribute__((always_inline));
 static void _MakeTable(int Factor);
+static inline void _Configure(const AA_OPEN* pOpen) __attribute__((always_inline));
+#if GUI_OS
+static void _OnTaskSwitch(int TaskNo);
+#endif
 static int _FloorDiv(int a, int b);
 
 /*********************************************************************
@@ -88,16 +100,37 @@ static int _FloorDiv(int a, int b);
  */
 static const tLCD_HL_APIList _HL_APIList = {_DrawHLine, _DrawPixel};
 static AA_ENGINE _Engine;
+static AA_OPEN _aOpen[GUITASK_NUM_SLOTS];
 
 /*********************************************************************
  *
  *       Public functions
  */
 /* A range the engine cannot serve still opens it, empty: the caller may paint, nothing
- * shows, and GUI_AA_Exit closes as always. */
+ * shows, and GUI_AA_Exit closes as always. Each task opens the engine for itself. */
 int GUI_AA_Init(int x0, int x1) {
-  AA_ENGINE* p = &_Engine;
-  if (p->NumOpen++) {
+  GUI_LOCK();
+  int r = GUI__AA_Init(x0, x1);
+  GUI_UNLOCK();
+  return r;
+}
+
+int GUI_AA_Init_HiRes(int x0, int x1) {
+  GUI_LOCK();
+  int r = GUI__AA_Init_HiRes(x0, x1);
+  GUI_UNLOCK();
+  return r;
+}
+
+void GUI_AA_Exit(void) {
+  GUI_LOCK();
+  GUI__AA_Exit();
+  GUI_UNLOCK();
+}
+
+int GUI__AA_Init(int x0, int x1) {
+  AA_OPEN* pOpen = &_aOpen[GUITASK_GET_TASK_NO()];
+  if (pOpen->NumOpen++) {
     return 1;
   }
   const GUI_RECT* pClip = &GUI_Context.ClipRect;
@@ -114,51 +147,33 @@ int GUI_AA_Init(int x0, int x1) {
     x1 = x0 - 1;
     r = 1;
   }
-  if (Factor != p->TableFactor) {
-    _MakeTable(Factor);
-  }
-  p->Factor = Factor;
-  p->x0 = x0;
-  p->yTop = pClip->y0;
-  p->ClipRect = *pClip;
-  memset(p->aNumSpans, 0, sizeof(p->aNumSpans));
-  p->yRow = AA_NO_FINE_ROW;
-  p->PixMin = AA_MAX_COLUMNS;
-  p->PixMax = -1;
-  p->Merged = 0;
-  p->ClipRectHR.x0 = (I16)(x0 * Factor);
-  p->ClipRectHR.x1 = (I16)(x1 * Factor + Factor - 1);
-  p->ClipRectHR.y0 = (I16)(pClip->y0 * Factor);
-  p->ClipRectHR.y1 = (I16)(pClip->y1 * Factor + Factor - 1);
-  if (x1 < x0 || pClip->y1 < pClip->y0) { /* nothing to serve: every span is clipped away */
-    p->ClipRectHR.x1 = (I16)(p->ClipRectHR.x0 - 1);
-  }
-  p->FineX0 = p->ClipRectHR.x0;
-  p->FineXMax = p->ClipRectHR.x1 - p->ClipRectHR.x0;
-  p->FineY0 = p->ClipRectHR.y0;
-  p->FineYMax = p->ClipRectHR.y1 - p->ClipRectHR.y0;
-  p->pLCD_HLPrev = GUI_Context.pLCD_HL;
-  p->pClipRect_HLPrev = GUI_Context.pClipRect_HL;
+  pOpen->Factor = Factor;
+  pOpen->x0 = x0;
+  pOpen->x1 = x1;
+  pOpen->ClipRect = *pClip;
+  pOpen->pLCD_HLPrev = GUI_Context.pLCD_HL;
+  pOpen->pClipRect_HLPrev = GUI_Context.pClipRect_HL;
+  _Configure(pOpen);
   GUI_Context.pLCD_HL = &_HL_APIList;
-  GUI_Context.pClipRect_HL = &p->ClipRectHR;
+  GUI_Context.pClipRect_HL = &_Engine.ClipRectHR;
+#if GUI_OS
+  GUITASK_pfOnSwitch = _OnTaskSwitch;
+#endif
   return r;
 }
 
-int GUI_AA_Init_HiRes(int x0, int x1) {
-  return GUI_AA_Init(GUI_AA_HiRes2Pixel(x0), GUI_AA_HiRes2Pixel(x1));
+int GUI__AA_Init_HiRes(int x0, int x1) {
+  return GUI__AA_Init(GUI_AA_HiRes2Pixel(x0), GUI_AA_HiRes2Pixel(x1));
 }
 
-void GUI_AA_Exit(void) {
-  AA_ENGINE* p = &_Engine;
-  if (p->NumOpen == 0) {
-    return;
+void GUI__AA_Exit(void) {
+  AA_OPEN* pOpen = &_aOpen[GUITASK_GET_TASK_NO()];
+  GUI_DEBUG_ASSERT(pOpen->NumOpen > 0 && "GUI_AA_Exit without GUI_AA_Init");
+  if (pOpen->NumOpen > 0 && --pOpen->NumOpen == 0) {
+    _FlushRow();
+    GUI_Context.pLCD_HL = pOpen->pLCD_HLPrev;
+    GUI_Context.pClipRect_HL = pOpen->pClipRect_HLPrev;
   }
-  if (--p->NumOpen) {
-    return;
-  }
-  _FlushRow();
-  GUI_Context.pLCD_HL = p->pLCD_HLPrev;
-  GUI_Context.pClipRect_HL = p->pClipRect_HLPrev;
 }
 
 /* The pixel that holds the fine coordinate, also left of or above 0. */
@@ -171,8 +186,8 @@ int GUI_AA_HiRes2Pixel(int HiRes) {
  *
  *       Static functions
  */
-/* The first span of a fine row is counted at once; a second one makes the row count its
- * spans afresh when it goes out, so that subpixels painted twice count once. */
+/* The first span of a fine row is counted at once; a further one only where the row's
+ * spans leave it uncovered, so that subpixels painted twice count once. */
 static void _DrawHLine(int x0, int y, int x1) {
   unsigned Sub = (unsigned)(y - _Engine.yRow);
   if (Sub >= (unsigned)_Engine.Factor) {
@@ -236,7 +251,12 @@ static void _AddSecondSpan(unsigned Sub, int x0, int x1) {
   _AddSpan(Sub, x0, x1);
 }
 
-/* Keeps the spans sorted and apart: a span that touches or overlaps others absorbs them. */
+/* Keeps the spans sorted and apart and counts the columns of x0..x1 that no span of the
+ * fine row holds yet: a span that touches or overlaps others absorbs them. Counting here,
+ * not from the spans when the row goes out, keeps the counts exact when the spans do not
+ * fit: a fine row of more than AA_MAX_SPANS disjoint spans (a comb's teeth) then stores
+ * the new span joined to a neighbour, and only a span painted later into the gap so
+ * closed is lost. */
 static void _AddSpan(unsigned Sub, int x0, int x1) {
   AA_SPAN(*aaSpan)[GUI_AA_MAX_FACTOR] = _Engine.aaSpan;
   int n = _Engine.aNumSpans[Sub];
@@ -245,16 +265,26 @@ static void _AddSpan(unsigned Sub, int x0, int x1) {
     i++;
   }
   int j = i;
+  int xNew = x0; /* the columns before it are counted or held */
   while (j < n && aaSpan[j][Sub].x0 <= x1 + 1) {
-    if (aaSpan[j][Sub].x0 < x0) {
-      x0 = aaSpan[j][Sub].x0;
+    if (aaSpan[j][Sub].x0 > xNew) {
+      _CountSpan(xNew, aaSpan[j][Sub].x0 - 1, 0);
     }
-    if (aaSpan[j][Sub].x1 > x1) {
-      x1 = aaSpan[j][Sub].x1;
+    if (aaSpan[j][Sub].x1 + 1 > xNew) {
+      xNew = aaSpan[j][Sub].x1 + 1;
     }
     j++;
   }
+  if (xNew <= x1) {
+    _CountSpan(xNew, x1, 0);
+  }
   if (j > i) {
+    if (aaSpan[i][Sub].x0 < x0) {
+      x0 = aaSpan[i][Sub].x0;
+    }
+    if (aaSpan[j - 1][Sub].x1 > x1) {
+      x1 = aaSpan[j - 1][Sub].x1;
+    }
     aaSpan[i][Sub].x0 = x0;
     aaSpan[i][Sub].x1 = x1;
     for (int k = j; k < n; k++) {
@@ -264,7 +294,6 @@ static void _AddSpan(unsigned Sub, int x0, int x1) {
     return;
   }
   if (n == AA_MAX_SPANS) {
-    /* No room: the new span joins its right neighbour, or the last span. */
     AA_SPAN* pJoin = &aaSpan[i < n ? i : n - 1][Sub];
     if (x0 < pJoin->x0) {
       pJoin->x0 = x0;
@@ -298,10 +327,7 @@ static void _FlushRow(void) {
     return; /* no row, or the clipping left none of its spans */
   }
   int Merged = p->Merged;
-  if (Merged) {
-    _CountAfresh();
-    p->Merged = 0;
-  }
+  p->Merged = 0;
   int PixMin = p->PixMin, PixMax = p->PixMax;
   int Wide = !Merged && PixMax - PixMin >= AA_MIN_FULL_RUN && NumSpans == p->OneEach;
   int y = p->yPixel;
@@ -310,19 +336,6 @@ static void _FlushRow(void) {
     _OutputWithFullRun(PixMin, PixMax, y);
   } else {
     _OutputCounts(PixMin, PixMax, y);
-  }
-}
-
-/* A fine row got a second span: the row's counts are made again from its merged spans. */
-static void _CountAfresh(void) {
-  AA_ENGINE* p = &_Engine;
-  for (int x = p->PixMin; x <= p->PixMax + 1; x++) {
-    p->aDelta[x] = 0;
-  }
-  for (int Sub = 0; Sub < p->Factor; Sub++) {
-    for (int i = 0; i < p->aNumSpans[Sub]; i++) {
-      _CountSpan(p->aaSpan[i][Sub].x0, p->aaSpan[i][Sub].x1, 0);
-    }
   }
 }
 
@@ -395,6 +408,49 @@ static void _MakeTable(int Factor) {
   memset(&_Engine.OneEach, 1, (size_t)Factor);
   _Engine.TableFactor = Factor;
 }
+
+/* The raster for the columns and the clipping rectangle of pOpen, empty. */
+static void _Configure(const AA_OPEN* pOpen) {
+  AA_ENGINE* p = &_Engine;
+  const GUI_RECT* pClip = &pOpen->ClipRect;
+  int Factor = pOpen->Factor;
+  if (Factor != p->TableFactor) {
+    _MakeTable(Factor);
+  }
+  p->Factor = Factor;
+  p->x0 = pOpen->x0;
+  p->yTop = pClip->y0;
+  p->ClipRect = *pClip;
+  memset(p->aNumSpans, 0, sizeof(p->aNumSpans));
+  p->yRow = AA_NO_FINE_ROW;
+  p->PixMin = AA_MAX_COLUMNS;
+  p->PixMax = -1;
+  p->Merged = 0;
+  p->ClipRectHR.x0 = (I16)(pOpen->x0 * Factor);
+  p->ClipRectHR.x1 = (I16)(pOpen->x1 * Factor + Factor - 1);
+  p->ClipRectHR.y0 = (I16)(pClip->y0 * Factor);
+  p->ClipRectHR.y1 = (I16)(pClip->y1 * Factor + Factor - 1);
+  if (pOpen->x1 < pOpen->x0 || pClip->y1 < pClip->y0) { /* nothing to serve */
+    p->ClipRectHR.x1 = (I16)(p->ClipRectHR.x0 - 1);
+  }
+  p->FineX0 = p->ClipRectHR.x0;
+  p->FineXMax = p->ClipRectHR.x1 - p->ClipRectHR.x0;
+  p->FineY0 = p->ClipRectHR.y0;
+  p->FineYMax = p->ClipRectHR.y1 - p->ClipRectHR.y0;
+}
+
+#if GUI_OS
+/* The row gathered for the outgoing task goes out in its colours, which are still the
+ * context's; the task that comes next finds the raster set up for itself if it has the
+ * engine open. A task that goes on painting a row it had begun mixes that row twice. */
+static void _OnTaskSwitch(int TaskNo) {
+  _FlushRow();
+  _Engine.yRow = AA_NO_FINE_ROW;
+  if (_aOpen[TaskNo].NumOpen) {
+    _Configure(&_aOpen[TaskNo]);
+  }
+}
+#endif
 
 static int _FloorDiv(int a, int b) {
   int q = a / b;

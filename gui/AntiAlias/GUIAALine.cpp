@@ -23,11 +23,7 @@ void GUI_AA_DrawLine(int x0, int y0, int x1, int y1) {
   x1 += xOrg;
   y0 += yOrg;
   y1 += yOrg;
-  if (WM__InitIVRSearch(0)) {
-    do {
-      _DrawLine(x0, y0, x1, y1);
-    } while (WM__GetNextIVR());
-  }
+  GUI__ForEachVisible(nullptr, [&] { _DrawLine(x0, y0, x1, y1); });
   GUI_UNLOCK();
 }
 
@@ -53,10 +49,10 @@ static void _DrawLine(int x0, int y0, int x1, int y1) {
     x1 *= Factor;
     y1 *= Factor;
   }
-  GUI_AA_Init(xMin, xMax);
+  GUI__AA_Init(xMin, xMax);
   GUI_SetPenSize(PenSizeHR);
   GL_DrawLine(x0, y0, x1, y1);
-  GUI_AA_Exit();
+  GUI__AA_Exit();
   if (OldPenShape == GUI_PS_ROUND) {
     int r = (Factor * PenSizeOld) / 2;
     GL_FillCircleAA_HiRes(x0, y0, r);

@@ -21,11 +21,7 @@ void GUI_AA_FillPolygon(GUI_POINT* pPoints, int NumPoints, int x0, int y0) {
   GUI_LOCK();
   x0 += WM__GetOrgX_AA();
   y0 += WM__GetOrgY_AA();
-  if (WM__InitIVRSearch(0)) {
-    do {
-      _FillPolygon(pPoints, NumPoints, x0, y0);
-    } while (WM__GetNextIVR());
-  }
+  GUI__ForEachVisible(nullptr, [&] { _FillPolygon(pPoints, NumPoints, x0, y0); });
   GUI_UNLOCK();
 }
 
@@ -51,8 +47,8 @@ static void _FillPolygon(GUI_POINT* pPoints, int NumPoints, int x0, int y0) {
     xMin = pPoints[i].x < xMin ? pPoints[i].x : xMin;
     xMax = pPoints[i].x > xMax ? pPoints[i].x : xMax;
   }
-  int Stat = HiRes ? GUI_AA_Init((xMin + x0) / Factor, (xMax + x0) / Factor)
-                   : GUI_AA_Init(xMin + x0, xMax + x0);
+  int Stat = HiRes ? GUI__AA_Init((xMin + x0) / Factor, (xMax + x0) / Factor)
+                   : GUI__AA_Init(xMin + x0, xMax + x0);
   if (Stat == 0) {
     if (!HiRes) {
       _Scale(pPoints, NumPoints, Factor, 0);
@@ -62,7 +58,7 @@ static void _FillPolygon(GUI_POINT* pPoints, int NumPoints, int x0, int y0) {
       _Scale(pPoints, NumPoints, Factor, 1);
     }
   }
-  GUI_AA_Exit();
+  GUI__AA_Exit();
 }
 
 static void _Scale(GUI_POINT* pPoints, int NumPoints, int Factor, int Divide) {

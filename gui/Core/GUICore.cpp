@@ -63,11 +63,7 @@ void GUI_ClearRect(int x0, int y0, int x1, int y1) {
   y0 += GUI_Context.yOff;
   y1 += GUI_Context.yOff;
   GUI_RECT Rect = {(I16)x0, (I16)y0, (I16)x1, (I16)y1};
-  if (WM__InitIVRSearch(&Rect)) {
-    do {
-      LCD_FillRect(x0, y0, x1, y1);
-    } while (WM__GetNextIVR());
-  }
+  GUI__ForEachVisible(&Rect, [&] { LCD_FillRect(x0, y0, x1, y1); });
   LCD_SetDrawMode(PrevDraw);
   GUI_UNLOCK();
 }

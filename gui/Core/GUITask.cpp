@@ -5,8 +5,7 @@
  * text position and window selection never leak from one task into another.
  */
 
-#include "GUI_Protected.h"
-#include "GUI_X.h"
+#include "GUI_Private.h"
 
 #include <atomic>
 #include <string.h>
@@ -33,13 +32,19 @@ static int _GetTaskNo(void);
  *       Static data
  */
 static GUITASK_SAVE _Save[GUI_MAXTASK];
-static int _CurrentTaskNo = -1;
 
 /* Read by tasks that do not hold the lock: a holder stores _TaskIDLock before it raises
  * _EntranceCnt (release), so whoever sees a nonzero count (acquire) also sees the id of
  * the task that holds it. */
 static std::atomic<int> _EntranceCnt{0};
 static std::atomic<U32> _TaskIDLock{0};
+
+/*********************************************************************
+ *
+ *       Public data
+ */
+void (*GUITASK_pfOnSwitch)(int TaskNo);
+int GUITASK__CurrentTaskNo = -1;
 
 /*********************************************************************
  *
@@ -55,12 +60,15 @@ void GUI_Lock(void) {
   }
   if (_EntranceCnt.fetch_add(1, std::memory_order_release) == 0) {
     int TaskNo = _GetTaskNo();
-    if (TaskNo != _CurrentTaskNo) {
-      if (_CurrentTaskNo >= 0) {
-        memcpy(&_Save[_CurrentTaskNo].Context, &GUI_Context, sizeof(GUI_Context));
+    if (TaskNo != GUITASK__CurrentTaskNo) {
+      if (GUITASK__CurrentTaskNo >= 0) {
+        if (GUITASK_pfOnSwitch) { /* while the outgoing task's context is still the live one */
+          GUITASK_pfOnSwitch(TaskNo);
+        }
+        memcpy(&_Save[GUITASK__CurrentTaskNo].Context, &GUI_Context, sizeof(GUI_Context));
         memcpy(&GUI_Context, &_Save[TaskNo].Context, sizeof(GUI_Context));
       }
-      _CurrentTaskNo = TaskNo;
+      GUITASK__CurrentTaskNo = TaskNo;
     }
   }
 }
@@ -71,8 +79,15 @@ void GUI_Unlock(void) {
   }
 }
 
+/* Only a task that holds the lock can see its own id in _TaskIDLock with a nonzero count:
+ * the id is stored before the count rises and stays after it falls. */
+int GUITASK_IsLockedByMe(void) {
+  return _EntranceCnt.load(std::memory_order_acquire) > 0 &&
+         _TaskIDLock.load(std::memory_order_relaxed) == GUI_X_GetTaskId();
+}
+
 void GUITASK_Init(void) {
-  _CurrentTaskNo = -1;
+  GUITASK__CurrentTaskNo = -1;
   GUI_X_InitOS();
 }
 

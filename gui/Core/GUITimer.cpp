@@ -2,9 +2,25 @@
  * GUITimer.cpp: one-shot software timers. The timers wait in one list sorted by due time,
  * so GUI_TIMER_Exec only ever looks at the head. A timer leaves the list when it fires;
  * its owner re-arms it (mostly from the callback) or deletes it.
+ *
+ * A timer's handle is its memory block's handle with a generation number above it. The
+ * pool gives a freed block's handle to a new block sooner or later, so a handle kept after
+ * its timer was deleted would otherwise name whatever lives there now; every timer is
+ * also kept in a second list of all timers, and a handle counts only if it names a block
+ * of that list whose timer carries the same generation.
  */
 
-#include "GUI_Protected.h"
+#include "GUI_Private.h"
+
+/*********************************************************************
+ *
+ *       Defines
+ */
+/* The pool's block handles fit below the generation: GUI_ALLOC_NUMBLOCKS is GUI_ALLOC_SIZE
+ * / 24, so 10 bits serve pools up to 24 KB. A block handle beyond them gets no timer. */
+#define TIMER_BLOCK_BITS 10
+#define TIMER_BLOCK_MASK ((1 << TIMER_BLOCK_BITS) - 1)
+#define TIMER_NUM_GENERATIONS (1 << (15 - TIMER_BLOCK_BITS)) /* handles stay positive */
 
 /*********************************************************************
  *
@@ -14,20 +30,29 @@ typedef struct {
   GUI_TIMER_CALLBACK* cb;
   GUI_TIMER_HANDLE hNext; /* 0 at the end of the list */
   int Flags;
-  U32 Context;           /* handed back to the callback */
-  GUI_TIMER_TIME t0;     /* due time */
-  GUI_TIMER_TIME Period; /* interval of GUI_TIMER_Restart */
+  U32 Context;               /* handed back to the callback */
+  GUI_TIMER_TIME t0;         /* due time */
+  GUI_TIMER_TIME Period;     /* interval of GUI_TIMER_Restart */
+  GUI_TIMER_HANDLE hSelf;    /* the handle given out, generation included */
+  GUI_TIMER_HANDLE hNextAll; /* the next of all timers, listed or not; 0 at the end */
 } GUI_TIMER_Obj;
+
+static_assert(TIMER_NUM_GENERATIONS >= 2,
+              "a deleted timer's handle must differ from its successor's");
+static_assert(((TIMER_NUM_GENERATIONS - 1) << TIMER_BLOCK_BITS | TIMER_BLOCK_MASK) <= 0x7FFF,
+              "timer handles are positive 16-bit");
 
 /*********************************************************************
  *
  *       Static prototypes
  */
 static GUI_TIMER_Obj* _h2p(GUI_TIMER_HANDLE hObj);
+static GUI_TIMER_Obj* _Validate(GUI_TIMER_HANDLE hObj);
 static int _TimeDiff(GUI_TIMER_TIME a, GUI_TIMER_TIME b);
 static void _Link(GUI_TIMER_HANDLE hObj);
 static void _Unlink(GUI_TIMER_HANDLE hObj);
 static void _Relink(GUI_TIMER_HANDLE hObj);
+static void _UnlinkAll(GUI_TIMER_HANDLE hObj);
 
 /*********************************************************************
  *
@@ -35,6 +60,8 @@ static void _Relink(GUI_TIMER_HANDLE hObj);
  */
 static GUI_TIMER_HANDLE hFirstTimer;
 static GUI_TIMER_HANDLE _hActiveTimer; /* the timer whose callback ran last */
+static GUI_TIMER_HANDLE _hFirstAll;    /* every timer that exists */
+static int _Generation;                /* of the timer created last */
 
 /*********************************************************************
  *
@@ -48,11 +75,21 @@ GUI_TIMER_HANDLE GUI_TIMER_Create(GUI_TIMER_CALLBACK* cb, int Time, U32 Context,
   (void)Flags;
   GUI_LOCK();
   GUI_pfTimerExec = GUI_TIMER_Exec;
-  hObj = GUI_ALLOC_AllocZero(sizeof(GUI_TIMER_Obj));
-  pObj = _h2p(hObj);
+  GUI_HMEM hBlock = GUI_ALLOC_AllocZero(sizeof(GUI_TIMER_Obj));
+  if (hBlock & ~TIMER_BLOCK_MASK) {
+    GUI_ALLOC_Free(hBlock);
+    hBlock = 0;
+  }
+  hObj = 0;
+  pObj = _h2p(hBlock);
   if (pObj) {
+    _Generation = (_Generation + 1) % TIMER_NUM_GENERATIONS;
+    hObj = (GUI_TIMER_HANDLE)(hBlock | (_Generation << TIMER_BLOCK_BITS));
     pObj->cb = cb;
     pObj->Context = Context;
+    pObj->hSelf = hObj;
+    pObj->hNextAll = _hFirstAll;
+    _hFirstAll = hObj;
     _Link(hObj);
   }
   GUI_UNLOCK();
@@ -61,9 +98,13 @@ GUI_TIMER_HANDLE GUI_TIMER_Create(GUI_TIMER_CALLBACK* cb, int Time, U32 Context,
 
 void GUI_TIMER_Delete(GUI_TIMER_HANDLE hObj) {
   GUI_LOCK();
-  if (_h2p(hObj)) {
+  if (_Validate(hObj)) {
     _Unlink(hObj);
-    GUI_ALLOC_Free(hObj);
+    _UnlinkAll(hObj);
+    if (_hActiveTimer == hObj) {
+      _hActiveTimer = 0; /* Restart(0) names no timer now */
+    }
+    GUI_ALLOC_Free((GUI_HMEM)(hObj & TIMER_BLOCK_MASK));
   }
   GUI_UNLOCK();
 }
@@ -71,7 +112,7 @@ void GUI_TIMER_Delete(GUI_TIMER_HANDLE hObj) {
 void GUI_TIMER_SetPeriod(GUI_TIMER_HANDLE hObj, GUI_TIMER_TIME Period) {
   GUI_TIMER_Obj* pObj;
   GUI_LOCK();
-  pObj = _h2p(hObj);
+  pObj = _Validate(hObj);
   if (pObj) {
     pObj->Period = Period;
   }
@@ -83,7 +124,7 @@ void GUI_TIMER_SetPeriod(GUI_TIMER_HANDLE hObj, GUI_TIMER_TIME Period) {
 void GUI_TIMER_SetTime(GUI_TIMER_HANDLE hObj, GUI_TIMER_TIME Time) {
   GUI_TIMER_Obj* pObj;
   GUI_LOCK();
-  pObj = _h2p(hObj);
+  pObj = _Validate(hObj);
   if (pObj) {
     pObj->t0 = Time;
   }
@@ -94,7 +135,7 @@ void GUI_TIMER_SetTime(GUI_TIMER_HANDLE hObj, GUI_TIMER_TIME Time) {
 void GUI_TIMER_SetDelay(GUI_TIMER_HANDLE hObj, GUI_TIMER_TIME Delay) {
   GUI_TIMER_Obj* pObj;
   GUI_LOCK();
-  pObj = _h2p(hObj);
+  pObj = _Validate(hObj);
   if (pObj) {
     pObj->t0 = Delay;
     _Relink(hObj);
@@ -110,7 +151,7 @@ void GUI_TIMER_Restart(GUI_TIMER_HANDLE hObj) {
   if (hObj == 0) {
     hObj = _hActiveTimer;
   }
-  pObj = _h2p(hObj);
+  pObj = _Validate(hObj);
   if (pObj) {
     pObj->t0 = (GUI_TIMER_TIME)((U32)GUI_GetTime() + (U32)pObj->Period);
     _Relink(hObj);
@@ -149,12 +190,25 @@ int GUI_TIMER_Exec(void) {
  *
  *       Static functions
  */
-/* Null for handle 0 and for a deleted timer, which makes every operation on them a no-op
- * as long as the pool has not given the deleted timer's handle to a new block: it hands out
- * every other free handle first, but a handle kept long after its timer was deleted may
- * name another object by then. */
+/* For handles that the list gave: valid ones. */
 static GUI_TIMER_Obj* _h2p(GUI_TIMER_HANDLE hObj) {
-  return (GUI_TIMER_Obj*)GUI_ALLOC_h2p(hObj);
+  return (GUI_TIMER_Obj*)GUI_ALLOC_h2p((GUI_HMEM)(hObj & TIMER_BLOCK_MASK));
+}
+
+/* For handles from outside: null for handle 0, and for a handle whose timer was deleted,
+ * whatever its block holds now, which a debug build reports. */
+static GUI_TIMER_Obj* _Validate(GUI_TIMER_HANDLE hObj) {
+  GUI_DEBUG_ASSERT_LOCKED();
+  if (hObj == 0) {
+    return nullptr;
+  }
+  for (GUI_TIMER_HANDLE h = _hFirstAll; h; h = _h2p(h)->hNextAll) {
+    if (h == hObj) {
+      return _h2p(h);
+    }
+  }
+  GUI_DEBUG_ASSERT(!"a handle of a deleted timer");
+  return nullptr;
 }
 
 /* Times are compared by their difference in wrapping 32-bit arithmetic, so the order
@@ -202,4 +256,12 @@ static void _Unlink(GUI_TIMER_HANDLE hObj) {
 static void _Relink(GUI_TIMER_HANDLE hObj) {
   _Unlink(hObj);
   _Link(hObj);
+}
+
+static void _UnlinkAll(GUI_TIMER_HANDLE hObj) {
+  GUI_TIMER_HANDLE* phLink = &_hFirstAll;
+  while (*phLink != hObj) {
+    phLink = &_h2p(*phLink)->hNextAll;
+  }
+  *phLink = _h2p(hObj)->hNextAll;
 }

@@ -77,14 +77,12 @@ static void _DispLine(const char* s, int Len) {
   r.x1 = (I16)GUI_XMAX;
   r.y1 = (I16)(y0 + NumRows * pFont->YMag);
   int xEnd;
-  if (WM__InitIVRSearch(&r)) {
-    do {
-      GUI_Context.DispPosX = (I16)x0;
-      GUI_Context.DispPosY = (I16)y0;
-      _DrawLine(s, Len);
-      xEnd = GUI_Context.DispPosX;
-    } while (WM__GetNextIVR());
-  } else {
+  if (!GUI__ForEachVisible(&r, [&] {
+        GUI_Context.DispPosX = (I16)x0;
+        GUI_Context.DispPosY = (I16)y0;
+        _DrawLine(s, Len);
+        xEnd = GUI_Context.DispPosX;
+      })) {
     xEnd = x0 + GUI__GetLineDistX(s, Len);
   }
   GUI_Context.DispPosX = (I16)(xEnd - GUI_Context.xOff);

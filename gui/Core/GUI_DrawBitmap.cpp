@@ -15,10 +15,6 @@ void GUI_DrawBitmap(const GUI_BITMAP* pBM, int x0, int y0) {
   x0 += GUI_Context.xOff;
   y0 += GUI_Context.yOff;
   GUI_RECT Rect = {(I16)x0, (I16)y0, (I16)(x0 + pBM->XSize - 1), (I16)(y0 + pBM->YSize - 1)};
-  if (WM__InitIVRSearch(&Rect)) {
-    do {
-      GL_DrawBitmap(pBM, x0, y0);
-    } while (WM__GetNextIVR());
-  }
+  GUI__ForEachVisible(&Rect, [&] { GL_DrawBitmap(pBM, x0, y0); });
   GUI_UNLOCK();
 }

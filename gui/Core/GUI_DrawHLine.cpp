@@ -15,10 +15,6 @@ void GUI_DrawHLine(int y, int x0, int x1) {
   x1 += GUI_Context.xOff;
   y += GUI_Context.yOff;
   GUI_RECT Rect = {(I16)x0, (I16)y, (I16)x1, (I16)y};
-  if (WM__InitIVRSearch(&Rect)) {
-    do {
-      LCD_DrawHLine(x0, y, x1);
-    } while (WM__GetNextIVR());
-  }
+  GUI__ForEachVisible(&Rect, [&] { LCD_DrawHLine(x0, y, x1); });
   GUI_UNLOCK();
 }

@@ -13,10 +13,6 @@ void GUI_DrawPixel(int x, int y) {
   x += GUI_Context.xOff;
   y += GUI_Context.yOff;
   GUI_RECT Rect = {(I16)x, (I16)y, (I16)x, (I16)y};
-  if (WM__InitIVRSearch(&Rect)) {
-    do {
-      LCD_DrawPixel(x, y);
-    } while (WM__GetNextIVR());
-  }
+  GUI__ForEachVisible(&Rect, [&] { LCD_DrawPixel(x, y); });
   GUI_UNLOCK();
 }

@@ -147,12 +147,10 @@ void GUI_MEMDEV_CopyToLCD(GUI_MEMDEV_Handle hMem) {
     int XSize = pDev->Rect.x1 - pDev->Rect.x0 + 1;
     int YSize = pDev->Rect.y1 - pDev->Rect.y0 + 1;
     const U8* pPixels = reinterpret_cast<const U8*>(pDev + 1);
-    if (WM__InitIVRSearch(&pDev->Rect)) {
-      do {
-        LCD_DrawBitmap(pDev->Rect.x0, pDev->Rect.y0, XSize, YSize, 1, 1, GUI_MEMDEV_BPP,
-                       XSize * static_cast<int>(sizeof(LCD_PIXELINDEX)), pPixels, nullptr);
-      } while (WM__GetNextIVR());
-    }
+    GUI__ForEachVisible(&pDev->Rect, [&] {
+      LCD_DrawBitmap(pDev->Rect.x0, pDev->Rect.y0, XSize, YSize, 1, 1, GUI_MEMDEV_BPP,
+                     XSize * static_cast<int>(sizeof(LCD_PIXELINDEX)), pPixels, nullptr);
+    });
     LCD_SetDrawMode(PrevMode);
     GUI_MEMDEV_Select(hPrev);
   }

@@ -1,29 +1,50 @@
 /*
  * GUI_PID.cpp: the state of the pointer input device. A touch driver (an interrupt
- * handler's task, a polling loop, a simulation's mouse) stores what the device reports;
- * the window manager's dispatch reads it back and turns changes into messages.
+ * handler, a driver task, a simulation's mouse) stores what the device reports; the window
+ * manager's dispatch reads it back and turns changes into messages.
+ *
+ * The state passes from its one producer to the readers without a lock, so that an
+ * interrupt handler can store it: the producer never waits, and a reader that catches a
+ * store half done reads again. A sequence number is odd while a store is under way and
+ * moves on by two with each store; a reader keeps what it read only if the number was even
+ * and unchanged across its reads. Every field is an atomic of its own, so a half-done store
+ * is never a data race, only a copy to throw away.
  */
 
-#include "GUI_Protected.h"
+#include "GUI_Private.h"
+
+#include <atomic>
 
 /*********************************************************************
  *
  *       Static data
  */
-static GUI_PID_STATE _State;
+static std::atomic<U32> _Seq{0};
+static std::atomic<int> _x{0}, _y{0};
+static std::atomic<U8> _Pressed{0};
+
+static_assert(std::atomic<U32>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
+                  std::atomic<U8>::is_always_lock_free,
+              "an interrupt handler stores the state: no field may hide a lock");
 
 /*********************************************************************
  *
  *       Public functions
  */
 int GUI_PID_GetState(GUI_PID_STATE* pState) {
-  GUI_LOCK();
-  int r = _State.Pressed;
+  GUI_PID_STATE State;
+  U32 Seq;
+  do {
+    Seq = _Seq.load(std::memory_order_acquire);
+    State.x = _x.load(std::memory_order_relaxed);
+    State.y = _y.load(std::memory_order_relaxed);
+    State.Pressed = _Pressed.load(std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+  } while ((Seq & 1u) || Seq != _Seq.load(std::memory_order_relaxed));
   if (pState) {
-    *pState = _State;
+    *pState = State;
   }
-  GUI_UNLOCK();
-  return r;
+  return State.Pressed;
 }
 
 /* Pressed is kept as 0 or 1: the dispatch compares pressed states by value, and a driver
@@ -32,9 +53,12 @@ void GUI_PID_StoreState(const GUI_PID_STATE* pState) {
   if (pState == nullptr) {
     return;
   }
-  GUI_LOCK();
-  _State.x = pState->x;
-  _State.y = pState->y;
-  _State.Pressed = static_cast<U8>(pState->Pressed != 0);
-  GUI_UNLOCK();
+  U32 Seq = _Seq.load(std::memory_order_relaxed);
+  GUI_DEBUG_ASSERT(!(Seq & 1u) && "a second producer stores the pointer state");
+  _Seq.store(Seq + 1, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_release);
+  _x.store(pState->x, std::memory_order_relaxed);
+  _y.store(pState->y, std::memory_order_relaxed);
+  _Pressed.store(static_cast<U8>(pState->Pressed != 0), std::memory_order_relaxed);
+  _Seq.store(Seq + 2, std::memory_order_release);
 }

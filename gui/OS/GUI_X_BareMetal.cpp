@@ -1,7 +1,8 @@
 /*
  * GUI_X_BareMetal.cpp: the port for a target without an operating system. There is one
  * task, so the semaphore is never contended and only counted; the clock is a millisecond
- * counter that the board's tick interrupt advances.
+ * counter that the board's tick interrupt advances. With several tasks this lock would
+ * let them all in at once: a kernel takes GUI_X_Rtos.cpp instead.
  */
 
 #include "GUI.h"
@@ -49,6 +50,14 @@ void GUI_X_TickMs(void) {
   _TimeMs = _TimeMs + 1;
 }
 
-int GUI_GetTime(void) {
+GUI_TIMER_TIME GUI_GetTime(void) {
   return GUI_X_GetTime();
+}
+
+/* The tick interrupt moves the clock on while this waits; with interrupts off it would
+ * wait for ever. */
+void GUI_X_Delay(int ms) {
+  U32 t0 = _TimeMs;
+  while (ms > 0 && _TimeMs - t0 < static_cast<U32>(ms)) {
+  }
 }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <thread>
 
 /*********************************************************************
  *
@@ -62,8 +63,14 @@ int GUI_X_GetTime(void) {
 /* The host's clock runs by itself. */
 void GUI_X_TickMs(void) {}
 
-int GUI_GetTime(void) {
+GUI_TIMER_TIME GUI_GetTime(void) {
   return GUI_X_GetTime();
+}
+
+void GUI_X_Delay(int ms) {
+  if (ms > 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  }
 }
 
 /*********************************************************************

@@ -65,7 +65,10 @@ static WM_IVR_STATE _IVR;
  *
  *       Public functions
  */
+/* One search state for all tasks: a search runs from its start to its end inside one hold
+ * of the lock. */
 int WM__InitIVRSearch(const GUI_RECT* pRect) {
+  GUI_DEBUG_ASSERT_LOCKED();
   if (_IVR.NumEntered) {
     _IVR.NumEntered++;
     return 1;
@@ -84,6 +87,7 @@ int WM__InitIVRSearch(const GUI_RECT* pRect) {
 }
 
 int WM__GetNextIVR(void) {
+  GUI_DEBUG_ASSERT(_IVR.NumEntered > 0 && "no search is running");
   if (_IVR.NumEntered == 0) {
     return 0;
   }
@@ -97,6 +101,10 @@ int WM__GetNextIVR(void) {
   _IVR.NumEntered = 0;
   GUI_Context.ClipRect = _IVR.SavedClip;
   return 0;
+}
+
+int WM__GetIVRDepth(void) {
+  return _IVR.NumEntered;
 }
 
 int WM__GetOrgX_AA(void) {

@@ -51,31 +51,31 @@ const tLCD_HL_APIList RecordHL = {_RecordHLine, _RecordPixel};
 } // namespace
 
 extern "C" {
-int __real_GUI_AA_Init(int x0, int x1);
-int __real_GUI_AA_Init_HiRes(int x0, int x1);
-void __real_GUI_AA_Exit(void);
+int __real_GUI__AA_Init(int x0, int x1);
+int __real_GUI__AA_Init_HiRes(int x0, int x1);
+void __real_GUI__AA_Exit(void);
 void __real_GL_DrawLine(int x0, int y0, int x1, int y1);
 void __real_GL_FillPolygon(const GUI_POINT* pPoints, int NumPoints, int x0, int y0);
 void __real_GL_FillCircleAA_HiRes(int x0, int y0, int r);
 
-int __wrap_GUI_AA_Init(int x0, int x1) {
+int __wrap_GUI__AA_Init(int x0, int x1) {
   aInit.push_back({0, x0, x1});
-  return __real_GUI_AA_Init(x0, x1);
+  return __real_GUI__AA_Init(x0, x1);
 }
-int __wrap_GUI_AA_Init_HiRes(int x0, int x1) {
+int __wrap_GUI__AA_Init_HiRes(int x0, int x1) {
   aInit.push_back({1, x0, x1});
-  int r = __real_GUI_AA_Init_HiRes(x0, x1);
+  int r = __real_GUI__AA_Init_HiRes(x0, x1);
   if (RecordSpans) {
     pEngineHL = GUI_Context.pLCD_HL;
     GUI_Context.pLCD_HL = &RecordHL;
   }
   return r;
 }
-void __wrap_GUI_AA_Exit(void) {
+void __wrap_GUI__AA_Exit(void) {
   if (GUI_Context.pLCD_HL == &RecordHL) {
     GUI_Context.pLCD_HL = pEngineHL;
   }
-  __real_GUI_AA_Exit();
+  __real_GUI__AA_Exit();
 }
 void __wrap_GL_DrawLine(int x0, int y0, int x1, int y1) {
   aLine.push_back({x0, y0, x1, y1, GUI_Context.PenSize, GUI_Context.PenShape});

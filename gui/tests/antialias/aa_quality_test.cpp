@@ -73,6 +73,26 @@ std::vector<Shape> Polygons() {
           {Kind::Polygon, 0, {200, 120, 310, 170, 210, 230}}};
 }
 
+// A comb of 20 teeth hanging from its back: every fine row through the teeth holds 20
+// spans, more than the engine keeps apart on one row. Straight teeth, and teeth that
+// lean, so that their edges cut the pixels.
+constexpr int kCombTeeth = 20;
+Shape Comb(int x0, int y0, int Lean) {
+  const int Pitch = 7, Width = 3, Back = 10, Length = 40;
+  std::vector<int> c = {x0, y0, x0 + kCombTeeth * Pitch, y0};
+  for (int k = kCombTeeth - 1; k >= 0; k--) {
+    int xl = x0 + k * Pitch + Pitch - Width, xr = x0 + k * Pitch + Pitch;
+    c.insert(c.end(), {xr, y0 + Back, xr + Lean, y0 + Back + Length, xl + Lean, y0 + Back + Length,
+                       xl, y0 + Back});
+  }
+  c.insert(c.end(), {x0, y0 + Back});
+  return {Kind::Polygon, 0, c};
+}
+
+std::vector<Shape> Combs() {
+  return {Comb(20, 20, 0), Comb(20, 120, 9)};
+}
+
 std::vector<Shape> Arcs() {
   return {{Kind::Arc, 2, {80, 80, 50, 30, 250}},
           {Kind::Arc, 1, {230, 70, 40, -45, 200}},
@@ -220,19 +240,17 @@ TEST_F(Quality, ShapesAgainstCairo) {
     const char* pName;
     std::vector<Shape> aShape;
   };
-  const Set aSet[] = {{"line1", Lines(1)},
-                      {"line3", Lines(3)},
-                      {"circle", Circles()},
-                      {"polygon", Polygons()},
-                      {"arc", Arcs()}};
-  // Measured: line1 0.503 / 2.930 and 0.583 / 3.756, line3 0.253 / 3.967 and 0.311 / 4.989,
-  // circle 0.086 / 4.053 and 0.045 / 2.017, polygon 0.065 / 4.583 and 0.032 / 2.396, arc
-  // 0.401 / 2.500 and 0.223 / 1.794 (mean / largest at factor 3 and 6).
+  const Set aSet[] = {{"line1", Lines(1)},     {"line3", Lines(3)}, {"circle", Circles()},
+                      {"polygon", Polygons()}, {"comb", Combs()},   {"arc", Arcs()}};
+  // Measured: line1 0.503 / 2.930 and 0.575 / 3.285, line3 0.253 / 3.967 and 0.309 / 4.754,
+  // circle 0.085 / 3.585 and 0.045 / 2.017, polygon 0.065 / 4.583 and 0.032 / 2.396, comb
+  // 0.672 / 4.583 and 0.342 / 2.409, arc 0.401 / 2.500 and 0.223 / 1.794 (mean / largest at
+  // factor 3 and 6). A comb whose last gaps are filled differs by 15 levels there.
   const Bound aBound[] = {
       {"line1", 3, 0.55, 3.2},   {"line1", 6, 0.63, 4.0},   {"line3", 3, 0.30, 4.2},
       {"line3", 6, 0.36, 5.2},   {"circle", 3, 0.11, 4.3},  {"circle", 6, 0.07, 2.3},
-      {"polygon", 3, 0.09, 4.8}, {"polygon", 6, 0.06, 2.6}, {"arc", 3, 0.45, 2.8},
-      {"arc", 6, 0.27, 2.1},
+      {"polygon", 3, 0.09, 4.8}, {"polygon", 6, 0.06, 2.6}, {"comb", 3, 0.70, 4.8},
+      {"comb", 6, 0.37, 2.6},    {"arc", 3, 0.45, 2.8},     {"arc", 6, 0.27, 2.1},
   };
   for (const Bound& b : aBound) {
     const Set* pSet = nullptr;

@@ -1,5 +1,5 @@
 // Software timers: order of the list, re-arming and deleting from callbacks, wrap-safe
-// times, allocation failure and operations on handles that name no timer.
+// times, allocation failure, handle 0 and handles of deleted timers.
 //
 // The clock is the test's own (GUI_GetTime is wrapped at link time): the timers read the
 // time themselves, and the real clock would take 49 days to reach its wrap-around.
@@ -277,27 +277,58 @@ TEST_F(Timer, OrderSurvivesTheWrapOfTheClock) {
   }
 }
 
-TEST_F(Timer, HandleZeroAndDeletedHandlesDoNothing) {
-  GUI_TIMER_HANDLE h = Create(1);
-  GUI_TIMER_Delete(h);
-  _ahTimer[--_NumTimers] = 0;
-  const GUI_TIMER_HANDLE ah[] = {0, h};
-  for (GUI_TIMER_HANDLE hDead : ah) {
-    GUI_TIMER_SetPeriod(hDead, 5);
-    GUI_TIMER_SetTime(hDead, 5);
-    GUI_TIMER_SetDelay(hDead, 5);
-    GUI_TIMER_Restart(hDead);
-    GUI_TIMER_Delete(hDead);
-  }
+TEST_F(Timer, HandleZeroNamesNoTimer) {
+  GUI_TIMER_SetPeriod(0, 5);
+  GUI_TIMER_SetTime(0, 5);
+  GUI_TIMER_SetDelay(0, 5);
+  GUI_TIMER_Restart(0); // before any callback has run
+  GUI_TIMER_Delete(0);
   _Now = 100;
   EXPECT_EQ(GUI_TIMER_Exec(), 0);
   // Restart(0) names the timer that ran last; once that one is deleted it does nothing.
   GUI_TIMER_HANDLE hLast = CreateAt(2, 10);
   EXPECT_EQ(GUI_TIMER_Exec(), 1);
   GUI_TIMER_Delete(hLast);
+  _ahTimer[--_NumTimers] = 0;
   GUI_TIMER_Restart(0);
   EXPECT_EQ(GUI_TIMER_Exec(), 0);
   EXPECT_EQ(_NumFired, 1);
+}
+
+// A handle kept after its timer was deleted, once the pool has handed every block handle
+// out again: it then names a block that belongs to someone else. Each operation on it is
+// a misuse that the debug check stops before anything is written.
+using TimerDeathTest = Timer;
+TEST_F(TimerDeathTest, StaleHandleIsCaughtWhenItsBlockIsReused) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct CASE {
+    const char* pName;
+    void (*pfUse)(GUI_TIMER_HANDLE h);
+  };
+  static const CASE aCase[] = {
+      {"Restart", [](GUI_TIMER_HANDLE h) { GUI_TIMER_Restart(h); }},
+      {"SetPeriod", [](GUI_TIMER_HANDLE h) { GUI_TIMER_SetPeriod(h, 5); }},
+      {"SetTime", [](GUI_TIMER_HANDLE h) { GUI_TIMER_SetTime(h, 5); }},
+      {"SetDelay", [](GUI_TIMER_HANDLE h) { GUI_TIMER_SetDelay(h, 5); }},
+      {"Delete", [](GUI_TIMER_HANDLE h) { GUI_TIMER_Delete(h); }},
+  };
+  GUI_TIMER_HANDLE hStale = GUI_TIMER_Create(_cbRecord, 0, 1, 0);
+  ASSERT_NE(hStale, 0);
+  GUI_TIMER_Delete(hStale);
+  static GUI_HMEM ahFill[GUI_ALLOC_SIZE / 8];
+  int NumFill = 0;
+  GUI_HMEM hFill;
+  while (NumFill < static_cast<int>(sizeof(ahFill) / sizeof(ahFill[0])) &&
+         (hFill = GUI_ALLOC_AllocZero(sizeof(U32))) != 0) {
+    ahFill[NumFill++] = hFill;
+  }
+  for (const CASE& Case : aCase) {
+    SCOPED_TRACE(Case.pName);
+    EXPECT_DEATH(Case.pfUse(hStale), "deleted timer");
+  }
+  for (int i = 0; i < NumFill; i++) {
+    GUI_ALLOC_Free(ahFill[i]);
+  }
 }
 
 TEST_F(Timer, FailedAllocationGivesHandleZeroAndLinksNothing) {

@@ -8,55 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <functional>
+#include "HARNESS_Task.h"
+
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace {
 
-// A thread that stays alive between jobs, so that it keeps its task identity (and with
-// it its context slot) like a task of a real-time kernel.
-class Task {
-public:
-  Task() : _thread([this] { _Loop(); }) {}
-  ~Task() {
-    Run(nullptr);
-    _thread.join();
-  }
-  // Runs job on the task and waits for it; a null job ends the task.
-  void Run(std::function<void()> job) {
-    std::unique_lock<std::mutex> lock(_mutex);
-    _job = std::move(job);
-    _stop = !_job;
-    _pending = true;
-    _cv.notify_all();
-    _cv.wait(lock, [this] { return !_pending; });
-  }
-
-private:
-  void _Loop() {
-    for (;;) {
-      std::unique_lock<std::mutex> lock(_mutex);
-      _cv.wait(lock, [this] { return _pending; });
-      if (_stop) {
-        _pending = false;
-        _cv.notify_all();
-        return;
-      }
-      _job();
-      _pending = false;
-      _cv.notify_all();
-    }
-  }
-  std::mutex _mutex;
-  std::condition_variable _cv;
-  std::function<void()> _job;
-  bool _pending = false;
-  bool _stop = false;
-  std::thread _thread;
-};
+using Task = HARNESS_Task;
 
 GUI_COLOR LockedGetColor() {
   GUI_Lock();

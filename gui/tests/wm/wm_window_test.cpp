@@ -387,6 +387,32 @@ TEST_F(Window, NestedSearchUsesTheCurrentPart) {
   EXPECT_EQ(outer, 2);
 }
 
+// Every part goes through the drawing helper, which checks that a search started inside a
+// part has ended there; a search needs the lock.
+using WindowDeathTest = Window;
+TEST_F(WindowDeathTest, SearchWithoutTheLockOrLeftOpenInsideAPartIsCaught) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  WM_CreateWindow(50, 0, 20, 240, WM_CF_SHOW, nullptr, 0); // two parts
+  int NumParts = 0;
+  GUI_Lock();
+  EXPECT_EQ(GUI__ForEachVisible(nullptr, [&] { NumParts++; }), 1);
+  GUI_Unlock();
+  EXPECT_EQ(NumParts, 2);
+  EXPECT_DEATH(WM__InitIVRSearch(nullptr), "IsLockedByMe");
+  EXPECT_DEATH(
+      {
+        GUI_Lock();
+        GUI__ForEachVisible(nullptr, [] { WM__InitIVRSearch(nullptr); });
+      },
+      "a search inside a visible part has not ended");
+  EXPECT_DEATH(
+      {
+        GUI_Lock();
+        WM__GetNextIVR();
+      },
+      "no search is running");
+}
+
 // User clipping is in window coordinates.
 TEST_F(Window, UserClipRectangleLimitsTheParts) {
   WM_HWIN w = WM_CreateWindow(100, 100, 50, 50, WM_CF_SHOW, nullptr, 0);
