@@ -110,6 +110,7 @@ extern const tLCDDEV_APIList* LCD_aAPI[GUI_NUM_LAYERS];
  */
 int LCD_Init(void);
 LCD_DRAWMODE LCD_SetDrawMode(LCD_DRAWMODE dm); /* returns the previous mode */
+LCD_DRAWMODE LCD_GetDrawMode(void);
 void LCD_SetColor(LCD_COLOR Color);
 void LCD_SetBkColor(LCD_COLOR Color);
 void LCD_SetColorIndex(unsigned Index);

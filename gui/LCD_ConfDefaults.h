@@ -36,6 +36,23 @@
 #ifndef LCD_SWAP_XY
 #define LCD_SWAP_XY 0
 #endif
+/* Sets of the antialiasing mixer's cache (Core/LCDAA), a power of 2: each holds the mixes
+ * over two backgrounds, 42 bytes each. 32 sets (2.7 KB) take crossing shapes in without
+ * making their mixes again; a text on plain backgrounds needs 1. */
+#ifndef LCD_AA_CACHE_SETS
+#define LCD_AA_CACHE_SETS 32
+#endif
+/* Pixels of a row that the controller device (Driver/LCD_Controller.h) reads back at a time
+ * and keeps for the antialiasing mixer, 2 bytes each: the widest antialiased row it mixes
+ * without a second memory read. */
+#ifndef LCD_CONTROLLER_CACHE_PIXELS
+#define LCD_CONTROLLER_CACHE_PIXELS 64
+#endif
+/* Rows of one band of the flush device (Driver/LCD_Flush.h): its RAM is LCD_XSIZE times this
+ * many pixels, 2 bytes each. */
+#ifndef LCD_FLUSH_BAND_LINES
+#define LCD_FLUSH_BAND_LINES 16
+#endif
 /* Returns 0 or one of the LCD_ERR_ codes. */
 #ifndef LCD_INIT_CONTROLLER
 #define LCD_INIT_CONTROLLER() 0

@@ -1,11 +1,11 @@
 /*
- * LCD_Private.h: the level-0 functions of the display device. They take coordinates that
- * the display layer has already clipped and never look at the draw mode's clipping; only
- * the display layer and the device tables call them.
+ * LCD_Private.h: the display layer's side of the level-0 functions: the contract of the
+ * display devices (Driver/LCD_Driver.h) and the binding of the configured colour format.
  */
 #ifndef LCD_PRIVATE_H
 #define LCD_PRIVATE_H
 
+#include "Driver/LCD_Driver.h"
 #include "LCD_Protected.h"
 
 #ifdef __cplusplus
@@ -83,39 +83,6 @@ extern "C" {
 #else
 #error "unknown fixed palette"
 #endif
-#endif
-
-unsigned LCD_L0_Color2Index(LCD_COLOR Color);
-LCD_COLOR LCD_L0_Index2Color(int Index);
-unsigned LCD_L0_GetIndexMask(void);
-void LCD_L0_GetRect(LCD_RECT* pRect);
-
-/*********************************************************************
- *
- *       Display device (gui/Driver)
- */
-int LCD_L0_Init(void);
-void LCD_L0_DrawBitmap(int x0, int y0, int xsize, int ysize, int BitsPerPixel, int BytesPerLine,
-                       const U8* pData, int Diff, const void* pTrans);
-void LCD_L0_DrawHLine(int x0, int y, int x1);
-void LCD_L0_DrawVLine(int x, int y0, int y1);
-void LCD_L0_FillRect(int x0, int y0, int x1, int y1);
-unsigned LCD_L0_GetPixelIndex(int x, int y);
-void LCD_L0_SetPixelIndex(int x, int y, int Index);
-void LCD_L0_XorPixel(int x, int y);
-
-/* The display's device table, entry 0 of LCD_aAPI. */
-extern const tLCDDEV_APIList LCD_L0_APIList;
-
-/* Rows of the display for the antialiased mixer (LCD_L0_GetpRow and LCD_L0_RowChanged are
- * inline in Driver/LCD_FrameBuffer.h): LCD_L0_FillRow sets NumPixels pixels of a row from
- * pRow to one index, a machine word at a time. Only for the display's own table,
- * LCD_L0_APIList. */
-void LCD_L0_FillRow(LCD_PIXELINDEX* pRow, unsigned Index, int NumPixels);
-
-#if GUI_SUPPORT_MEMDEV
-/* The memory devices of the display's format (GUI_MemDev), named by the display's table. */
-extern const tLCDDEV_APIList GUI_MEMDEV__APIList16;
 #endif
 
 #ifdef __cplusplus

@@ -25,6 +25,12 @@ extern "C" {
 int LCD__BeginRev(void);
 void LCD__EndRev(int Rev);
 
+/* Fills the rectangle, cut to the clipping rectangle, with Index in the draw mode in use (the
+ * bitmap drawers' runs of one pixel value); reverse mode is the caller's, as for LCD__BeginRev. */
+void LCD__FillIndex(int x0, int y0, int x1, int y1, unsigned Index);
+/* Nonzero when the draw mode leaves bitmap pixels of value 0 alone. */
+int LCD__SkipsZero(int BitsPerPixel);
+
 /* Cuts the inclusive rectangle to the context's clipping rectangle; returns 0 when nothing
  * of it is left. */
 int LCD__ClipRect(int* px0, int* py0, int* px1, int* py1);

@@ -33,11 +33,15 @@ int LCD_Init(void) {
     LCD_DRAWMODE PrevMode = LCD_SetDrawMode(LCD_DRAWMODE_REV);
     LCD_L0_GetRect(&Rect);
     int Rev = LCD__BeginRev();
-    LCD_L0_FillRect(Rect.x0, Rect.y0, Rect.x1, Rect.y1);
+    LCD_L0_APIList.pfFillRect(Rect.x0, Rect.y0, Rect.x1, Rect.y1);
     LCD__EndRev(Rev);
     LCD_SetDrawMode(PrevMode);
   }
   return r;
+}
+
+LCD_DRAWMODE LCD_GetDrawMode(void) {
+  return GUI_Context.DrawMode;
 }
 
 LCD_DRAWMODE LCD_SetDrawMode(LCD_DRAWMODE dm) {

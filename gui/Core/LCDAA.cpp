@@ -6,12 +6,14 @@
  * the colour values of the context, so the mix starts from what the device really shows.
  * The row function of the antialiasing engine keeps the last mixes: a shape drawn in one
  * colour over one background needs at most fifteen conversions however many pixels it has.
+ *
+ * Every device is mixed through its table, a pixel read back and written at a time; a display
+ * whose rows lie in RAM (LCD_L0_ROWS_IN_RAM, Driver/LCD_Driver.h) is mixed where its rows lie.
  */
 
 #include <stddef.h>
 #include <string.h>
 
-#include "Driver/LCD_FrameBuffer.h"
 #include "GUI_Private.h"
 
 /*********************************************************************
@@ -21,10 +23,10 @@
 #define LCDAA_INTENS_FULL 15
 #define LCDAA_INTENS_HALF 8
 #define LCDAA_NUM_INTENS 16
-#define LCDAA_NO_INDEX 0xFFFFFFFFu /* no index of the display: more than 16 bits */
-#define LCDAA_NUM_SETS 32          /* a power of 2 */
-#define LCDAA_NUM_WAYS 2           /* backgrounds of one hash */
-#define LCDAA_HASH_SHIFT 27        /* 32 - log2(LCDAA_NUM_SETS) */
+#define LCDAA_NO_INDEX 0xFFFFFFFFu       /* no index of the display: more than 16 bits */
+#define LCDAA_NUM_SETS LCD_AA_CACHE_SETS /* LCD_ConfDefaults.h */
+#define LCDAA_NUM_WAYS 2                 /* backgrounds of one hash */
+#define LCDAA_HASH_SHIFT (32 - __builtin_ctz(LCDAA_NUM_SETS))
 #define LCDAA_HASH_MUL 0x9E3779B1u
 #define LCDAA_CHUNK 32 /* intensities made at a time off the display */
 
@@ -68,6 +70,8 @@ typedef struct {
 } LCDAA_MIX_CACHE;
 
 static_assert(LCDAA_NUM_WAYS == 2, "a set is searched by two comparisons");
+static_assert(LCDAA_NUM_SETS > 0 && (LCDAA_NUM_SETS & (LCDAA_NUM_SETS - 1)) == 0,
+              "the hash picks a set by its top bits: a power of 2");
 static_assert(sizeof(GUI_RECT) == sizeof(unsigned long long),
               "a rectangle is compared as one word");
 
@@ -81,6 +85,11 @@ static inline LCDAA_MIX* _SelectBackground(const tLCDDEV_APIList* pDevice, unsig
 static LCDAA_MIX* _LoadBackground(const tLCDDEV_APIList* pDevice, unsigned BkIndex)
     __attribute__((noinline));
 static void _SelectForeground(const tLCDDEV_APIList* pDevice, unsigned FgIndex);
+static void _MixCountsInChunks(int x0, int y, I16* paDelta, int NumPixels, const U8* paCov2Intens);
+static unsigned _GetFgIndex(U8 DrawMode);
+static inline unsigned _GetMix(LCDAA_MIX* pMix, unsigned Intens);
+static unsigned _MakeMix(LCDAA_MIX* pMix, unsigned Intens) __attribute__((noinline));
+#ifdef LCD_L0_ROWS_IN_RAM
 static void _MixRowOfDisplay(int x0, int y, const U8* paIntens, int NumPixels);
 static void _MixPixelsLearning(LCD_PIXELINDEX* pRow, const U8* paIntens, int NumPixels)
     __attribute__((noinline));
@@ -89,14 +98,11 @@ static inline void _MixCountsOfDisplay(LCD_PIXELINDEX* pRow, I16* paDelta, int N
 static void _MixCountsLearning(LCD_PIXELINDEX* pRow, I16* paDelta, int NumPixels, unsigned Count,
                                const U8* paCov2Intens) __attribute__((noinline));
 static inline LCDAA_MIX* _LearnPixel(LCD_PIXELINDEX* pPixel, unsigned Intens, LCDAA_MIX* pMix);
-static void _MixCountsInChunks(int x0, int y, I16* paDelta, int NumPixels, const U8* paCov2Intens);
 static inline int _IsDirect(int x0, int y, int NumPixels, U8 ModesNotDirect,
                             const GUI_RECT* pInside);
 static inline int _IsClipRect(const GUI_RECT* pRect);
 static inline unsigned _SelectMixes(void);
-static unsigned _GetFgIndex(U8 DrawMode);
-static inline unsigned _GetMix(LCDAA_MIX* pMix, unsigned Intens);
-static unsigned _MakeMix(LCDAA_MIX* pMix, unsigned Intens) __attribute__((noinline));
+#endif
 
 /*********************************************************************
  *
@@ -184,10 +190,12 @@ void LCD_SetPixelsAA(int x0, int y, const U8* paIntens, int NumPixels) {
   if (pDevice != _Cache.pDevice || FgIndex != _Cache.FgIndex) {
     _SelectForeground(pDevice, FgIndex);
   }
+#ifdef LCD_L0_ROWS_IN_RAM
   if (pDevice == &LCD_L0_APIList) {
     _MixRowOfDisplay(x0, y, paIntens, NumPixels);
     return;
   }
+#endif
   LCDAA_MIX* pMix = &_Cache.aaMix[0][0];
   for (int i = 0; i < NumPixels; i++) {
     unsigned Intens = paIntens[i];
@@ -217,13 +225,17 @@ void LCD_MixCountsAA(int x0, int y, I16* paDelta, int NumPixels, const U8* paCov
   if (NumPixels <= 0) {
     return;
   }
-  if (!_IsDirect(x0, y, NumPixels, LCD_DRAWMODE_XOR | LCD_DRAWMODE_REV, pInside) ||
-      GUI_Context.LCD.aColorIndex16[1] != _DisplayFgIndex) {
-    _MixCountsInChunks(x0, y, paDelta, NumPixels, paCov2Intens);
+#ifdef LCD_L0_ROWS_IN_RAM
+  if (_IsDirect(x0, y, NumPixels, LCD_DRAWMODE_XOR | LCD_DRAWMODE_REV, pInside) &&
+      GUI_Context.LCD.aColorIndex16[1] == _DisplayFgIndex) {
+    _MixCountsOfDisplay(LCD_L0_GetpRow(x0, y), paDelta, NumPixels, paCov2Intens);
+    LCD_L0_RowChanged();
     return;
   }
-  _MixCountsOfDisplay(LCD_L0_GetpRow(x0, y), paDelta, NumPixels, paCov2Intens);
-  LCD_L0_RowChanged();
+#else
+  (void)pInside; /* rows are clipped pixel by pixel */
+#endif
+  _MixCountsInChunks(x0, y, paDelta, NumPixels, paCov2Intens);
 }
 
 /* Inside the clipping rectangle on the display, the row is looked up and its change
@@ -232,18 +244,22 @@ void LCD_SetCountsAA(int x0, int y, I16* paDelta, const U8* paCov2Intens, const 
                      int NumLeft, int NumFull, int NumRight) {
   int xFull = x0 + NumLeft, xRight = xFull + NumFull;
   I16* paRight = paDelta + NumLeft + NumFull;
-  if (!_IsDirect(x0, y, NumLeft + NumFull + NumRight, LCD_DRAWMODE_XOR, pInside)) {
-    _MixCountsInChunks(x0, y, paDelta, NumLeft, paCov2Intens);
-    LCD_DrawHLine(xFull, y, xRight - 1);
-    _MixCountsInChunks(xRight, y, paRight, NumRight, paCov2Intens);
+#ifdef LCD_L0_ROWS_IN_RAM
+  if (_IsDirect(x0, y, NumLeft + NumFull + NumRight, LCD_DRAWMODE_XOR, pInside)) {
+    unsigned FgIndex = _SelectMixes();
+    LCD_PIXELINDEX* pRow = LCD_L0_GetpRow(x0, y);
+    _MixCountsOfDisplay(pRow, paDelta, NumLeft, paCov2Intens);
+    LCD_L0_FillRow(pRow + NumLeft, FgIndex, NumFull);
+    _MixCountsOfDisplay(pRow + NumLeft + NumFull, paRight, NumRight, paCov2Intens);
+    LCD_L0_RowChanged();
     return;
   }
-  unsigned FgIndex = _SelectMixes();
-  LCD_PIXELINDEX* pRow = LCD_L0_GetpRow(x0, y);
-  _MixCountsOfDisplay(pRow, paDelta, NumLeft, paCov2Intens);
-  LCD_L0_FillRow(pRow + NumLeft, FgIndex, NumFull);
-  _MixCountsOfDisplay(pRow + NumLeft + NumFull, paRight, NumRight, paCov2Intens);
-  LCD_L0_RowChanged();
+#else
+  (void)pInside; /* rows are clipped pixel by pixel */
+#endif
+  _MixCountsInChunks(x0, y, paDelta, NumLeft, paCov2Intens);
+  LCD_DrawHLine(xFull, y, xRight - 1);
+  _MixCountsInChunks(xRight, y, paRight, NumRight, paCov2Intens);
 }
 
 /*********************************************************************
@@ -264,7 +280,12 @@ static void _SelectForeground(const tLCDDEV_APIList* pDevice, unsigned FgIndex) 
 }
 
 static inline unsigned _HashBackground(unsigned BkIndex) {
+#if LCDAA_NUM_SETS > 1
   return (BkIndex * LCDAA_HASH_MUL) >> LCDAA_HASH_SHIFT;
+#else
+  (void)BkIndex;
+  return 0;
+#endif
 }
 
 /* The mixes over BkIndex, NULL while none are kept. */
@@ -294,6 +315,24 @@ static LCDAA_MIX* _LoadBackground(const tLCDDEV_APIList* pDevice, unsigned BkInd
   return pMix;
 }
 
+/* A row that is not mixed on the spot goes through LCD_SetPixelsAA, its counts made into
+ * intensities a chunk at a time. */
+static void _MixCountsInChunks(int x0, int y, I16* paDelta, int NumPixels, const U8* paCov2Intens) {
+  U8 aIntens[LCDAA_CHUNK];
+  unsigned Count = 0;
+  for (int Done = 0; Done < NumPixels; Done += LCDAA_CHUNK) {
+    int n = NumPixels - Done < LCDAA_CHUNK ? NumPixels - Done : LCDAA_CHUNK;
+    for (int i = 0; i < n; i++) {
+      Count += (unsigned)paDelta[Done + i];
+      paDelta[Done + i] = 0;
+      aIntens[i] = paCov2Intens[Count];
+    }
+    LCD_SetPixelsAA(x0 + Done, y, aIntens, n);
+  }
+  paDelta[NumPixels] = 0; /* the difference that closes the row */
+}
+
+#ifdef LCD_L0_ROWS_IN_RAM
 /* The display's row is mixed where it lies: no device call at all. */
 static void _MixRowOfDisplay(int x0, int y, const U8* paIntens, int NumPixels) {
   if (NumPixels <= 0) {
@@ -340,23 +379,6 @@ static inline void _MixCountsOfDisplay(LCD_PIXELINDEX* pRow, I16* paDelta, int N
     _MixCountsLearning(pRowEnd + i, pDeltaEnd + i, (int)-i, Count, paCov2Intens);
   }
   *pDeltaEnd = 0; /* the difference that closes the row */
-}
-
-/* A row that is not mixed on the spot goes through LCD_SetPixelsAA, its counts made into
- * intensities a chunk at a time. */
-static void _MixCountsInChunks(int x0, int y, I16* paDelta, int NumPixels, const U8* paCov2Intens) {
-  U8 aIntens[LCDAA_CHUNK];
-  unsigned Count = 0;
-  for (int Done = 0; Done < NumPixels; Done += LCDAA_CHUNK) {
-    int n = NumPixels - Done < LCDAA_CHUNK ? NumPixels - Done : LCDAA_CHUNK;
-    for (int i = 0; i < n; i++) {
-      Count += (unsigned)paDelta[Done + i];
-      paDelta[Done + i] = 0;
-      aIntens[i] = paCov2Intens[Count];
-    }
-    LCD_SetPixelsAA(x0 + Done, y, aIntens, n);
-  }
-  paDelta[NumPixels] = 0; /* the difference that closes the row */
 }
 
 /* Any intensity; pixels of none are left alone whatever lies below them. */
@@ -426,6 +448,8 @@ static unsigned _SelectMixes(void) {
   }
   return FgIndex;
 }
+
+#endif /* rows in RAM */
 
 /* Reverse mode paints in the background colour. */
 static unsigned _GetFgIndex(U8 DrawMode) {

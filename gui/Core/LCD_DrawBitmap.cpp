@@ -3,8 +3,6 @@
  * magnified, drawn as one filled rectangle per run of equal pixels.
  */
 
-#include <string.h>
-
 #include "GUI_Private.h"
 
 /*********************************************************************
@@ -16,8 +14,6 @@ static void _DrawUnmagnified(int x0, int y0, int xsize, int ysize, int BitsPerPi
 static void _DrawMagnified(int x0, int y0, int xsize, int ysize, int xMul, int yMul,
                            int BitsPerPixel, int BytesPerLine, const U8* pPixel,
                            const LCD_PIXELINDEX* pTrans);
-static unsigned _GetValue(const U8* pRow, int x, int BitsPerPixel);
-static void _FillIndex(int x0, int y0, int x1, int y1, unsigned Index);
 
 /*********************************************************************
  *
@@ -44,6 +40,24 @@ void LCD_DrawBitmap(int x0, int y0, int xsize, int ysize, int xMul, int yMul, in
                    (const LCD_PIXELINDEX*)pTrans);
   }
   LCD__EndRev(Rev);
+}
+
+/* Pixel value 0 is skipped as the device skips it unmagnified: in XOR mode, and in
+ * transparent mode below 16 bits per pixel, where 0 is a palette entry, not a colour. */
+int LCD__SkipsZero(int BitsPerPixel) {
+  U8 DrawMode = GUI_Context.DrawMode;
+  return (DrawMode & LCD_DRAWMODE_XOR) || ((DrawMode & LCD_DRAWMODE_TRANS) && BitsPerPixel < 16);
+}
+
+/* The device fills with the foreground index, so the index is lent to it for one call. */
+void LCD__FillIndex(int x0, int y0, int x1, int y1, unsigned Index) {
+  if (!LCD__ClipRect(&x0, &y0, &x1, &y1)) {
+    return;
+  }
+  U16 Prev = GUI_Context.LCD.aColorIndex16[1];
+  GUI_Context.LCD.aColorIndex16[1] = (U16)Index;
+  GUI__pDeviceAPI->pfFillRect(x0, y0, x1, y1);
+  GUI_Context.LCD.aColorIndex16[1] = Prev;
 }
 
 /*********************************************************************
@@ -80,15 +94,11 @@ static void _DrawUnmagnified(int x0, int y0, int xsize, int ysize, int BitsPerPi
                                 pPixel, Diff, pTrans);
 }
 
-/* Pixel value 0 is skipped as the device skips it unmagnified: in XOR mode, and in
- * transparent mode below 16 bits per pixel, where 0 is a palette entry, not a colour. */
 static void _DrawMagnified(int x0, int y0, int xsize, int ysize, int xMul, int yMul,
                            int BitsPerPixel, int BytesPerLine, const U8* pPixel,
                            const LCD_PIXELINDEX* pTrans) {
   const LCD_RECT* pClip = &GUI_Context.ClipRect;
-  U8 DrawMode = GUI_Context.DrawMode;
-  int SkipZero =
-      (DrawMode & LCD_DRAWMODE_XOR) || ((DrawMode & LCD_DRAWMODE_TRANS) && BitsPerPixel < 16);
+  int SkipZero = LCD__SkipsZero(BitsPerPixel);
   for (int yi = 0; yi < ysize; yi++, pPixel += BytesPerLine) {
     int y = y0 + yi * yMul;
     int yMax = y + yMul - 1;
@@ -96,43 +106,16 @@ static void _DrawMagnified(int x0, int y0, int xsize, int ysize, int xMul, int y
       continue;
     }
     for (int xi = 0; xi < xsize;) {
-      unsigned Value = _GetValue(pPixel, xi, BitsPerPixel);
+      unsigned Value = LCD_L0_GetBitmapValue(pPixel, xi, BitsPerPixel);
       int xEnd = xi + 1;
-      while (xEnd < xsize && _GetValue(pPixel, xEnd, BitsPerPixel) == Value) {
+      while (xEnd < xsize && LCD_L0_GetBitmapValue(pPixel, xEnd, BitsPerPixel) == Value) {
         xEnd++;
       }
       if (!(SkipZero && Value == 0)) {
-        _FillIndex(x0 + xi * xMul, y, x0 + xEnd * xMul - 1, yMax, pTrans ? pTrans[Value] : Value);
+        LCD__FillIndex(x0 + xi * xMul, y, x0 + xEnd * xMul - 1, yMax,
+                       pTrans ? pTrans[Value] : Value);
       }
       xi = xEnd;
     }
   }
-}
-
-static unsigned _GetValue(const U8* pRow, int x, int BitsPerPixel) {
-  switch (BitsPerPixel) {
-  case 16: {
-    U16 Value;
-    memcpy(&Value, pRow + 2 * x, sizeof(Value));
-    return Value;
-  }
-  case 8:
-    return pRow[x];
-  default: {
-    int PixelsPerByte = 8 / BitsPerPixel;
-    int Shift = 8 - BitsPerPixel * (x % PixelsPerByte + 1);
-    return (pRow[x / PixelsPerByte] >> Shift) & ((1u << BitsPerPixel) - 1);
-  }
-  }
-}
-
-/* The device fills with the foreground index, so the index is lent to it for one call. */
-static void _FillIndex(int x0, int y0, int x1, int y1, unsigned Index) {
-  if (!LCD__ClipRect(&x0, &y0, &x1, &y1)) {
-    return;
-  }
-  U16 Prev = GUI_Context.LCD.aColorIndex16[1];
-  GUI_Context.LCD.aColorIndex16[1] = (U16)Index;
-  GUI__pDeviceAPI->pfFillRect(x0, y0, x1, y1);
-  GUI_Context.LCD.aColorIndex16[1] = Prev;
 }

@@ -64,30 +64,9 @@ LCD_FRAMEBUFFER LCD_FrameBuffer;
 volatile U32 LCD_FB_ChangeCount;
 LCD_COLOR LCD_FB_aLUT[LCD_FB_LUT_SIZE];
 
-const tLCDDEV_APIList LCD_L0_APIList = {
-    LCD_L0_Color2Index,
-    LCD_L0_Index2Color,
-    LCD_L0_GetIndexMask,
-    LCD_L0_DrawBitmap,
-    LCD_L0_DrawHLine,
-    LCD_L0_DrawVLine,
-    LCD_L0_FillRect,
-    LCD_L0_GetPixelIndex,
-    LCD_L0_GetRect,
-    LCD_L0_SetPixelIndex,
-    LCD_L0_XorPixel,
-    LCD_L0_SetLUTEntry,
-#if GUI_SUPPORT_DEVICES
-    0, /* no polygon filler of its own: the generic one draws through the line functions */
-    0, /* no antialiased polygon filler of its own */
-#if GUI_SUPPORT_MEMDEV
-    &GUI_MEMDEV__APIList16,
-#else
-    0,
-#endif
-    LCD_BITSPERPIXEL,
-#endif
-};
+const tLCDDEV_APIList LCD_L0_APIList = LCD_L0_DEVICE_API(
+    LCD_L0_DrawBitmap, LCD_L0_DrawHLine, LCD_L0_DrawVLine, LCD_L0_FillRect, LCD_L0_GetPixelIndex,
+    LCD_L0_SetPixelIndex, LCD_L0_XorPixel, LCD_L0_SetLUTEntry);
 
 /*********************************************************************
  *

@@ -13,7 +13,8 @@
  *  - LCD_FB_aLUT: the controller's lookup table as LCD_L0_SetLUTEntry left it; at 16 bits per
  *    pixel the pixels do not go through it.
  *  - LCD_FB_SetInitResult: what the next start of the controller reports, so that a
- *    controller which does not answer can be played (LCD_ERR_CONTROLLER_NOT_FOUND).
+ *    controller which does not answer can be played (LCD_ERR_CONTROLLER_NOT_FOUND): this
+ *    device defines configuration A's start routine, ili9320_Initializtion, for it.
  *
  * The device functions get coordinates already clipped by the display layer and do not
  * check them again, except LCD_L0_GetPixelIndex, which reads 0 outside the picture.
@@ -21,7 +22,7 @@
 #ifndef LCD_FRAMEBUFFER_H
 #define LCD_FRAMEBUFFER_H
 
-#include "LCD.h"
+#include "LCD_Driver.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -47,11 +48,23 @@ extern LCD_COLOR LCD_FB_aLUT[LCD_FB_LUT_SIZE];
 void LCD_FB_SetInitResult(int Result); /* 0 or an LCD_ERR_ code; stays until changed */
 int LCD_FB_CheckGuards(void);          /* 1 while every guard word is intact */
 
-/* Rows of the display for its own functions and the antialiased mixer: the address of pixel
- * (x, y), inside the picture, and its row's pixels follow it; after changing them the mixer
- * reports the change once. An antialiased line's row has two or three pixels, so two calls a row
- * cost about as much as mixing them; inline, the mixer sees this device's layout, which it may: the
- * display of every configuration is this frame buffer. */
+/* The device's functions, its table's entries. */
+void LCD_L0_DrawBitmap(int x0, int y0, int xsize, int ysize, int BitsPerPixel, int BytesPerLine,
+                       const U8* pData, int Diff, const void* pTrans);
+void LCD_L0_DrawHLine(int x0, int y, int x1);
+void LCD_L0_DrawVLine(int x, int y0, int y1);
+void LCD_L0_FillRect(int x0, int y0, int x1, int y1);
+unsigned LCD_L0_GetPixelIndex(int x, int y);
+void LCD_L0_SetPixelIndex(int x, int y, int Index);
+void LCD_L0_XorPixel(int x, int y);
+
+/* Rows in RAM (Driver/LCD_Driver.h), for its own functions and the antialiased mixer: the
+ * address of pixel (x, y), inside the picture, and its row's pixels follow it; after changing
+ * them the mixer reports the change once. An antialiased line's row has two or three pixels, so
+ * two calls a row cost about as much as mixing them: inline, they cost nothing.
+ * LCD_L0_FillRow sets NumPixels pixels from pRow on to one index, a machine word at a time. */
+#define LCD_L0_ROWS_IN_RAM
+
 static inline LCD_PIXELINDEX* LCD_L0_GetpRow(int x, int y) {
   return &LCD_FrameBuffer.aPixel[y][x];
 }
@@ -60,9 +73,7 @@ static inline void LCD_L0_RowChanged(void) {
   LCD_FB_ChangeCount = LCD_FB_ChangeCount + 1;
 }
 
-/* The board's controller start routine of configuration A: on this device it sets up the
- * guard words and reports the result set by LCD_FB_SetInitResult. */
-int ili9320_Initializtion(void);
+void LCD_L0_FillRow(LCD_PIXELINDEX* pRow, unsigned Index, int NumPixels);
 
 #ifdef __cplusplus
 }

@@ -45,6 +45,10 @@ SECTIONS
     __bss_end = .;
   } > RAM
 
+  /* Memory that a program keeps for a device outside the microcontroller (the board
+     example's controller model): in RAM here, but not the program's own. */
+  .lcd_model (NOLOAD) : { *(.lcd_model) } > RAM
+
   /* What is left between the end of the static data and the stack is the C library's heap;
      the library itself never allocates, only the C library's own start-up may. */
   end = .;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Driver/LCD_FrameBuffer.h"
 #include "GUI_Private.h"
 #include "HARNESS.h"
 

@@ -5,13 +5,14 @@
 
 #include "HARNESS_Crc32.h"
 
-#include "Driver/LCD_FrameBuffer.h"
+#include "Driver/LCD_Driver.h"
 
 /*********************************************************************
  *
  *       Static prototypes
  */
 static U32 _Update(U32 Crc, unsigned Byte);
+static unsigned _GetDisplayIndex(int x, int y);
 
 /*********************************************************************
  *
@@ -26,16 +27,20 @@ U32 HARNESS_Crc32(const void* pData, size_t NumBytes) {
   return ~Crc;
 }
 
-U32 HARNESS_FrameBufferCrc32(void) {
+U32 HARNESS_PictureCrc32(unsigned (*pfGetIndex)(int x, int y), int xSize, int ySize) {
   U32 Crc = 0xFFFFFFFFu;
-  for (int y = 0; y < LCD_FB_YSIZE; y++) {
-    for (int x = 0; x < LCD_FB_XSIZE; x++) {
-      unsigned Index = LCD_FrameBuffer.aPixel[y][x];
+  for (int y = 0; y < ySize; y++) {
+    for (int x = 0; x < xSize; x++) {
+      unsigned Index = pfGetIndex(x, y);
       Crc = _Update(Crc, Index & 0xFFu);
-      Crc = _Update(Crc, Index >> 8);
+      Crc = _Update(Crc, (Index >> 8) & 0xFFu);
     }
   }
   return ~Crc;
+}
+
+U32 HARNESS_FrameBufferCrc32(void) {
+  return HARNESS_PictureCrc32(_GetDisplayIndex, LCD_XSIZE, LCD_YSIZE);
 }
 
 /*********************************************************************
@@ -48,4 +53,9 @@ static U32 _Update(U32 Crc, unsigned Byte) {
     Crc = (Crc >> 1) ^ (0xEDB88320u & (0u - (Crc & 1u)));
   }
   return Crc;
+}
+
+/* Through the device's table: the frame buffer's read is the plain look-up. */
+static unsigned _GetDisplayIndex(int x, int y) {
+  return LCD_L0_APIList.pfGetPixelIndex(x, y);
 }

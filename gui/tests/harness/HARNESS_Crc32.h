@@ -20,6 +20,10 @@ U32 HARNESS_Crc32(const void* pData, size_t NumBytes);
  * first, rows from the top: independent of the processor's byte order. */
 U32 HARNESS_FrameBufferCrc32(void);
 
+/* The same for any picture of xSize x ySize pixels, read by pfGetIndex: a controller's memory,
+ * bands put together. */
+U32 HARNESS_PictureCrc32(unsigned (*pfGetIndex)(int x, int y), int xSize, int ySize);
+
 #ifdef __cplusplus
 }
 #endif
