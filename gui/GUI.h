@@ -286,6 +286,39 @@ int GUI_GetStringDistX(const char* s);
 
 /*********************************************************************
  *
+ *       Text layout
+ *
+ * GUI_DispString and GUI_DispStringAt place each line by the text alignment, horizontal
+ * (GUI_TA_LEFT, GUI_TA_CENTER, GUI_TA_RIGHT) or'ed with vertical (GUI_TA_TOP, GUI_TA_VCENTER,
+ * GUI_TA_BOTTOM, GUI_TA_BASELINE): its left end, centre or right end on the text position's
+ * column; its top row, the row of GUI_GetYAdjust, or its baseline on the position's row.
+ * The baseline is the bottom row of letters without descenders (the font's Baseline - 1
+ * rows below its top), so texts in fonts of different sizes drawn at one row share it.
+ * The position then moves to the line's right end.
+ *
+ * In a rectangle (window coordinates, inclusive, the text clipped to it) the lines are
+ * aligned within its width (centred: rounded to the left); vertically the block of lines
+ * lies at its top, in its middle (rounded toward the top), at its bottom (the last line's
+ * YSize rows ending on its last row), or with the first line's baseline on its middle row,
+ * (y0 + y1) / 2 rounded down. A line feed ends a line.
+ * GUI_WRAPMODE_WORD also ends a line at the last space that leaves it within the width (the
+ * spaces there are not drawn; a word wider than the rectangle is broken where it stops
+ * fitting); GUI_WRAPMODE_CHAR at the last character that fits. Lines lie YDist plus
+ * LineSpacing (may be negative) apart. Fonts with an encoding of their own (SJIS) wrap at
+ * spaces only. The text position is left at the end of the last line.
+ */
+typedef enum { GUI_WRAPMODE_NONE, GUI_WRAPMODE_WORD, GUI_WRAPMODE_CHAR } GUI_WRAPMODE;
+int GUI_SetTextAlign(int Align); /* the previous alignment */
+int GUI_GetTextAlign(void);
+void GUI_DispStringInRect(const char* s, const GUI_RECT* pRect, int TextAlign);
+void GUI_DispStringInRectWrap(const char* s, const GUI_RECT* pRect, int TextAlign,
+                              GUI_WRAPMODE WrapMode);
+void GUI_DispStringInRectEx(const char* s, const GUI_RECT* pRect, int TextAlign,
+                            GUI_WRAPMODE WrapMode, int LineSpacing);
+int GUI_WrapGetNumLines(const char* s, int xSize, GUI_WRAPMODE WrapMode);
+
+/*********************************************************************
+ *
  *       Number output
  */
 /*

@@ -130,6 +130,7 @@ void GUI__DrawRoundedShape(const GL_ROUNDED_SHAPE* pShape, int Fill);
 extern const GUI_UC_ENC_APILIST GUI__API_TableNone; /* single-byte text */
 int GUI__strlen(const char* s);
 int GUI__GetLineDistX(const char* s, int Len);
+void GUI__DispLine(const char* s, int Len); /* Len bytes, no line feed, by the text alignment */
 void GL_DispChar(U16 c);
 const GUI_FONT_PROP* GUIPROP_FindChar(const GUI_FONT_PROP* pProp, U16 c);   /* null: none */
 const GUI_CHARINFO* GUIPROP_GetCharInfo(const GUI_FONT_PROP* pProp, U16 c); /* null: none */
