@@ -1,10 +1,13 @@
 /*
  * ShapesScene: the picture of ShapesScene.h. Shapes overlap in XOR mode so that a pixel
- * painted twice would change the picture; some reach past the screen's edges.
+ * painted twice would change the picture; some reach past the screen's edges. Over them,
+ * wrapped and aligned text in proportional fonts, and two fonts on one baseline.
  */
 
 #include "ShapesScene.h"
 
+#include "Fonts/GUI_FontDejaVuSans13.h"
+#include "Fonts/GUI_FontDejaVuSans16.h"
 #include "GUI.h"
 
 /*********************************************************************
@@ -54,4 +57,20 @@ void ShapesScene_Draw(void) {
   GUI_DrawVLine(316, -5, 250);
   GUI_SetDrawMode(GUI_DM_NORMAL);
   GUI_SetBkColor(GUI_BLACK);
+  static const GUI_RECT Box = {170, 130, 310, 200};
+  GUI_SetColor(GUI_BLACK);
+  GUI_SetTextMode(GUI_TM_TRANS);
+  GUI_SetFont(&GUI_FontDejaVuSans13);
+  GUI_DispStringInRectEx("Pack my box with five dozen liquor jugs", &Box,
+                         GUI_TA_RIGHT | GUI_TA_VCENTER, GUI_WRAPMODE_WORD, 2);
+  GUI_SetColor(GUI_WHITE);
+  GUI_SetTextAlign(GUI_TA_LEFT | GUI_TA_BASELINE);
+  GUI_SetFont(&GUI_FontDejaVuSans16);
+  GUI_DispStringAt("Big ", 20, 112);
+  GUI_SetFont(&GUI_FontDejaVuSans13);
+  GUI_DispString("small");
+  GUI_SetFont(&GUI_Font6x8);
+  GUI_DispString(" tiny");
+  GUI_SetTextAlign(GUI_TA_LEFT | GUI_TA_TOP);
+  GUI_SetTextMode(GUI_TM_NORMAL);
 }
