@@ -6,8 +6,11 @@
  * B = 2 rx + 1, a centre dx, dy away from the rectangle lies inside when
  * 4 dx^2 A^2 + 4 dy^2 B^2 <= A^2 B^2, the ellipse of radii rx + 1/2, ry + 1/2. The left side
  * is a multiple of 4 and the right one odd, so no centre is ever on the boundary and no tie
- * rule is needed. The outline is the shape less the one a pixel further in, so each row has
- * at most two spans and every pixel is painted once, which keeps XOR exact.
+ * rule is needed. The half width moves by a few pixels from one row to the next, so it is
+ * followed rather than computed: the rows of a shape cost O(rx + ry) tests in all, where a
+ * square root per row made an outlined circle twice as dear as a filled one. The outline is the
+ * shape less the one a pixel further in, so each row has at most two spans and every pixel is
+ * painted once, which keeps XOR exact.
  */
 
 #include "GUI_Private.h"
@@ -24,12 +27,21 @@
  */
 typedef unsigned long long U64;
 
+/* The shape walked row by row: the half width of the last row, and the terms of the test. */
+typedef struct {
+  GL_ROUNDED_SHAPE Shape;
+  U64 FourA2, FourB2, A2B2;
+  int w;
+} GL_ROWS;
+
 /*********************************************************************
  *
  *       Static prototypes
  */
-static int _GetSpan(const GL_ROUNDED_SHAPE* pShape, int y, int* pxl, int* pxr);
-static int _HalfWidth(int rx, int ry, int dy);
+static void _InitRows(GL_ROWS* pRows, const GL_ROUNDED_SHAPE* pShape);
+static int _GetSpan(GL_ROWS* pRows, int y, int* pxl, int* pxr);
+static int _HalfWidth(GL_ROWS* pRows, int dy);
+static int _IsInside(const GL_ROWS* pRows, int dx, int dy);
 static GL_ROUNDED_SHAPE _Inner(const GL_ROUNDED_SHAPE* pShape);
 static int _IsDrawable(const GL_ROUNDED_SHAPE* pShape);
 static int _GetRows(const GL_ROUNDED_SHAPE* pShape, int* pyFirst, int* pyLast);
@@ -65,9 +77,11 @@ void GL_FillRoundedShape(const GL_ROUNDED_SHAPE* pShape) {
   if (!_GetRows(pShape, &yFirst, &yLast)) {
     return;
   }
+  GL_ROWS Rows;
+  _InitRows(&Rows, pShape);
   for (int y = yFirst; y <= yLast; y++) {
     int xl, xr;
-    if (_GetSpan(pShape, y, &xl, &xr)) {
+    if (_GetSpan(&Rows, y, &xl, &xr)) {
       LCD_DrawHLine(xl, y, xr);
     }
   }
@@ -79,12 +93,15 @@ void GL_DrawRoundedShape(const GL_ROUNDED_SHAPE* pShape) {
     return;
   }
   GL_ROUNDED_SHAPE Inner = _Inner(pShape);
+  GL_ROWS Rows, InnerRows;
+  _InitRows(&Rows, pShape);
+  _InitRows(&InnerRows, &Inner);
   for (int y = yFirst; y <= yLast; y++) {
     int xl, xr, xil, xir;
-    if (!_GetSpan(pShape, y, &xl, &xr)) {
+    if (!_GetSpan(&Rows, y, &xl, &xr)) {
       continue;
     }
-    if (!_GetSpan(&Inner, y, &xil, &xir)) {
+    if (!_GetSpan(&InnerRows, y, &xil, &xir)) {
       LCD_DrawHLine(xl, y, xr);
       continue;
     }
@@ -115,12 +132,22 @@ static int _IsDrawable(const GL_ROUNDED_SHAPE* pShape) {
          pShape->ry <= GL_ROUNDED_MAX_RADIUS;
 }
 
-static int _GetSpan(const GL_ROUNDED_SHAPE* pShape, int y, int* pxl, int* pxr) {
+static void _InitRows(GL_ROWS* pRows, const GL_ROUNDED_SHAPE* pShape) {
+  U64 A = 2 * (U64)pShape->ry + 1, B = 2 * (U64)pShape->rx + 1;
+  pRows->Shape = *pShape;
+  pRows->FourA2 = 4 * A * A;
+  pRows->FourB2 = 4 * B * B;
+  pRows->A2B2 = A * A * B * B;
+  pRows->w = 0;
+}
+
+static int _GetSpan(GL_ROWS* pRows, int y, int* pxl, int* pxr) {
+  const GL_ROUNDED_SHAPE* pShape = &pRows->Shape;
   if (!_IsDrawable(pShape)) {
     return 0;
   }
   int dy = y < pShape->y0 ? pShape->y0 - y : (y > pShape->y1 ? y - pShape->y1 : 0);
-  int w = _HalfWidth(pShape->rx, pShape->ry, dy);
+  int w = _HalfWidth(pRows, dy);
   if (w < 0) {
     return 0;
   }
@@ -129,15 +156,25 @@ static int _GetSpan(const GL_ROUNDED_SHAPE* pShape, int y, int* pxl, int* pxr) {
   return 1;
 }
 
-/* The largest dx inside the ellipse on the row dy away, or -1 when the row is outside:
- * (2 dx A)^2 <= B^2 (A^2 - 4 dy^2) holds exactly when 2 dx A <= isqrt(B^2 (A^2 - 4 dy^2)). */
-static int _HalfWidth(int rx, int ry, int dy) {
-  if (dy > ry) {
+/* The largest dx inside the ellipse on the row dy away, or -1 when the row is outside,
+ * moved from the last row's; dx = 0 is inside on every row up to ry. */
+static int _HalfWidth(GL_ROWS* pRows, int dy) {
+  if (dy > pRows->Shape.ry) {
     return -1;
   }
-  U64 A = 2 * (U64)ry + 1, B = 2 * (U64)rx + 1;
-  U64 Q = B * B * (A * A - 4 * (U64)dy * (U64)dy);
-  return (int)(GL_Sqrt64(Q) / (2 * A));
+  int w = pRows->w;
+  while (w > 0 && !_IsInside(pRows, w, dy)) {
+    w--;
+  }
+  while (_IsInside(pRows, w + 1, dy)) {
+    w++;
+  }
+  pRows->w = w;
+  return w;
+}
+
+static int _IsInside(const GL_ROWS* pRows, int dx, int dy) {
+  return pRows->FourA2 * (U64)dx * (U64)dx + pRows->FourB2 * (U64)dy * (U64)dy <= pRows->A2B2;
 }
 
 /* One pixel further in: a radius of at least 1 shrinks, a radius of 0 moves the sides in. */
