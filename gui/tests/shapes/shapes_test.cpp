@@ -22,6 +22,7 @@
 
 #include <math.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -438,6 +439,43 @@ TEST_F(Shapes, ThinOutlinePaintsCornersOnce) {
   GUI_DrawPolygon(aPoly.data(), (int)aPoly.size(), 100, 50);
   GUI_SetDrawMode(GUI_DM_NORMAL);
   EXPECT_EQ(PixelsOf(GUI_WHITE), Want);
+}
+
+// A line in the thin pen is the same digital line, both ends included, either way round.
+TEST_F(Shapes, ThinLineIsTheNearestPixels) {
+  const int aLine[][4] = {{10, 10, 71, 31}, {71, 31, 52, 90}, {300, 200, 5, 161}, {9, 9, 9, 9}};
+  for (const auto& l : aLine) {
+    SCOPED_TRACE(std::to_string(l[0]) + "," + std::to_string(l[1]));
+    int dx = l[2] - l[0], dy = l[3] - l[1], n = std::max(std::max(abs(dx), abs(dy)), 1);
+    PixelSet Want;
+    for (int k = 0; k <= n; k++) {
+      Want.insert({(int)floor(l[0] + (double)dx * k / n + 0.5),
+                   (int)floor(l[1] + (double)dy * k / n + 0.5)});
+    }
+    Reset();
+    GUI_DrawLine(l[0], l[1], l[2], l[3]);
+    EXPECT_EQ(PixelsOf(GUI_WHITE), Want);
+    Reset();
+    GUI_DrawLine(l[2], l[3], l[0], l[1]);
+    EXPECT_EQ(PixelsOf(GUI_WHITE), Want);
+  }
+}
+
+// Negative radii and rectangles turned inside out draw nothing.
+TEST_F(Shapes, EmptyShapesDrawNothing) {
+  const GUI_POINT aTwo[] = {{0, 0}, {5, 5}};
+  GUI_DrawCircle(50, 50, -1);
+  GUI_FillEllipse(50, 50, 10, -2);
+  GUI_DrawRoundedRect(60, 10, 50, 40, 3);
+  GUI_FillRoundedRect(10, 60, 40, 50, 3);
+  GUI_FillRoundedRect(10, 10, 40, 50, -1);
+  GUI_DrawRect(60, 10, 50, 40);
+  GUI_DrawGradientV(10, 60, 40, 50, GUI_RED, GUI_BLUE);
+  GUI_DrawArc(50, 50, -3, 4, 0, 90);
+  GUI_FillPolygon(aTwo, 2, 0, 0);
+  GUI_DrawPolygon(nullptr, 3, 0, 0);
+  GUI_DrawArc(50, 50, 20, 20, 90, 10);
+  EXPECT_TRUE(PixelsOf(GUI_WHITE).empty());
 }
 
 // Gradients against cairo's linear gradient from the first line's centre to the last one's:
