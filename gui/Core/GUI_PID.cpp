@@ -8,7 +8,9 @@
  * store half done reads again. A sequence number is odd while a store is under way and
  * moves on by two with each store; a reader keeps what it read only if the number was even
  * and unchanged across its reads. Every field is an atomic of its own, so a half-done store
- * is never a data race, only a copy to throw away.
+ * is never a data race, only a copy to throw away. The fields are stored with release and
+ * read with acquire: a reader that sees any field of a newer store also sees the number
+ * that store made odd, and reads again.
  */
 
 #include "GUI_Private.h"
@@ -36,10 +38,9 @@ int GUI_PID_GetState(GUI_PID_STATE* pState) {
   U32 Seq;
   do {
     Seq = _Seq.load(std::memory_order_acquire);
-    State.x = _x.load(std::memory_order_relaxed);
-    State.y = _y.load(std::memory_order_relaxed);
-    State.Pressed = _Pressed.load(std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_acquire);
+    State.x = _x.load(std::memory_order_acquire);
+    State.y = _y.load(std::memory_order_acquire);
+    State.Pressed = _Pressed.load(std::memory_order_acquire);
   } while ((Seq & 1u) || Seq != _Seq.load(std::memory_order_relaxed));
   if (pState) {
     *pState = State;
@@ -56,9 +57,8 @@ void GUI_PID_StoreState(const GUI_PID_STATE* pState) {
   U32 Seq = _Seq.load(std::memory_order_relaxed);
   GUI_DEBUG_ASSERT(!(Seq & 1u) && "a second producer stores the pointer state");
   _Seq.store(Seq + 1, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_release);
-  _x.store(pState->x, std::memory_order_relaxed);
-  _y.store(pState->y, std::memory_order_relaxed);
-  _Pressed.store(static_cast<U8>(pState->Pressed != 0), std::memory_order_relaxed);
+  _x.store(pState->x, std::memory_order_release);
+  _y.store(pState->y, std::memory_order_release);
+  _Pressed.store(static_cast<U8>(pState->Pressed != 0), std::memory_order_release);
   _Seq.store(Seq + 2, std::memory_order_release);
 }

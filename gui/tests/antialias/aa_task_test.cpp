@@ -13,16 +13,6 @@
 
 namespace {
 
-std::vector<LCD_COLOR> Picture() {
-  std::vector<LCD_COLOR> a;
-  for (int y = 0; y < LCD_YSIZE; y++) {
-    for (int x = 0; x < LCD_XSIZE; x++) {
-      a.push_back(HARNESS_GetPixel(x, y));
-    }
-  }
-  return a;
-}
-
 class AATask : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -57,7 +47,7 @@ TEST_F(AATask, SecondTaskOpensTheEngineWhileTheFirstHoldsItOpen) {
   a.Run(OpenA);
   a.Run(CloseA);
   b.Run(DrawB);
-  std::vector<LCD_COLOR> aAlone = Picture();
+  std::vector<LCD_COLOR> aAlone = HARNESS_Picture();
   GUI_RECT Screen = HARNESS_Screen();
   ASSERT_GT(HARNESS_CountColor(Screen, GUI_BLUE), 0);
   ASSERT_GT(HARNESS_CountColor(Screen, GUI_RED), 0);
@@ -66,7 +56,7 @@ TEST_F(AATask, SecondTaskOpensTheEngineWhileTheFirstHoldsItOpen) {
   b.Run(DrawB);
   a.Run(CloseA);
   HARNESS_WritePng("aa_task_interleaved");
-  std::vector<LCD_COLOR> aTogether = Picture();
+  std::vector<LCD_COLOR> aTogether = HARNESS_Picture();
   int NumDiffer = 0;
   for (size_t i = 0; i < aAlone.size(); i++) {
     if (aTogether[i] != aAlone[i] && NumDiffer++ < 10) {

@@ -43,6 +43,16 @@ LCD_COLOR HARNESS_GetPixel(int x, int y) {
   return LCD_L0_Index2Color((int)HARNESS_GetIndex(x, y));
 }
 
+std::vector<LCD_COLOR> HARNESS_Picture() {
+  std::vector<LCD_COLOR> a;
+  for (int y = 0; y < LCD_YSIZE; y++) {
+    for (int x = 0; x < LCD_XSIZE; x++) {
+      a.push_back(HARNESS_GetPixel(x, y));
+    }
+  }
+  return a;
+}
+
 int HARNESS_CountColor(const GUI_RECT& Rect, LCD_COLOR Color) {
   int n = 0;
   for (int y = Rect.y0; y <= Rect.y1; y++) {

@@ -9,6 +9,8 @@
  *   HARNESS_GetPixel(x, y)          colour of a pixel (LCD_COLOR, 0x00BBGGRR).
  *   HARNESS_GetIndex(x, y)          its colour index as stored.
  *   HARNESS_CountColor(rect, c)     how many pixels of the rectangle have colour c.
+ *   HARNESS_Picture()               every pixel's colour, row by row, to compare two
+ *                                   renderings of the whole display.
  *   HARNESS_GuardsIntact()          true while no write went past the frame buffer's ends.
  *   HARNESS_FrameBufferCrc32()      one number for the whole picture (HARNESS_Crc32.h); the
  *                                   same rendering gives the same number on the target.
@@ -29,6 +31,7 @@
 #define HARNESS_H
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,7 @@ int HARNESS_Init();
 LCD_COLOR HARNESS_GetPixel(int x, int y);
 unsigned HARNESS_GetIndex(int x, int y);
 int HARNESS_CountColor(const GUI_RECT& Rect, LCD_COLOR Color);
+std::vector<LCD_COLOR> HARNESS_Picture();
 bool HARNESS_GuardsIntact();
 std::string HARNESS_WritePng(const char* pName);
 testing::AssertionResult HARNESS_MatchesExpected(const char* pName, const GUI_RECT& Rect);

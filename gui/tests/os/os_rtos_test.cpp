@@ -62,16 +62,6 @@ U32 GUI_X_RTOS_GetTickMs(void) {
 
 namespace {
 
-std::vector<LCD_COLOR> Picture() {
-  std::vector<LCD_COLOR> a;
-  for (int y = 0; y < LCD_YSIZE; y++) {
-    for (int x = 0; x < LCD_XSIZE; x++) {
-      a.push_back(HARNESS_GetPixel(x, y));
-    }
-  }
-  return a;
-}
-
 class Rtos : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -114,7 +104,7 @@ TEST_F(Rtos, TwoTasksDrawAtOnce) {
   };
   a.Run(Draw(0));
   b.Run(Draw(1));
-  std::vector<LCD_COLOR> aAlone = Picture();
+  std::vector<LCD_COLOR> aAlone = HARNESS_Picture();
   GUI_RECT Screen = HARNESS_Screen();
   ASSERT_GT(HARNESS_CountColor(Screen, GUI_RED), 0);
   ASSERT_GT(HARNESS_CountColor(Screen, GUI_BLUE), 0);
@@ -127,7 +117,7 @@ TEST_F(Rtos, TwoTasksDrawAtOnce) {
   a.Wait();
   b.Wait();
   HARNESS_WritePng("os_rtos_two_tasks");
-  EXPECT_TRUE(Picture() == aAlone);
+  EXPECT_TRUE(HARNESS_Picture() == aAlone);
   EXPECT_EQ(_MaxHolders.load(), 1);
   GUI_Lock();
   EXPECT_GT(GUI_X_NumSemTakes, NumTakes);
