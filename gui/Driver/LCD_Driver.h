@@ -39,8 +39,8 @@
  *
  * Rows in RAM, the one fast path outside the table: a device whose pixels lie in RAM one
  * row after the other may let the antialiasing mixer mix in place. Its header defines
- * LCD_L0_ROWS_IN_RAM and three inline functions (LCD_L0_GetpRow, LCD_L0_RowChanged,
- * LCD_L0_FillRow, see LCD_FrameBuffer.h); the build names that header in
+ * LCD_L0_ROWS_IN_RAM and three functions, the first two inline (LCD_L0_GetpRow,
+ * LCD_L0_RowChanged, LCD_L0_FillRow, see LCD_FrameBuffer.h); the build names that header in
  * LCD_L0_ROWS_HEADER. Every other device is mixed through pfGetPixelIndex and
  * pfSetPixelIndex, pixel by pixel.
  */

@@ -1,13 +1,11 @@
 // Reset handler and vector table of a target program on the MPS2 boards.
 
+#include "TARGET_Memory.h"
 #include "TARGET_Semihost.h"
 
 #include <stdint.h>
-#include <string.h>
 
 extern "C" {
-extern uint32_t __data_load[], __data_start[], __data_end[];
-extern uint32_t __bss_start[], __bss_end[];
 extern uint32_t __stack_top[];
 extern void (*__init_array_start[])();
 extern void (*__init_array_end[])();
@@ -35,12 +33,7 @@ inline void _EnableFPU() {
 
 extern "C" void Reset_Handler() {
   _EnableFPU();
-  memcpy(__data_start, __data_load,
-         static_cast<size_t>(reinterpret_cast<char*>(__data_end) -
-                             reinterpret_cast<char*>(__data_start)));
-  memset(__bss_start, 0,
-         static_cast<size_t>(reinterpret_cast<char*>(__bss_end) -
-                             reinterpret_cast<char*>(__bss_start)));
+  TARGET_InitMemory();
   for (void (**f)() = __init_array_start; f < __init_array_end; ++f) {
     (*f)();
   }

@@ -10,6 +10,7 @@ set(_guilib_target_dir ${CMAKE_CURRENT_LIST_DIR})
 
 add_library(guilib_target_runtime STATIC
   ${_guilib_target_dir}/TARGET_Startup.cpp
+  ${_guilib_target_dir}/TARGET_Memory.cpp
   ${_guilib_target_dir}/TARGET_Semihost.cpp
   ${_guilib_target_dir}/TARGET_Check.cpp)
 target_include_directories(guilib_target_runtime PUBLIC ${_guilib_target_dir})

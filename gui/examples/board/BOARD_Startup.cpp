@@ -6,10 +6,10 @@
 
 #include "BOARD_Startup.h"
 #include "GUI_X.h"
+#include "TARGET_Memory.h"
 #include "TARGET_Semihost.h"
 
 #include <stdint.h>
-#include <string.h>
 
 /*********************************************************************
  *
@@ -30,8 +30,6 @@
  *       Static prototypes
  */
 extern "C" {
-extern uint32_t __data_load[], __data_start[], __data_end[];
-extern uint32_t __bss_start[], __bss_end[];
 extern uint32_t __stack_top[];
 int main();
 void Reset_Handler();
@@ -48,12 +46,7 @@ static inline uintptr_t _GetStackTop() {
  *       Public functions
  */
 extern "C" void Reset_Handler() {
-  memcpy(__data_start, __data_load,
-         static_cast<size_t>(reinterpret_cast<char*>(__data_end) -
-                             reinterpret_cast<char*>(__data_start)));
-  memset(__bss_start, 0,
-         static_cast<size_t>(reinterpret_cast<char*>(__bss_end) -
-                             reinterpret_cast<char*>(__bss_start)));
+  TARGET_InitMemory();
   /* Below this function's own frame, which is small and ends here. */
   for (uintptr_t a = _GetStackTop() - BOARD_STACK_CHECK_BYTES;
        a < _GetStackTop() - BOARD_STACK_RESERVED_WORDS * sizeof(uint32_t); a += sizeof(uint32_t)) {

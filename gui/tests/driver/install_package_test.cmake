@@ -1,7 +1,8 @@
 # Installs the guilib of the build into a fresh prefix and checks what a user gets: the public
 # headers and no internal one, the chosen device's header only, and a package that an
 # application finds, builds against and runs with.
-#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DSOURCE_DIR=... -DAR=... -P install_package_test.cmake
+#   cmake -DBUILD_DIR=... -DWORK_DIR=... -DSOURCE_DIR=... -DAR=... -DCXX=... -DFLAGS=... -P
+#   install_package_test.cmake
 set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${WORK_DIR})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
@@ -34,7 +35,9 @@ endif()
 file(GLOB_RECURSE headers RELATIVE ${inc} ${inc}/*.h)
 message(STATUS "installed headers: ${headers}")
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR}/package_consumer -B ${WORK_DIR}/consumer
-                        -G Ninja -DCMAKE_PREFIX_PATH=${prefix} RESULT_VARIABLE r)
+                        -G Ninja -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX}
+                        "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}"
+                RESULT_VARIABLE r)
 if(r)
   message(FATAL_ERROR "the package's application did not configure")
 endif()
