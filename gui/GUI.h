@@ -247,7 +247,8 @@ void GUI_DrawBitmap(const GUI_BITMAP* pBM, int x0, int y0);
  *  - polygon fills: the non-zero winding rule, a centre on a left or top edge inside;
  *  - gradients: every row (V) or column (H) in one colour, from Color0 at the first to
  *    Color1 at the last, each channel interpolated linearly and rounded to nearest.
- * Negative radii and rectangles with x1 < x0 or y1 < y0 draw nothing.
+ * Negative radii, radii above 16383 (ellipses, rounded rectangles) and rectangles with
+ * x1 < x0 or y1 < y0 draw nothing.
  */
 void GUI_DrawVLine(int x, int y0, int y1);
 void GUI_DrawLine(int x0, int y0, int x1, int y1);
