@@ -217,4 +217,54 @@ TEST_F(Layout, FontsOfDifferentSizesShareTheBaseline) {
   }
 }
 
+// A double-byte font whose renderer records where it is asked to draw: a space advances
+// 2, "A" 3, "B" 4, the two kana 7 and 8, and lines lie 10 apart. Such text breaks only at
+// spaces, and never inside a character.
+struct Drawn {
+  U16 c;
+  int x, y;
+  bool operator==(const Drawn& o) const { return c == o.c && x == o.x && y == o.y; }
+};
+std::vector<Drawn> aDrawn;
+
+const U8 acGlyph[] = {0x80};
+const GUI_CHARINFO aInfoSpace[] = {{1, 2, 1, acGlyph}};
+const GUI_CHARINFO aInfoAB[] = {{1, 3, 1, acGlyph}, {1, 4, 1, acGlyph}};
+const GUI_CHARINFO aInfoKana[] = {{1, 7, 1, acGlyph}, {1, 8, 1, acGlyph}};
+const GUI_FONT_PROP PropKana = {0x82A0, 0x82A1, aInfoKana, 0};
+const GUI_FONT_PROP PropAB = {'A', 'B', aInfoAB, &PropKana};
+const GUI_FONT_PROP PropSpace = {' ', ' ', aInfoSpace, &PropAB};
+
+void RecordChar(U16 c) {
+  aDrawn.push_back({c, GUI_Context.DispPosX, GUI_Context.DispPosY});
+  GUI_Context.DispPosX = (I16)(GUI_Context.DispPosX + GUIPROP_GetCharDistX(c));
+}
+
+const GUI_FONT FontSJIS = {RecordChar,
+                           GUIPROP_GetCharDistX,
+                           GUIPROP_GetFontInfo,
+                           GUIPROP_IsInFont,
+                           &GUI_ENC_APIList_SJIS,
+                           1,
+                           10,
+                           1,
+                           1,
+                           {&PropSpace},
+                           1,
+                           1,
+                           1};
+
+TEST_F(Layout, DoubleByteTextBreaksAtSpaces) {
+  const GUI_RECT r = {100, 50, 119, 99}; // 20 wide
+  aDrawn.clear();
+  GUI_SetFont(&FontSJIS);
+  const char* s = "AB \x82\xa0\x82\xa1 BA";
+  GUI_DispStringInRectWrap(s, &r, GUI_TA_RIGHT, GUI_WRAPMODE_CHAR);
+  const std::vector<Drawn> aWant = {{'A', 113, 50},    {'B', 116, 50}, {0x82A0, 105, 60},
+                                    {0x82A1, 112, 60}, {'B', 113, 70}, {'A', 117, 70}};
+  EXPECT_EQ(aDrawn, aWant);
+  EXPECT_EQ(GUI_WrapGetNumLines(s, 20, GUI_WRAPMODE_WORD), 3);
+  EXPECT_EQ(GUI_WrapGetNumLines(s, 40, GUI_WRAPMODE_WORD), 1);
+}
+
 } // namespace
