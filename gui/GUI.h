@@ -242,8 +242,9 @@ void GUI_DrawBitmap(const GUI_BITMAP* pBM, int x0, int y0);
  *  - lines, polygon outlines and arcs are drawn in the pen (GUI_SetPenSize, GUI_SetPenShape):
  *    one pixel per step of the longer axis for a pen of 1, else the centres inside the
  *    pen's shape; polygon outlines are closed, and with a pen of 1 a corner shared by two
- *    edges is painted once (a wider pen draws each edge as a line, so XOR inverts the
- *    overlap at a corner twice);
+ *    edges is painted once; with a wider pen XOR paints the outline's union, each pixel
+ *    once, for up to 32 points (more are drawn edge by edge and invert the overlap at a
+ *    corner twice);
  *  - polygon fills: the non-zero winding rule, a centre on a left or top edge inside;
  *  - gradients: every row (V) or column (H) in one colour, from Color0 at the first to
  *    Color1 at the last, each channel interpolated linearly and rounded to nearest.

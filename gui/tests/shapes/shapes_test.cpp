@@ -6,8 +6,8 @@
 //   ellipse, circle   radii rx + 1/2, ry + 1/2; outline: less radii rx - 1/2, ry - 1/2
 //   rounded rectangle corner arcs of radius r + 1/2 around the inner corner centres, sides
 //                     on the pixel edges; outline: less radius r - 1/2 one pixel in
-//   wide line         a stroke of the pen's width with the pen's cap; polygon outline: a
-//                     closed stroke with round joins and caps (the round pen)
+//   wide line         a stroke of the pen's width with the pen's cap; polygon outline: the
+//                     union of its edges' strokes with round caps (the round pen)
 //   polygon           a fill by the non-zero winding rule
 //   arc               a stroke of the pen's width along the circle, butt ends
 // Cairo is asked for a tolerance of 1/1000 pixel, well below the distance of any centre from
@@ -48,7 +48,6 @@ struct Case {
   CairoPath Paint;            // cairo, fills or strokes itself, screen coordinates
   int Pen = 0;
   int Shape = GUI_PS_ROUND;
-  bool XorOverlaps = false; // wide outlines invert their corners' overlap twice (GUI.h)
 };
 
 // Cairo paths in library coordinates (pixel centres).
@@ -115,20 +114,28 @@ CairoPath CairoRounded(int x0, int y0, int x1, int y1, int r, bool Outline) {
   };
 }
 
+// A wide outline is the union of its edges, each a line of the round pen: cairo strokes
+// them one by one with round caps (its own joins add area at inner corners).
 CairoPath CairoPolygon(std::vector<GUI_POINT> aPoint, int x0, int y0, int Pen) {
   return [=](cairo_t* cr) {
+    if (Pen) {
+      cairo_set_line_width(cr, Pen);
+      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+      for (size_t i = 0; i < aPoint.size(); i++) {
+        const GUI_POINT& a = aPoint[i];
+        const GUI_POINT& b = aPoint[(i + 1) % aPoint.size()];
+        cairo_move_to(cr, x0 + a.x + 0.5, y0 + a.y + 0.5);
+        cairo_line_to(cr, x0 + b.x + 0.5, y0 + b.y + 0.5);
+        cairo_stroke(cr);
+      }
+      return;
+    }
     for (const GUI_POINT& p : aPoint) {
       cairo_line_to(cr, x0 + p.x + 0.5, y0 + p.y + 0.5);
     }
     cairo_close_path(cr);
-    if (Pen) {
-      cairo_set_line_width(cr, Pen);
-      cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-      cairo_stroke(cr);
-    } else {
-      cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-      cairo_fill(cr);
-    }
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr);
   };
 }
 
@@ -260,6 +267,7 @@ std::vector<Case> Cases() {
       Points({0, 20, 40, 0, 33, 15, 90, 13, 92, 31, 35, 27, 41, 45});
   const std::vector<GUI_POINT> aQuad = Points({0, 0, 60, 7, 45, 50, 3, 31});
   const std::vector<GUI_POINT> aTri = Points({0, 0, 90, 20, 30, 70});
+  const std::vector<GUI_POINT> aNotch = Points({0, 0, 80, 0, 80, 50, 40, 30, 0, 50});
   std::vector<Case> v = {
       {"FillRect", [] { GUI_FillRect(20, 30, 150, 101); }, CairoRect(20, 30, 150, 101, false)},
       {"DrawRect", [] { GUI_DrawRect(20, 30, 150, 101); }, CairoRect(20, 30, 150, 101, true)},
@@ -289,7 +297,11 @@ std::vector<Case> Cases() {
       {"FillPolygonQuad", [=] { GUI_FillPolygon(aQuad.data(), 4, 10, 90); },
        CairoPolygon(aQuad, 10, 90, 0)},
       {"DrawPolygonPen5", [=] { GUI_DrawPolygon(aTri.data(), 3, 100, 60); },
-       CairoPolygon(aTri, 100, 60, 5), 5, GUI_PS_ROUND, true},
+       CairoPolygon(aTri, 100, 60, 5), 5, GUI_PS_ROUND},
+      {"DrawPolygonNotchPen3", [=] { GUI_DrawPolygon(aNotch.data(), 5, 30, 20); },
+       CairoPolygon(aNotch, 30, 20, 3), 3, GUI_PS_ROUND},
+      {"DrawPolygonArrowPen3", [=] { GUI_DrawPolygon(aArrow.data(), 7, 60, 20); },
+       CairoPolygon(aArrow, 60, 20, 3), 3, GUI_PS_ROUND},
       {"DrawArcPen3", [] { GUI_DrawArc(160, 120, 60, 60, 10, 250); },
        CairoArc(160, 120, 60, 10, 250, 3), 3, GUI_PS_ROUND},
       {"DrawArcPen5Full", [] { GUI_DrawArc(160, 120, 40, 40, 0, 360); },
@@ -343,9 +355,7 @@ TEST_F(Shapes, EqualCairoInEveryDrawMode) {
     GUI_SetDrawMode(GUI_DM_XOR);
     c.Draw();
     GUI_SetDrawMode(GUI_DM_NORMAL);
-    if (!c.XorOverlaps) {
-      EXPECT_EQ(PixelsOf(GUI_WHITE), Want) << "XOR";
-    }
+    EXPECT_EQ(PixelsOf(GUI_WHITE), Want) << "XOR";
     // Reverse paints in the background colour; transparent paints as normal.
     Prepare(c);
     GUI_SetBkColor(GUI_RED);
