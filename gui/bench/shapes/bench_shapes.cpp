@@ -134,6 +134,7 @@ struct Scene {
   const char* pName;
   void (*pfDraw)(void);
   int PenSize;
+  int DrawMode = GUI_DM_NORMAL;
 };
 
 const Scene _aScene[] = {
@@ -148,6 +149,7 @@ const Scene _aScene[] = {
     {"fillellipses", FilledEllipses, 1},
     {"polygons1", Polygons, 1},
     {"polygons3", Polygons, 3},
+    {"polygons3xor", Polygons, 3, GUI_DM_XOR},
     {"fillpolygons", FilledPolygons, 1},
     {"arcs3", Arcs, 3},
     {"gradients", Gradients, 1},
@@ -178,6 +180,7 @@ int main(int argc, char** argv) {
   }
   GUI_SetColor(GUI_WHITE);
   GUI_SetPenSize((U8)pScene->PenSize);
+  GUI_SetDrawMode((GUI_DRAWMODE)pScene->DrawMode);
   _State = kSeed;
   pScene->pfDraw();
   _State = kSeed;
