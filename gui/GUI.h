@@ -225,6 +225,51 @@ void GUI_DrawBitmap(const GUI_BITMAP* pBM, int x0, int y0);
 
 /*********************************************************************
  *
+ *       Plain shapes
+ *
+ * Window coordinates, the current colours and draw mode, clipped to the visible parts of
+ * the active window; callers need not hold the lock. A coordinate names the centre of a
+ * pixel, and a shape paints the pixels whose centres lie inside it, each exactly once, so
+ * XOR inverts every pixel of a shape once:
+ *  - rectangles: the pixels x0..x1, y0..y1; the outline is its one-pixel border;
+ *  - ellipses: the centres inside the ellipse of radii rx + 1/2 and ry + 1/2 around (x0, y0)
+ *    (no centre ever lies on it); a circle is the ellipse of equal radii; the outline is the
+ *    filled ellipse less the one of radii rx - 1, ry - 1 (a radius of 0 keeps nothing);
+ *  - rounded rectangles: the rectangle whose corners are quarters of the circle of radius r
+ *    around (x0 + r, y0 + r) and the three other inner corners, by the ellipse rule; the
+ *    outline is the shape less the one of radius r - 1 inside its one-pixel border; r is
+ *    cut to half the shorter side;
+ *  - lines, polygon outlines and arcs are drawn in the pen (GUI_SetPenSize, GUI_SetPenShape):
+ *    one pixel per step of the longer axis for a pen of 1, else the centres inside the
+ *    pen's shape; polygon outlines are closed, and with a pen of 1 a corner shared by two
+ *    edges is painted once; with a wider pen XOR paints the outline's union, each pixel
+ *    once, for up to 32 points (more are drawn edge by edge and invert the overlap at a
+ *    corner twice);
+ *  - polygon fills: the non-zero winding rule, a centre on a left or top edge inside;
+ *  - gradients: every row (V) or column (H) in one colour, from Color0 at the first to
+ *    Color1 at the last, each channel interpolated linearly and rounded to nearest.
+ * Negative radii, radii above 16383 (ellipses, rounded rectangles) and rectangles with
+ * x1 < x0 or y1 < y0 draw nothing.
+ */
+void GUI_DrawVLine(int x, int y0, int y1);
+void GUI_DrawLine(int x0, int y0, int x1, int y1);
+void GUI_DrawRect(int x0, int y0, int x1, int y1);
+void GUI_DrawRoundedRect(int x0, int y0, int x1, int y1, int r);
+void GUI_FillRoundedRect(int x0, int y0, int x1, int y1, int r);
+void GUI_DrawCircle(int x0, int y0, int r);
+void GUI_FillCircle(int x0, int y0, int r);
+void GUI_DrawEllipse(int x0, int y0, int rx, int ry);
+void GUI_FillEllipse(int x0, int y0, int rx, int ry);
+void GUI_DrawPolygon(const GUI_POINT* pPoints, int NumPoints, int x0, int y0);
+void GUI_FillPolygon(const GUI_POINT* pPoints, int NumPoints, int x0, int y0);
+/* Degrees counter-clockwise from the positive x axis as seen on the screen, a0 to a1, in
+ * the pen's width centred on the ellipse of radii rx, ry, with radial ends. */
+void GUI_DrawArc(int x0, int y0, int rx, int ry, int a0, int a1);
+void GUI_DrawGradientV(int x0, int y0, int x1, int y1, GUI_COLOR Color0, GUI_COLOR Color1);
+void GUI_DrawGradientH(int x0, int y0, int x1, int y1, GUI_COLOR Color0, GUI_COLOR Color1);
+
+/*********************************************************************
+ *
  *       Text output
  */
 void GUI_GotoXY(int x, int y);
@@ -240,6 +285,39 @@ int GUI_GetCharDistX(U16 c);
 int GUI_GetFontDistY(void);
 int GUI_GetYAdjust(void);
 int GUI_GetStringDistX(const char* s);
+
+/*********************************************************************
+ *
+ *       Text layout
+ *
+ * GUI_DispString and GUI_DispStringAt place each line by the text alignment, horizontal
+ * (GUI_TA_LEFT, GUI_TA_CENTER, GUI_TA_RIGHT) or'ed with vertical (GUI_TA_TOP, GUI_TA_VCENTER,
+ * GUI_TA_BOTTOM, GUI_TA_BASELINE): its left end, centre or right end on the text position's
+ * column; its top row, the row of GUI_GetYAdjust, or its baseline on the position's row.
+ * The baseline is the bottom row of letters without descenders (the font's Baseline - 1
+ * rows below its top), so texts in fonts of different sizes drawn at one row share it.
+ * The position then moves to the line's right end.
+ *
+ * In a rectangle (window coordinates, inclusive, the text clipped to it) the lines are
+ * aligned within its width (centred: rounded to the left); vertically the block of lines
+ * lies at its top, in its middle (rounded toward the top), at its bottom (the last line's
+ * YSize rows ending on its last row), or with the first line's baseline on its middle row,
+ * (y0 + y1) / 2 rounded down. A line feed ends a line.
+ * GUI_WRAPMODE_WORD also ends a line at the last space that leaves it within the width (the
+ * spaces there are not drawn; a word wider than the rectangle is broken where it stops
+ * fitting); GUI_WRAPMODE_CHAR at the last character that fits. Lines lie YDist plus
+ * LineSpacing (may be negative) apart. Fonts with an encoding of their own (SJIS) wrap at
+ * spaces only. The text position is left at the end of the last line.
+ */
+typedef enum { GUI_WRAPMODE_NONE, GUI_WRAPMODE_WORD, GUI_WRAPMODE_CHAR } GUI_WRAPMODE;
+int GUI_SetTextAlign(int Align); /* the previous alignment */
+int GUI_GetTextAlign(void);
+void GUI_DispStringInRect(const char* s, const GUI_RECT* pRect, int TextAlign);
+void GUI_DispStringInRectWrap(const char* s, const GUI_RECT* pRect, int TextAlign,
+                              GUI_WRAPMODE WrapMode);
+void GUI_DispStringInRectEx(const char* s, const GUI_RECT* pRect, int TextAlign,
+                            GUI_WRAPMODE WrapMode, int LineSpacing);
+int GUI_WrapGetNumLines(const char* s, int xSize, GUI_WRAPMODE WrapMode);
 
 /*********************************************************************
  *
@@ -375,10 +453,10 @@ typedef void GUI_TIMER_CALLBACK(GUI_TIMER_MESSAGE* pTM);
 GUI_TIMER_HANDLE GUI_TIMER_Create(GUI_TIMER_CALLBACK* cb, int Time, U32 Context, int Flags);
 void GUI_TIMER_Delete(GUI_TIMER_HANDLE hObj);
 void GUI_TIMER_SetPeriod(GUI_TIMER_HANDLE hObj, GUI_TIMER_TIME Period);
-void GUI_TIMER_SetTime(GUI_TIMER_HANDLE hObj, GUI_TIMER_TIME Time);    /* not re-sorted */
-void GUI_TIMER_SetDelay(GUI_TIMER_HANDLE hObj, GUI_TIMER_TIME Delay);  /* absolute time */
+void GUI_TIMER_SetTime(GUI_TIMER_HANDLE hObj, GUI_TIMER_TIME Time);   /* not re-sorted */
+void GUI_TIMER_SetDelay(GUI_TIMER_HANDLE hObj, GUI_TIMER_TIME Delay); /* absolute time */
 void GUI_TIMER_Restart(GUI_TIMER_HANDLE hObj); /* 0: the timer that fired last */
-int GUI_TIMER_Exec(void); /* 1 if a callback ran */
+int GUI_TIMER_Exec(void);                      /* 1 if a callback ran */
 GUI_TIMER_TIME GUI_GetTime(void);
 
 /*********************************************************************

@@ -101,7 +101,8 @@ void GUI_ALLOC_Free(GUI_HMEM hMem);
  * paint into the antialiasing engine's fine raster while it is open. A point (x, y) is the
  * centre of its pixel; a pixel is painted when its centre lies in the shape, or on its left
  * or top boundary. */
-void GL_DrawLine(int x0, int y0, int x1, int y1); /* pen size and shape */
+void GL_DrawLine(int x0, int y0, int x1, int y1);     /* pen size and shape */
+void GL_DrawLineOpen(int x0, int y0, int x1, int y1); /* pen of 1, end point left out */
 /* Angles in degrees, counter-clockwise from the positive x axis as seen on the screen; the
  * arc runs from a0 to a1 (nothing when a1 < a0, the whole ellipse from 360 apart) and is
  * PenSize wide, centred on the ellipse, with radial ends. */
@@ -110,6 +111,17 @@ void GL_DrawArc(int x0, int y0, int rx, int ry, int a0, int a1);
  * outside, so polygons that share an edge never paint a pixel twice. */
 void GL_FillPolygon(const GUI_POINT* pPoints, int NumPoints, int x0, int y0);
 void GL_DrawBitmap(const GUI_BITMAP* pBM, int x0, int y0);
+/* A rectangle of centres x0..x1, y0..y1 grown by the ellipse of radii rx, ry: an ellipse
+ * when the rectangle is one point, a rounded rectangle otherwise (GUI.h, plain shapes).
+ * Screen coordinates, through the display layer; the outline is the one-pixel rim. */
+typedef struct {
+  int x0, y0, x1, y1;
+  int rx, ry;
+} GL_ROUNDED_SHAPE;
+void GL_FillRoundedShape(const GL_ROUNDED_SHAPE* pShape);
+void GL_DrawRoundedShape(const GL_ROUNDED_SHAPE* pShape);
+/* The same in window coordinates, in the visible parts of the active window; takes the lock. */
+void GUI__DrawRoundedShape(const GL_ROUNDED_SHAPE* pShape, int Fill);
 
 /*********************************************************************
  *
@@ -118,6 +130,7 @@ void GL_DrawBitmap(const GUI_BITMAP* pBM, int x0, int y0);
 extern const GUI_UC_ENC_APILIST GUI__API_TableNone; /* single-byte text */
 int GUI__strlen(const char* s);
 int GUI__GetLineDistX(const char* s, int Len);
+void GUI__DispLine(const char* s, int Len); /* Len bytes, no line feed, by the text alignment */
 void GL_DispChar(U16 c);
 const GUI_FONT_PROP* GUIPROP_FindChar(const GUI_FONT_PROP* pProp, U16 c);   /* null: none */
 const GUI_CHARINFO* GUIPROP_GetCharInfo(const GUI_FONT_PROP* pProp, U16 c); /* null: none */

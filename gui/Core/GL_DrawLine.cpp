@@ -46,7 +46,7 @@ typedef struct {
  *
  *       Static prototypes
  */
-static void _DrawThin(int x0, int y0, int x1, int y1);
+static void _DrawThin(int x0, int y0, int x1, int y1, int Open);
 static void _DrawThick(int x0, int y0, int x1, int y1, int PenSize, int PenShape);
 static void _InitThick(GL_THICK* pT, int x0, int y0, int x1, int y1, int PenSize, int PenShape);
 static void _DrawSlanted(const GL_THICK* pT, int y, int NumRows);
@@ -66,9 +66,15 @@ static I64 _CeilFix(I64 v);
 void GL_DrawLine(int x0, int y0, int x1, int y1) {
   int PenSize = GUI_Context.PenSize;
   if (PenSize <= 1) {
-    _DrawThin(x0, y0, x1, y1);
+    _DrawThin(x0, y0, x1, y1, 0);
   } else {
     _DrawThick(x0, y0, x1, y1, PenSize, GUI_Context.PenShape);
+  }
+}
+
+void GL_DrawLineOpen(int x0, int y0, int x1, int y1) {
+  if (x0 != x1 || y0 != y1) {
+    _DrawThin(x0, y0, x1, y1, 1);
   }
 }
 
@@ -76,8 +82,9 @@ void GL_DrawLine(int x0, int y0, int x1, int y1) {
  *
  *       Static functions
  */
-/* One run per row for a flat line, one pixel per row for a steep one. */
-static void _DrawThin(int x0, int y0, int x1, int y1) {
+/* One run per row for a flat line, one pixel per row for a steep one. Open leaves the end
+ * point out, so lines that continue one another paint their joints once. */
+static void _DrawThin(int x0, int y0, int x1, int y1, int Open) {
   const tLCD_HL_APIList* pHL = GUI_Context.pLCD_HL;
   int Dx = x1 - x0, Dy = y1 - y0;
   int AbsDx = Dx < 0 ? -Dx : Dx, AbsDy = Dy < 0 ? -Dy : Dy;
@@ -91,8 +98,9 @@ static void _DrawThin(int x0, int y0, int x1, int y1) {
       int AtEnd = (x == x1);
       Err -= AbsDy;
       if (AtEnd || Err < 0) {
-        if (y0 >= yMin && y0 <= yMax) {
-          pHL->pfDrawHLine(xStart < x ? xStart : x, y0, xStart < x ? x : xStart);
+        int xEnd = (AtEnd && Open) ? x - Sx : x;
+        if (y0 >= yMin && y0 <= yMax && (xEnd - xStart) * Sx >= 0) {
+          pHL->pfDrawHLine(xStart < xEnd ? xStart : xEnd, y0, xStart < xEnd ? xEnd : xStart);
         }
         if (AtEnd) {
           return;
@@ -105,7 +113,7 @@ static void _DrawThin(int x0, int y0, int x1, int y1) {
   }
   int Err = AbsDy / 2;
   for (int y = y0;; y += Sy) {
-    if (y >= yMin && y <= yMax) {
+    if (y >= yMin && y <= yMax && !(Open && y == y1)) {
       pHL->pfDrawPixel(x0, y);
     }
     if (y == y1) {

@@ -1,6 +1,11 @@
 // Draws a text at the text position, line by line. Each line is drawn once for every
 // visible part of the active window that its band crosses; the text position is kept in
 // window coordinates and moved to the screen only while the line is drawn.
+//
+// Each line is placed by the text alignment: its left end, centre or right end on the
+// position's column, and its top row, the row GUI_GetYAdjust names, or its baseline on the
+// position's row. The baseline is the bottom row of the letters that have no descender,
+// one row above the font's Baseline, so fonts of any size share it.
 
 #include "GUI_Private.h"
 
@@ -16,6 +21,7 @@
 static int _GetLineLen(const char* s);
 static void _DrawLine(const char* s, int Len);
 static void _DispLine(const char* s, int Len);
+static int _GetYAdjust(void);
 
 /*********************************************************************
  *       Public functions
@@ -27,7 +33,7 @@ void GUI_DispString(const char* s) {
   GUI_LOCK();
   while (*s) {
     int Len = _GetLineLen(s);
-    _DispLine(s, Len);
+    GUI__DispLine(s, Len);
     s += Len;
     if (*s == CHAR_LINE_FEED) {
       GL_DispChar(CHAR_LINE_FEED);
@@ -35,6 +41,20 @@ void GUI_DispString(const char* s) {
     }
   }
   GUI_UNLOCK();
+}
+
+/* The position moves to the line's right end, on the row it was on. */
+void GUI__DispLine(const char* s, int Len) {
+  int Align = GUI_Context.TextAlign & GUI_TA_HORIZONTAL;
+  int y = GUI_Context.DispPosY;
+  if (Align != GUI_TA_LEFT) {
+    int Width = GUI__GetLineDistX(s, Len);
+    GUI_Context.DispPosX =
+        (I16)(GUI_Context.DispPosX - (Align == GUI_TA_RIGHT ? Width : Width / 2));
+  }
+  GUI_Context.DispPosY = (I16)(y - _GetYAdjust());
+  _DispLine(s, Len);
+  GUI_Context.DispPosY = (I16)y;
 }
 
 /*********************************************************************
@@ -93,3 +113,11 @@ static void _DispLine(const char* s, int Len) {
   _DrawLine(s, Len);
 }
 #endif
+
+static int _GetYAdjust(void) {
+  const GUI_FONT* pFont = GUI_Context.pAFont;
+  if ((GUI_Context.TextAlign & GUI_TA_VERTICAL) == GUI_TA_BASELINE) {
+    return pFont->Baseline * pFont->YMag - 1;
+  }
+  return GUI_GetYAdjust();
+}

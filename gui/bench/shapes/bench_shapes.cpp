@@ -1,0 +1,190 @@
+// The plain shapes, white on black into the 320 x 240 frame buffer, for callgrind: each
+// scene runs once to warm up (caches, first-use paths), then once inside BENCH_Measured,
+// the only function whose instructions shapes_bench.sh counts (--toggle-collect).
+// Positions and sizes come from xorshift32 with the seed 0x12345678, restarted for every
+// run, so both runs draw the same shapes.
+//
+//   bench_shapes SCENE    SCENE: one of the names in _aScene
+
+#include <stdio.h>
+#include <string.h>
+
+#include "GUI.h"
+
+namespace {
+
+constexpr unsigned kSeed = 0x12345678u;
+constexpr int kNumShapes = 100;
+constexpr int kXSize = 320;
+constexpr int kYSize = 240;
+constexpr int kMaxRadius = 40;
+
+unsigned _State;
+
+unsigned Next() {
+  unsigned x = _State;
+  x ^= x << 13;
+  x ^= x >> 17;
+  x ^= x << 5;
+  _State = x;
+  return x;
+}
+
+int X() {
+  return (int)(Next() % kXSize);
+}
+
+int Y() {
+  return (int)(Next() % kYSize);
+}
+
+int R() {
+  return 1 + (int)(Next() % kMaxRadius);
+}
+
+void Lines() {
+  for (int i = 0; i < kNumShapes; i++) {
+    int x0 = X(), y0 = Y();
+    GUI_DrawLine(x0, y0, X(), Y());
+  }
+}
+
+void Rects() {
+  for (int i = 0; i < kNumShapes; i++) {
+    int x = X(), y = Y();
+    GUI_DrawRect(x - R(), y - R(), x + R(), y + R());
+  }
+}
+
+void RoundedRects() {
+  for (int i = 0; i < kNumShapes; i++) {
+    int x = X(), y = Y();
+    GUI_DrawRoundedRect(x - R(), y - R(), x + R(), y + R(), 8);
+  }
+}
+
+void FilledRoundedRects() {
+  for (int i = 0; i < kNumShapes; i++) {
+    int x = X(), y = Y();
+    GUI_FillRoundedRect(x - R(), y - R(), x + R(), y + R(), 8);
+  }
+}
+
+void Circles() {
+  for (int i = 0; i < kNumShapes; i++) {
+    int x = X(), y = Y();
+    GUI_DrawCircle(x, y, R());
+  }
+}
+
+void FilledCircles() {
+  for (int i = 0; i < kNumShapes; i++) {
+    int x = X(), y = Y();
+    GUI_FillCircle(x, y, R());
+  }
+}
+
+void Ellipses() {
+  for (int i = 0; i < kNumShapes; i++) {
+    int x = X(), y = Y(), rx = R();
+    GUI_DrawEllipse(x, y, rx, R());
+  }
+}
+
+void FilledEllipses() {
+  for (int i = 0; i < kNumShapes; i++) {
+    int x = X(), y = Y(), rx = R();
+    GUI_FillEllipse(x, y, rx, R());
+  }
+}
+
+const GUI_POINT _aArrow[] = {{0, 20}, {40, 0}, {33, 15}, {90, 13}, {92, 31}, {35, 27}, {41, 45}};
+
+void Polygons() {
+  for (int i = 0; i < kNumShapes; i++) {
+    int x = X(), y = Y();
+    GUI_DrawPolygon(_aArrow, 7, x - 45, y - 22);
+  }
+}
+
+void FilledPolygons() {
+  for (int i = 0; i < kNumShapes; i++) {
+    int x = X(), y = Y();
+    GUI_FillPolygon(_aArrow, 7, x - 45, y - 22);
+  }
+}
+
+void Arcs() {
+  for (int i = 0; i < kNumShapes; i++) {
+    int x = X(), y = Y(), r = R();
+    int a0 = (int)(Next() % 360);
+    GUI_DrawArc(x, y, r, r, a0, a0 + 90 + (int)(Next() % 180));
+  }
+}
+
+void Gradients() {
+  for (int i = 0; i < kNumShapes; i++) {
+    int x = X(), y = Y();
+    GUI_DrawGradientV(x - R(), y - R(), x + R(), y + R(), GUI_BLUE, GUI_YELLOW);
+    GUI_DrawGradientH(x - R(), y - R(), x + R(), y + R(), GUI_RED, GUI_GREEN);
+  }
+}
+
+struct Scene {
+  const char* pName;
+  void (*pfDraw)(void);
+  int PenSize;
+  int DrawMode = GUI_DM_NORMAL;
+};
+
+const Scene _aScene[] = {
+    {"lines1", Lines, 1},
+    {"lines3", Lines, 3},
+    {"rects", Rects, 1},
+    {"roundedrects", RoundedRects, 1},
+    {"fillroundedrects", FilledRoundedRects, 1},
+    {"circles", Circles, 1},
+    {"fillcircles", FilledCircles, 1},
+    {"ellipses", Ellipses, 1},
+    {"fillellipses", FilledEllipses, 1},
+    {"polygons1", Polygons, 1},
+    {"polygons3", Polygons, 3},
+    {"polygons3xor", Polygons, 3, GUI_DM_XOR},
+    {"fillpolygons", FilledPolygons, 1},
+    {"arcs3", Arcs, 3},
+    {"gradients", Gradients, 1},
+};
+
+} // namespace
+
+extern "C" {
+
+__attribute__((noinline)) void BENCH_Measured(void (*pfDraw)(void)) {
+  pfDraw();
+}
+}
+
+int main(int argc, char** argv) {
+  const Scene* pScene = nullptr;
+  for (const Scene& s : _aScene) {
+    if (argc > 1 && strcmp(argv[1], s.pName) == 0) {
+      pScene = &s;
+    }
+  }
+  if (!pScene) {
+    fprintf(stderr, "usage: %s SCENE\n", argv[0]);
+    return 2;
+  }
+  if (GUI_Init() != 0) {
+    return 1;
+  }
+  GUI_SetColor(GUI_WHITE);
+  GUI_SetPenSize((U8)pScene->PenSize);
+  GUI_SetDrawMode((GUI_DRAWMODE)pScene->DrawMode);
+  _State = kSeed;
+  pScene->pfDraw();
+  _State = kSeed;
+  BENCH_Measured(pScene->pfDraw);
+  printf("%s: %d shapes\n", pScene->pName, kNumShapes);
+  return 0;
+}
