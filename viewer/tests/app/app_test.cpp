@@ -28,7 +28,10 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTableWidget>
+#include <QScrollBar>
 #include <QTest>
+
+#include <thread>
 
 #include <cerrno>
 #include <cstring>
@@ -41,32 +44,6 @@
 static const char _sNoDevice[] = "/nonexistent/karvel-test-port";
 
 namespace {
-
-// The program as a user starts it, with COM1 and COM2 behind the given paths.
-struct RunningApp {
-  explicit RunningApp(const QString& Com1, const QString& Com2 = QString::fromLatin1(_sNoDevice)) {
-    SIO_SetPortPath(1, Com1.toLocal8Bit().constData());
-    SIO_SetPortPath(2, Com2.toLocal8Bit().constData());
-    SIO_SetConfig(0, 38400); // the serial module as a new process has it
-    TERM_Clear();            // and the terminal: an earlier board's text must not show here
-    TASK_Init();
-    pMain = APP_Start();
-  }
-  ~RunningApp() {
-    if (pMain) {
-      APP_Shutdown(pMain);
-    }
-  }
-  QStringList Titles() const {
-    QStringList aTitle;
-    for (QMdiSubWindow* pWindow : pMain->MdiArea()->subWindowList()) {
-      aTitle.append(pWindow->windowTitle());
-    }
-    aTitle.sort();
-    return aTitle;
-  }
-  MainFrame* pMain;
-};
 
 QTableView* _TaskTable() {
   return ViewTaskList_GetWindow() ? qobject_cast<QTableView*>(ViewTaskList_GetWindow()->widget())
@@ -102,7 +79,11 @@ private slots:
   void settingsWrittenAtExitAndWindowsReopened();
   void setupOkWithoutChangeReopensThePorts();
   void fatalStartErrorWritesNoSettings();
-  void legendFitsTheTasksAndTheTotal();
+  void legendShowsWholeNames();
+  void legendFitsTheShownCurves();
+  void legendScrollsWhenItDoesNotFit();
+  void legendClickHidesTheCurve();
+  void diagramPaintsWithoutTheTaskLock();
   void screenshotWithEveryView();
 };
 
@@ -440,27 +421,164 @@ void AppTest::fatalStartErrorWritesNoSettings() {
   QVERIFY(!QFile::exists(Config.SettingsFile()));
 }
 
-void AppTest::legendFitsTheTasksAndTheTotal() {
+uint32_t _NumCycles() {
+  TASK_READ_LOCK Lock;
+  return Lock.Snapshot().NumCycles;
+}
+
+// The legend of a board whose names have descenders and underscores, one of them long.
+struct LegendBoard {
+  LegendBoard() : Board({QStringLiteral("--tasks"), QStringLiteral("0")}), App(Board.Path()) {
+    SETTINGS_SetUpdateDelayMs(0);
+    for (int i = 0; i < int(std::size(asName)); i++) {
+      Board.Command(QStringLiteral("add 0x%1 %2 load=%3")
+                        .arg(0x2000 + i, 0, 16)
+                        .arg(QLatin1String(asName[i]))
+                        .arg(10 + 15 * i));
+    }
+    pView = ViewTaskLoad_GetWindow() ? ViewTaskLoad_GetWindow()->widget() : nullptr;
+    pLegend = pView ? pView->findChild<QWidget*>(QStringLiteral("Legend")) : nullptr;
+  }
+  // The legend's size once the committed cycles have reached it.
+  QSize Settled() {
+    QSize Last;
+    WaitFor([&] {
+      uint32_t Cycles = _NumCycles();
+      QTest::qWait(200);
+      bool Same = pLegend->size() == Last && _NumCycles() > Cycles;
+      Last = pLegend->size();
+      return Same;
+    });
+    return pLegend->size();
+  }
+  static constexpr const char* asName[] = {"Alpha_gjpq", "Beta_yqg", "TheLongestTaskName_gjpqy"};
+  SimBoard Board;
+  RunningApp App;
+  QWidget* pView;
+  QWidget* pLegend;
+};
+
+// Each entry shows its whole name: the ink of every name in the legend is as high and as
+// wide as the same text rendered alone in the same font, and the entries do not touch.
+void AppTest::legendShowsWholeNames() {
   TempConfig Config;
-  SimBoard Board({QStringLiteral("--tasks"), QStringLiteral("3")});
-  RunningApp App(Board.Path());
-  QVERIFY(App.pMain);
-  SETTINGS_SetUpdateDelayMs(0);
+  LegendBoard b;
+  QVERIFY(b.pLegend);
   QVERIFY(WaitFor([] { return TASK_GetNumTasks() == 3; }));
-  QWidget* pLegend =
-      ViewTaskLoad_GetWindow()->widget()->findChild<QWidget*>(QStringLiteral("Legend"));
-  QVERIFY(pLegend);
-  QVERIFY(
-      WaitFor([&] { return pLegend->height() == 3 * 13 + pLegend->fontMetrics().height() + 4; }));
+  b.Settled();
+  QImage Image = b.pLegend->grab().toImage();
+  Image.save(QStringLiteral(APP_SCREENSHOT_DIR "/legend.png"));
+  int Caption = b.pLegend->fontMetrics().height() + 4;
+  QRect Text(22, Caption, Image.width() - 22, Image.height() - Caption);
+  QList<QPair<int, int>> aBand = InkBands(Image, Text, IsWhiteInk);
+  QCOMPARE(aBand.size(), 3);
+  for (int i = 0; i < 3; i++) {
+    QRect Alone = TextInk(ViewTaskLoad_LegendFont(), QLatin1String(LegendBoard::asName[i]));
+    QRect Shown = InkBox(
+        Image,
+        QRect(Text.left(), aBand[i].first, Text.width(), aBand[i].second - aBand[i].first + 1),
+        IsWhiteInk);
+    QVERIFY2(qAbs(Shown.height() - Alone.height()) <= 1, LegendBoard::asName[i]);
+    QVERIFY2(qAbs(Shown.width() - Alone.width()) <= 1, LegendBoard::asName[i]);
+    QVERIFY(Shown.right() < Image.width() - 1);
+  }
+}
+
+// The legend grows by one entry's height per curve shown: what the filter picks, and the
+// total.
+void AppTest::legendFitsTheShownCurves() {
+  TempConfig Config;
+  LegendBoard b;
+  QVERIFY(b.pLegend);
+  QVERIFY(WaitFor([] { return TASK_GetNumTasks() == 3; }));
+  int Three = b.Settled().height();
+  Settings.cpuUseFilter = 1;
+  strcpy(Settings.cpuFilterTask[0], "Beta_yqg");
+  int One = b.Settled().height();
   Settings.cpuShowTotal = 1;
-  QVERIFY(
-      WaitFor([&] { return pLegend->height() == 4 * 13 + pLegend->fontMetrics().height() + 4; }));
-  QCOMPARE(pLegend->width(), 100);
+  int Two = b.Settled().height();
+  QVERIFY(Two > One);
+  QCOMPARE(Three - One, 2 * (Two - One));
   // Dragged by its caption, it stays where it is put.
-  QTest::mousePress(pLegend, Qt::LeftButton, {}, QPoint(10, 5));
-  QTest::mouseMove(pLegend, QPoint(40, 25));
-  QTest::mouseRelease(pLegend, Qt::LeftButton, {}, QPoint(40, 25));
-  QCOMPARE(pLegend->pos(), QPoint(31, 21));
+  QTest::mousePress(b.pLegend, Qt::LeftButton, {}, QPoint(10, 5));
+  QTest::mouseMove(b.pLegend, QPoint(40, 25));
+  QTest::mouseRelease(b.pLegend, Qt::LeftButton, {}, QPoint(40, 25));
+  QCOMPARE(b.pLegend->pos(), QPoint(31, 21));
+}
+
+// Forty entries in a low window: the legend stays inside it and scrolls.
+void AppTest::legendScrollsWhenItDoesNotFit() {
+  TempConfig Config;
+  LegendBoard b;
+  QVERIFY(b.pLegend);
+  QVERIFY(b.Board.Command(QStringLiteral("tasks 40")));
+  ViewTaskLoad_GetWindow()->resize(500, 260);
+  QVERIFY(WaitFor([] { return TASK_GetNumTasks() == 40; }));
+  b.Settled();
+  QVERIFY(b.pLegend->geometry().bottom() < b.pView->height());
+  auto* pScroll = b.pLegend->findChild<QScrollBar*>();
+  QVERIFY(pScroll && pScroll->isVisible());
+  QImage Top = b.pLegend->grab().toImage();
+  pScroll->setValue(pScroll->maximum());
+  QImage End = b.pLegend->grab().toImage();
+  QVERIFY(Top != End);
+}
+
+// A click on an entry hides its curve, a second click shows it again.
+void AppTest::legendClickHidesTheCurve() {
+  TempConfig Config;
+  LegendBoard b;
+  QVERIFY(b.pLegend);
+  QVERIFY(WaitFor([] { return TASK_GetNumTasks() == 3; }));
+  b.Settled();
+  b.pLegend->move(b.pView->width() - b.pLegend->width(), 0);
+  QColor First = ViewTaskLoad_PenColor(0);
+  auto CurvePixels = [&] {
+    QImage Image = b.pView->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < Image.height(); y++) {
+      for (int x = 0; x < b.pLegend->x(); x++) {
+        n += Image.pixelColor(x, y) == First;
+      }
+    }
+    return n;
+  };
+  QVERIFY(WaitFor([&] { return CurvePixels() > 20; }));
+  int Caption = b.pLegend->fontMetrics().height() + 4;
+  QPoint FirstEntry(40, Caption + 3);
+  QTest::mouseClick(b.pLegend, Qt::LeftButton, {}, FirstEntry);
+  QVERIFY(WaitFor([&] { return CurvePixels() == 0; }));
+  QTest::mouseClick(b.pLegend, Qt::LeftButton, {}, FirstEntry);
+  QVERIFY(WaitFor([&] { return CurvePixels() > 20; }));
+}
+
+// The diagram paints while another thread holds the task lock: it paints a copy, so a
+// commit never waits for a painter.
+void AppTest::diagramPaintsWithoutTheTaskLock() {
+  TempConfig Config;
+  LegendBoard b;
+  QVERIFY(b.pView);
+  QVERIFY(WaitFor([] { return TASK_GetNumTasks() == 3; }));
+  b.Settled();
+  std::atomic<bool> Painted{false};
+  std::atomic<bool> PaintedUnderLock{false};
+  std::atomic<bool> Locked{false};
+  std::thread Holder([&] {
+    TASK_READ_LOCK Lock;
+    Locked = true;
+    for (int i = 0; i < 1000 && !Painted; i++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    PaintedUnderLock = Painted.load();
+  });
+  while (!Locked) {
+    std::this_thread::yield();
+  }
+  b.pView->grab();
+  b.pLegend->grab();
+  Painted = true;
+  Holder.join();
+  QVERIFY(PaintedUnderLock);
 }
 
 void AppTest::screenshotWithEveryView() {
