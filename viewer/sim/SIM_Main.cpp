@@ -54,6 +54,7 @@ static const char _acUsage[] =
     "  --quiet               no event log\n"
     "  --reply-delay-us N    wait N microseconds before each reply (default 0)\n"
     "  --status-ms N         terminal status line every N ms (default 5000, 0: none)\n"
+    "  --no-echo             do not echo terminal characters (the viewer echoes them)\n"
     "  --drop N, --corrupt N, --garbage N, --silent MS, --tasks N\n"
     "                        the command of the same name, given at start\n"
     "  --at MS:COMMAND       any command, MS milliseconds after start\n"
@@ -128,7 +129,8 @@ static bool _ParseArgs(int argc, char** argv) {
     O_SILENT,
     O_TASKS,
     O_AT,
-    O_HELP
+    O_HELP,
+    O_NO_ECHO
   };
   static const struct option aLong[] = {
       {"pty", no_argument, nullptr, O_PTY},
@@ -146,6 +148,7 @@ static bool _ParseArgs(int argc, char** argv) {
       {"tasks", required_argument, nullptr, O_TASKS},
       {"at", required_argument, nullptr, O_AT},
       {"help", no_argument, nullptr, O_HELP},
+      {"no-echo", no_argument, nullptr, O_NO_ECHO},
       {nullptr, 0, nullptr, 0},
   };
   _Args.Opt.Baud = SIM_DEFAULT_BAUD;
@@ -194,6 +197,9 @@ static bool _ParseArgs(int argc, char** argv) {
     case O_HELP:
       fputs(_acUsage, stdout);
       exit(0);
+    case O_NO_ECHO:
+      _Args.Opt.NoEcho = true;
+      break;
     default:
       Ok = false;
       break;

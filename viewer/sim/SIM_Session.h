@@ -15,6 +15,7 @@ struct SIM_OPTIONS {
   uint32_t ReplyDelayUs; // from a complete request to the first byte of its reply
   uint32_t StatusMs;     // interval of the terminal status line, 0: none
   FILE* pLog;            // one line per event, or none
+  bool NoEcho;           // terminal characters are not echoed
 };
 
 struct SIM_SESSION {
@@ -34,6 +35,7 @@ struct SIM_SESSION {
   uint32_t NumLoggedBad;
   uint32_t GarbageState;
   bool Quit;
+  bool NoEcho;
   FILE* pLog;
 };
 

@@ -20,6 +20,10 @@
 #include "ViewWindow.h"
 
 #include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTextBlock>
 #include <QDir>
 #include <QPushButton>
 #include <QFile>
@@ -63,6 +67,88 @@ int _RowOf(QTableView* pTable, const QString& Name) {
   return -1;
 }
 
+// The board's side of a pseudo-terminal that the program takes as COM1.
+struct PtyBoard {
+  PtyBoard() {
+    Ok = openpty(&Master, &Slave, nullptr, nullptr, nullptr) == 0;
+    fcntl(Master, F_SETFL, O_NONBLOCK);
+  }
+  ~PtyBoard() {
+    close(Master);
+    close(Slave);
+  }
+  QString Path() const { return QString::fromLocal8Bit(ttyname(Slave)); }
+  void Drain() {
+    char Buf[4096];
+    while (read(Master, Buf, sizeof(Buf)) > 0) {
+    }
+  }
+  // Text as terminal packets of the board, 60 characters a packet.
+  bool Send(const QByteArray& Text) {
+    for (int i = 0; i < Text.size(); i += 60) {
+      QByteArray Part = Text.mid(i, 60);
+      QByteArray Frame("\x8C\xED");
+      Frame += char(Part.size() + 1);
+      Frame += 'C';
+      Frame += Part;
+      unsigned Sum = 0;
+      for (int k = 2; k < Frame.size(); k++) {
+        Sum += uint8_t(Frame[k]);
+      }
+      Frame += char(Sum);
+      Frame += '\x8D';
+      if (write(Master, Frame.constData(), size_t(Frame.size())) != Frame.size()) {
+        return false;
+      }
+    }
+    return true;
+  }
+  // The next NumBytes that the program sends.
+  QByteArray Receive(int NumBytes) {
+    QByteArray Sent;
+    WaitFor([&] {
+      char Buf[64];
+      ssize_t n = read(Master, Buf, sizeof(Buf));
+      if (n > 0) {
+        Sent.append(Buf, int(n));
+      }
+      return Sent.size() >= NumBytes;
+    });
+    return Sent;
+  }
+  bool Ok;
+  int Master, Slave;
+};
+
+// Answers the next file dialog with the given file. The dialogs are Qt's own, so that a
+// test can reach them.
+struct FileDialogAnswer {
+  explicit FileDialogAnswer(const QString& File) {
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QObject::connect(&Timer, &QTimer::timeout, [this, File] {
+      auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (pDialog) {
+        auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        pName->setText(File);
+        QTest::keyClick(pName, Qt::Key_Return);
+        Timer.stop();
+      }
+    });
+    Timer.start(50);
+  }
+  QTimer Timer;
+};
+
+QAction* _TerminalOption(const char* sText) {
+  auto* pMenu = TERM_GetEdit()->findChild<QMenu*>(QStringLiteral("TerminalMenu"));
+  for (QAction* pAction : pMenu ? pMenu->actions() : QList<QAction*>()) {
+    if (pAction->text() == QLatin1String(sText)) {
+      return pAction;
+    }
+  }
+  return nullptr;
+}
+
 } // namespace
 
 class AppTest : public QObject {
@@ -75,6 +161,9 @@ private slots:
   void statusBarFollowsTraffic();
   void taskListAndSysVarsShowTheBoard();
   void terminalEchoesAndSendsTypedCharacters();
+  void terminalKeepsSelectionAndScrollPosition();
+  void terminalScrollbackSaveHexStampsAndEcho();
+  void terminalShowsTypedTextOnceAgainstTheDemoBoard();
   void logWindowColoursHighlightedLines();
   void settingsWrittenAtExitAndWindowsReopened();
   void setupOkWithoutChangeReopensThePorts();
@@ -258,55 +347,171 @@ void AppTest::taskListAndSysVarsShowTheBoard() {
 
 void AppTest::terminalEchoesAndSendsTypedCharacters() {
   TempConfig Config;
-  int Master, Slave;
-  QVERIFY(openpty(&Master, &Slave, nullptr, nullptr, nullptr) == 0);
-  QString Path = QString::fromLocal8Bit(ttyname(Slave));
+  PtyBoard Board;
+  QVERIFY(Board.Ok);
+  RunningApp App(Board.Path());
+  QVERIFY(App.pMain);
+  SETTINGS_SetDoNotCommunicate(1);
+  QTest::qWait(300);
+  Board.Drain();
+  QPlainTextEdit* pEdit = TERM_GetEdit();
+  QVERIFY(pEdit);
+  QTest::keyClicks(pEdit, QStringLiteral("A"));
+  QCOMPARE(pEdit->toPlainText(), QStringLiteral("A"));
+  QCOMPARE(Board.Receive(7).toHex(' '), QByteArray("ed 8c 02 43 41 7a 8d"));
+  // Ctrl+C and Tab are characters like any other; Tab leaves the focus where it is.
+  QTest::keyClick(pEdit, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(uint8_t(Board.Receive(7)[4]), uint8_t(0x03));
+  pEdit->setFocus();
+  QTest::keyClick(pEdit, Qt::Key_Tab);
+  QCOMPARE(uint8_t(Board.Receive(7)[4]), uint8_t('\t'));
+  QVERIFY(pEdit->hasFocus());
+  // Backspace goes out and erases the last character on screen.
+  QTest::keyClicks(pEdit, QStringLiteral("xy"));
+  QTest::keyClick(pEdit, Qt::Key_Backspace);
+  QByteArray Sent = Board.Receive(21);
+  QCOMPARE(uint8_t(Sent[18]), uint8_t(0x08));
+  QCOMPARE(pEdit->toPlainText(), QStringLiteral("A\tx"));
+  // Text from the board arrives in the window, as UTF-8; bytes that are not UTF-8 show as
+  // Latin-1, and a character cut between two packets shows once it is whole.
+  QVERIFY(Board.Send("\nGr\xC3\xBC\xC3\x9F"
+                     "e \xE2\x82"));
+  QVERIFY(Board.Send("\xAC \xFF\xC3( \xC0"
+                     "A \xE2(\xA1!\n"));
+  QVERIFY(WaitFor([&] { return pEdit->toPlainText().endsWith(QStringLiteral("!\n")); }));
+  QCOMPARE(pEdit->toPlainText().section(QLatin1Char('\n'), 1, 1),
+           QString::fromUtf8("Grüße € ÿÃ( ÀA â(¡!"));
+}
+
+// New text is appended: a selection and the place the user scrolled to stay; typing does
+// not move the view; the view follows the end only while it shows the end.
+void AppTest::terminalKeepsSelectionAndScrollPosition() {
+  TempConfig Config;
+  PtyBoard Board;
+  QVERIFY(Board.Ok);
+  RunningApp App(Board.Path());
+  QVERIFY(App.pMain);
+  SETTINGS_SetDoNotCommunicate(1);
+  QPlainTextEdit* pEdit = TERM_GetEdit();
+  QVERIFY(pEdit);
+  auto Lines = [](int From, int To) {
+    QByteArray Text;
+    for (int i = From; i < To; i++) {
+      Text += QString::asprintf("line %03d\n", i).toLatin1();
+    }
+    return Text;
+  };
+  QVERIFY(Board.Send(Lines(0, 200)));
+  QVERIFY(WaitFor([&] { return pEdit->toPlainText().contains(QStringLiteral("line 199")); }));
+  QScrollBar* pBar = pEdit->verticalScrollBar();
+  QVERIFY(pBar->maximum() > 0);
+  QCOMPARE(pBar->value(), pBar->maximum());
+  // At the end, typing keeps the view at the end.
+  QTest::keyClick(pEdit, Qt::Key_Z);
+  QCOMPARE(pBar->value(), pBar->maximum());
+  // Scrolled up with a selection: more text changes neither.
+  pBar->setValue(10);
+  QTextCursor Cursor = pEdit->textCursor();
+  Cursor.setPosition(pEdit->document()->findBlockByNumber(12).position());
+  Cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  pEdit->setTextCursor(Cursor);
+  QCOMPARE(pEdit->textCursor().selectedText(), QStringLiteral("line 012"));
+  QVERIFY(Board.Send(Lines(200, 300)));
+  QVERIFY(WaitFor([&] { return pEdit->toPlainText().contains(QStringLiteral("line 299")); }));
+  QTest::qWait(600);
+  QCOMPARE(pBar->value(), 10);
+  QCOMPARE(pEdit->textCursor().selectedText(), QStringLiteral("line 012"));
+  QTest::keyClick(pEdit, Qt::Key_Z);
+  QCOMPARE(pBar->value(), 10);
+  // Back at the end, the view follows again.
+  pBar->setValue(pBar->maximum());
+  QVERIFY(Board.Send(Lines(300, 310)));
+  QVERIFY(WaitFor([&] { return pEdit->toPlainText().contains(QStringLiteral("line 309")); }));
+  QCOMPARE(pBar->value(), pBar->maximum());
+}
+
+// More lines than the link's text holds stay in the window's scrollback, and it saves
+// them; hex view shows the bytes; time stamps start each line when switched on; local echo
+// can be switched off, and the choice is kept for the next start.
+void AppTest::terminalScrollbackSaveHexStampsAndEcho() {
+  TempConfig Config;
+  PtyBoard Board;
+  QVERIFY(Board.Ok);
+  QString Saved = QDir::temp().filePath(
+      QStringLiteral("karvel-term-save-%1.txt").arg(QCoreApplication::applicationPid()));
   {
-    RunningApp App(Path);
+    RunningApp App(Board.Path());
     QVERIFY(App.pMain);
     SETTINGS_SetDoNotCommunicate(1);
     QTest::qWait(300);
-    char Drain[4096];
-    fcntl(Master, F_SETFL, O_NONBLOCK);
-    while (read(Master, Drain, sizeof(Drain)) > 0) {
-    }
+    Board.Drain();
     QPlainTextEdit* pEdit = TERM_GetEdit();
     QVERIFY(pEdit);
-    QTest::keyClicks(pEdit, QStringLiteral("A"));
-    QCOMPARE(pEdit->toPlainText(), QStringLiteral("A"));
-    QByteArray Sent;
-    QVERIFY(WaitFor([&] {
-      char Buf[64];
-      ssize_t n = read(Master, Buf, sizeof(Buf));
-      if (n > 0) {
-        Sent.append(Buf, int(n));
+    // In blocks that a real line brings within one refresh of the window.
+    for (int Block = 0; Block < 80; Block++) {
+      QByteArray Text;
+      for (int i = 0; i < 150; i++) {
+        Text += QString::asprintf("%05d\n", Block * 150 + i).toLatin1();
       }
-      return Sent.size() >= 7;
-    }));
-    QCOMPARE(Sent.toHex(' '), QByteArray("ed 8c 02 43 41 7a 8d"));
-    // Ctrl+C is a character like any other.
-    Sent.clear();
-    QTest::keyClick(pEdit, Qt::Key_C, Qt::ControlModifier);
-    QVERIFY(WaitFor([&] {
-      char Buf[64];
-      ssize_t n = read(Master, Buf, sizeof(Buf));
-      if (n > 0) {
-        Sent.append(Buf, int(n));
-      }
-      return Sent.size() >= 7;
-    }));
-    QCOMPARE(uint8_t(Sent[4]), uint8_t(0x03));
-    // Text from the board arrives in the window.
-    const unsigned char aFrame[] = {0x8C, 0xED, 0x04, 'C', 'h', 'i', '\n', 0, 0};
-    unsigned Sum = 0x04 + 'C' + 'h' + 'i' + '\n';
-    unsigned char Frame[sizeof(aFrame)];
-    memcpy(Frame, aFrame, sizeof(aFrame));
-    Frame[7] = uint8_t(Sum);
-    QVERIFY(write(Master, Frame, 9) == 9);
-    QVERIFY(WaitFor([&] { return pEdit->toPlainText().endsWith(QStringLiteral("hi\n")); }));
+      QVERIFY(Board.Send(Text));
+      QVERIFY(WaitFor([&] {
+        return pEdit->toPlainText().endsWith(QString::asprintf("%05d\n", Block * 150 + 149));
+      }));
+    }
+    QVERIFY(pEdit->document()->blockCount() >= 10000);
+    QVERIFY(pEdit->toPlainText().contains(QStringLiteral("\n02500\n02501\n")));
+    FileDialogAnswer Answer(Saved);
+    _TerminalOption("Save as...")->trigger();
+    QFile File(Saved);
+    QVERIFY(File.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(File.readAll()), pEdit->toPlainText());
+    File.remove();
+
+    QAction* pHex = _TerminalOption("Hex view");
+    pHex->trigger();
+    QVERIFY(Board.Send("Hi\xFF"));
+    QVERIFY(WaitFor([&] { return pEdit->toPlainText().endsWith(QStringLiteral("48 69 FF")); }));
+    pHex->trigger();
+    QVERIFY(pEdit->toPlainText().endsWith(QString::fromUtf8("11999\nHi\xC3\xBF")));
+
+    _TerminalOption("Time stamps")->trigger();
+    QVERIFY(Board.Send("\nstamped\n"));
+    QVERIFY(WaitFor([&] { return pEdit->toPlainText().endsWith(QStringLiteral("stamped\n")); }));
+    QString Last = pEdit->toPlainText().section(QLatin1Char('\n'), -2, -2);
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\] stamped$"))
+                 .match(Last)
+                 .hasMatch(),
+             qPrintable(Last));
+    _TerminalOption("Time stamps")->trigger();
+
+    QAction* pEcho = _TerminalOption("Local echo");
+    QVERIFY(pEcho->isChecked());
+    pEcho->trigger();
+    QString Before = pEdit->toPlainText();
+    QTest::keyClicks(pEdit, QStringLiteral("q"));
+    QCOMPARE(uint8_t(Board.Receive(7)[4]), uint8_t('q'));
+    QTest::qWait(200);
+    QCOMPARE(pEdit->toPlainText(), Before);
   }
-  close(Master);
-  close(Slave);
+  RunningApp Again(Board.Path());
+  QVERIFY(Again.pMain);
+  QVERIFY(!_TerminalOption("Local echo")->isChecked());
+  QVERIFY(!_TerminalOption("Time stamps")->isChecked());
+}
+
+// karvel-sim as the demo runs it: each typed character shows once.
+void AppTest::terminalShowsTypedTextOnceAgainstTheDemoBoard() {
+  TempConfig Config;
+  SimBoard Board({QStringLiteral("--no-echo"), QStringLiteral("--status-ms"), QStringLiteral("0")});
+  QVERIFY(!Board.Path().isEmpty());
+  RunningApp App(Board.Path());
+  QVERIFY(App.pMain);
+  QVERIFY(WaitFor([] { return PROT_IsLinkUp() != 0; }));
+  QPlainTextEdit* pEdit = TERM_GetEdit();
+  QTest::keyClicks(pEdit, QStringLiteral("hello"));
+  QVERIFY(Board.Command(QStringLiteral("term marker")));
+  QVERIFY(WaitFor([&] { return pEdit->toPlainText().contains(QStringLiteral("marker")); }));
+  QCOMPARE(pEdit->toPlainText().section(QStringLiteral("marker"), 0, 0), QStringLiteral("hello"));
 }
 
 void AppTest::logWindowColoursHighlightedLines() {
