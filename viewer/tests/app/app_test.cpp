@@ -20,6 +20,12 @@
 #include "ViewWindow.h"
 
 #include <QDialogButtonBox>
+#include <QPainter>
+#include <QProcess>
+#include <QStatusBar>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -103,19 +109,44 @@ struct PtyBoard {
     }
     return true;
   }
-  // The next NumBytes that the program sends.
-  QByteArray Receive(int NumBytes) {
-    QByteArray Sent;
+  // The character of the next terminal packet that the program sends, framed (ED 8C 02 43
+  // c sum 8D) or, once the link has gone unframed, bare (43 c); other requests are skipped.
+  int ReceiveTerminalChar() {
+    int Char = -1;
     WaitFor([&] {
       char Buf[64];
       ssize_t n = read(Master, Buf, sizeof(Buf));
       if (n > 0) {
-        Sent.append(Buf, int(n));
+        _Sent.append(Buf, int(n));
       }
-      return Sent.size() >= NumBytes;
+      Char = _TakeTerminalChar();
+      return Char >= 0;
     });
-    return Sent;
+    return Char;
   }
+  int _TakeTerminalChar() {
+    for (int i = 0; i < _Sent.size(); i++) {
+      auto At = [&](int k) { return k < _Sent.size() ? int(uint8_t(_Sent[k])) : -1; };
+      if (At(i) == 0xED && At(i + 1) == 0x8C && At(i + 2) >= 0) {
+        int End = i + 3 + At(i + 2) + 2;
+        if (End > _Sent.size()) {
+          return -1;
+        }
+        int Char = At(i + 2) == 2 && At(i + 3) == 'C' ? At(i + 4) : -1;
+        if (Char >= 0) {
+          _Sent.remove(0, End);
+          return Char;
+        }
+        i = End - 1;
+      } else if (At(i) == 'C' && At(i + 1) >= 0) {
+        int Char = At(i + 1);
+        _Sent.remove(0, i + 2);
+        return Char;
+      }
+    }
+    return -1;
+  }
+  QByteArray _Sent;
   bool Ok;
   int Master, Slave;
 };
@@ -158,8 +189,13 @@ private slots:
   void viewsOpenFromStoredFlagsOnce();
   void commandsKeysAndCheckMarks();
   void menuHelpLine();
+  void windowMenuListsTheChildren();
+  void altQuestionMarkOpensAbout();
+  void helpLineWholeAndClearedWhenTheMenuCloses();
+  void helpAndVersionWithoutADisplay();
   void statusBarFollowsTraffic();
   void taskListAndSysVarsShowTheBoard();
+  void taskListFitsSortsAndShowsToolTips();
   void terminalEchoesAndSendsTypedCharacters();
   void terminalKeepsSelectionAndScrollPosition();
   void terminalScrollbackSaveHexStampsAndEcho();
@@ -291,6 +327,135 @@ void AppTest::menuHelpLine() {
   QCOMPARE(SB_GetPartWidth(0), App.pMain->width() - 449);
 }
 
+// The Window menu lists the open children; choosing one activates it.
+void AppTest::windowMenuListsTheChildren() {
+  TempConfig Config;
+  BoxWatcher Boxes;
+  RunningApp App(QString::fromLatin1(_sNoDevice));
+  QVERIFY(App.pMain);
+  QMenu* pWindow =
+      App.pMain->Action(CMD_CASCADE)->associatedObjects().isEmpty()
+          ? nullptr
+          : qobject_cast<QMenu*>(App.pMain->Action(CMD_CASCADE)->associatedObjects()[0]);
+  QVERIFY(pWindow);
+  emit pWindow->aboutToShow();
+  QStringList aItem;
+  for (QAction* pAction : pWindow->actions()) {
+    aItem.append(pAction->text());
+  }
+  QStringList aChild;
+  for (QMdiSubWindow* pChild : App.pMain->MdiArea()->subWindowList()) {
+    aChild.append(pChild->windowTitle());
+  }
+  QCOMPARE(aChild.size(), 4);
+  for (int i = 0; i < aChild.size(); i++) {
+    QVERIFY2(aItem.contains(QStringLiteral("&%1 %2").arg(i + 1).arg(aChild[i])),
+             qPrintable(aItem.join(',')));
+  }
+  for (QAction* pAction : pWindow->actions()) {
+    if (pAction->text().endsWith(QStringLiteral("Task list"))) {
+      pAction->trigger();
+    }
+  }
+  QCOMPARE(App.pMain->MdiArea()->activeSubWindow(), ViewTaskList_GetWindow());
+  emit pWindow->aboutToShow(); // listed again, not twice
+  int NumItems = 0;
+  for (QAction* pAction : pWindow->actions()) {
+    NumItems += pAction->text().endsWith(QStringLiteral("Task list"));
+  }
+  QCOMPARE(NumItems, 1);
+}
+
+// Alt+? as a keyboard gives it (with Shift) opens the About box, as Alt+/ does.
+void AppTest::altQuestionMarkOpensAbout() {
+  TempConfig Config;
+  BoxWatcher Boxes;
+  RunningApp App(QString::fromLatin1(_sNoDevice));
+  QVERIFY(App.pMain);
+  QVERIFY(QTest::qWaitForWindowExposed(App.pMain));
+  App.pMain->activateWindow();
+  for (Qt::KeyboardModifiers Modifiers : {Qt::AltModifier | Qt::ShiftModifier}) {
+    App.pMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(App.pMain));
+    bool AboutShown = false;
+    QTimer::singleShot(200, [&] {
+      QWidget* pBox = QApplication::activeModalWidget();
+      AboutShown = pBox && pBox->windowTitle() == QStringLiteral("About Vondrel-View");
+      if (pBox) {
+        QTest::keyClick(pBox, Qt::Key_Escape);
+      }
+    });
+    QTest::keyClick(App.pMain, Qt::Key_Question, Modifiers);
+    QTest::qWait(400);
+    QVERIFY2(AboutShown, Modifiers & Qt::ShiftModifier ? "Alt+Shift+?" : "Alt+?");
+  }
+}
+
+// The longest help text shows whole at the main window's first-start width, and goes when
+// the menu closes without a choice.
+void AppTest::helpLineWholeAndClearedWhenTheMenuCloses() {
+  TempConfig Config;
+  BoxWatcher Boxes;
+  RunningApp App(QString::fromLatin1(_sNoDevice));
+  QVERIFY(App.pMain);
+  QVERIFY(QTest::qWaitForWindowExposed(App.pMain));
+  QStatusBar* pBar = App.pMain->statusBar();
+  QMenuBar* pMenuBar = App.pMain->menuBar();
+  QAction* pTitle = nullptr;
+  for (QAction* pAction : pMenuBar->actions()) {
+    pTitle = pAction->text() == QStringLiteral("&Trace") ? pAction : pTitle;
+  }
+  QVERIFY(pTitle);
+  QTest::mouseClick(pMenuBar, Qt::LeftButton, {}, pMenuBar->actionGeometry(pTitle).center());
+  QMenu* pTrace = pTitle->menu();
+  QVERIFY(WaitFor([&] { return pTrace->isVisible(); }, 2000));
+  QAction* pStepOn = App.pMain->Action(CMD_STEP_ON);
+  QTest::mouseMove(pTrace, pTrace->actionGeometry(pStepOn).center());
+  QVERIFY(WaitFor([&] { return !SB_GetText(0).isEmpty(); }, 2000));
+  QString Help = QString::fromLatin1(APP_GetHelpText(CMD_STEP_ON));
+  QCOMPARE(SB_GetText(0), Help);
+  QImage Shown = pBar->grab().toImage();
+  Shown.save(QStringLiteral(APP_SCREENSHOT_DIR "/help-line.png"));
+  auto IsText = [&](QColor c) { return qGray(c.rgb()) < 100; };
+  QRect Ink = InkBox(Shown, Shown.rect(), IsText);
+  QImage Alone(pBar->width() + 200, pBar->height(), QImage::Format_RGB32);
+  Alone.fill(Qt::white);
+  QPainter Painter(&Alone);
+  Painter.setFont(pBar->font());
+  Painter.setPen(Qt::black);
+  Painter.drawText(10, pBar->height() - 5, Help);
+  Painter.end();
+  QRect Whole = InkBox(Alone, Alone.rect(), IsText);
+  QVERIFY2(Ink.width() >= Whole.width(),
+           qPrintable(QStringLiteral("%1 of %2 pixels").arg(Ink.width()).arg(Whole.width())));
+  QTest::keyClick(pTrace, Qt::Key_Escape);
+  QVERIFY(WaitFor([&] { return !pTrace->isVisible(); }, 2000));
+  QTest::qWait(100);
+  QCOMPARE(SB_GetText(0), QString());
+  QImage After = pBar->grab().toImage();
+  QRect Part0(0, 0, SB_GetPartWidth(0), After.height());
+  QVERIFY(InkBox(After, Part0.adjusted(3, 3, -3, -3), IsText).isEmpty());
+}
+
+// --help and --version answer without a display.
+void AppTest::helpAndVersionWithoutADisplay() {
+  for (const char* sOption : {"--help", "--version"}) {
+    QProcess Viewer;
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    for (const char* sName : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+      Env.remove(QLatin1String(sName));
+    }
+    Viewer.setProcessEnvironment(Env);
+    Viewer.start(QStringLiteral(KARVEL_VIEW_PATH), {QLatin1String(sOption)});
+    QVERIFY(Viewer.waitForFinished(20000));
+    QCOMPARE(Viewer.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(Viewer.exitCode(), 0);
+    QByteArray Out = Viewer.readAllStandardOutput();
+    QVERIFY2(Out.contains(sOption[2] == 'h' ? "usage: KarvelView" : "Vondrel-View V3.10g"),
+             Out.constData());
+  }
+}
+
 void AppTest::statusBarFollowsTraffic() {
   TempConfig Config;
   SimBoard Board;
@@ -345,6 +510,61 @@ void AppTest::taskListAndSysVarsShowTheBoard() {
   QCOMPARE(pTable->model()->rowCount(), NumTasks - 1);
 }
 
+// At a first start every column fits what a 32-bit board shows; a cell cut short shows its
+// text as a tool tip; a click on a header sorts by value; a width above 200 is kept.
+void AppTest::taskListFitsSortsAndShowsToolTips() {
+  TempConfig Config;
+  SimBoard Board;
+  {
+    RunningApp App(Board.Path());
+    QVERIFY(App.pMain);
+    SETTINGS_SetUpdateDelayMs(0);
+    QTableView* pTable = _TaskTable();
+    QVERIFY(WaitFor([&] { return pTable->model()->rowCount() > 5; }));
+    QVERIFY(WaitFor([&] { return _Cell(pTable, 0, 7).endsWith(QLatin1Char('%')); }));
+    QVERIFY(_Cell(pTable, 0, 1).size() == 8 && _Cell(pTable, 0, 6).contains(QLatin1Char('@')));
+    for (int Column = 0; Column < pTable->model()->columnCount(); Column++) {
+      QVERIFY2(pTable->columnWidth(Column) >=
+                   static_cast<QAbstractItemView*>(pTable)->sizeHintForColumn(Column),
+               qPrintable(pTable->model()->headerData(Column, Qt::Horizontal).toString()));
+    }
+
+    pTable->setColumnWidth(2, 20);
+    QRect Cell = pTable->visualRect(pTable->model()->index(0, 2));
+    QHelpEvent Help(QEvent::ToolTip, Cell.center(), pTable->viewport()->mapToGlobal(Cell.center()));
+    QCoreApplication::sendEvent(pTable->viewport(), &Help);
+    QCOMPARE(QToolTip::text(), _Cell(pTable, 0, 2));
+    QRect Fits = pTable->visualRect(pTable->model()->index(0, 0));
+    QHelpEvent NoHelp(QEvent::ToolTip, Fits.center(),
+                      pTable->viewport()->mapToGlobal(Fits.center()));
+    QCoreApplication::sendEvent(pTable->viewport(), &NoHelp);
+    QVERIFY(WaitFor([] { return !QToolTip::isVisible(); }, 2000));
+
+    auto Prios = [&] {
+      QList<int> aPrio;
+      for (int Row = 0; Row < pTable->model()->rowCount(); Row++) {
+        aPrio.append(_Cell(pTable, Row, 0).toInt());
+      }
+      return aPrio;
+    };
+    QList<int> aSorted = Prios();
+    std::sort(aSorted.begin(), aSorted.end());
+    QVERIFY(Prios() != aSorted); // the board's order is not the sorted one
+    QHeaderView* pHeader = pTable->horizontalHeader();
+    QPoint Prio(pHeader->sectionViewportPosition(0) + 5, pHeader->height() / 2);
+    QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, {}, Prio);
+    QCOMPARE(Prios(), aSorted);
+    QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, {}, Prio);
+    std::reverse(aSorted.begin(), aSorted.end());
+    QCOMPARE(Prios(), aSorted);
+
+    pTable->setColumnWidth(2, 320);
+  }
+  RunningApp Again(Board.Path());
+  QVERIFY(Again.pMain);
+  QCOMPARE(_TaskTable()->columnWidth(2), 320);
+}
+
 void AppTest::terminalEchoesAndSendsTypedCharacters() {
   TempConfig Config;
   PtyBoard Board;
@@ -358,19 +578,20 @@ void AppTest::terminalEchoesAndSendsTypedCharacters() {
   QVERIFY(pEdit);
   QTest::keyClicks(pEdit, QStringLiteral("A"));
   QCOMPARE(pEdit->toPlainText(), QStringLiteral("A"));
-  QCOMPARE(Board.Receive(7).toHex(' '), QByteArray("ed 8c 02 43 41 7a 8d"));
+  QCOMPARE(Board.ReceiveTerminalChar(), int('A'));
   // Ctrl+C and Tab are characters like any other; Tab leaves the focus where it is.
   QTest::keyClick(pEdit, Qt::Key_C, Qt::ControlModifier);
-  QCOMPARE(uint8_t(Board.Receive(7)[4]), uint8_t(0x03));
+  QCOMPARE(Board.ReceiveTerminalChar(), 0x03);
   pEdit->setFocus();
   QTest::keyClick(pEdit, Qt::Key_Tab);
-  QCOMPARE(uint8_t(Board.Receive(7)[4]), uint8_t('\t'));
+  QCOMPARE(Board.ReceiveTerminalChar(), int('\t'));
   QVERIFY(pEdit->hasFocus());
   // Backspace goes out and erases the last character on screen.
   QTest::keyClicks(pEdit, QStringLiteral("xy"));
   QTest::keyClick(pEdit, Qt::Key_Backspace);
-  QByteArray Sent = Board.Receive(21);
-  QCOMPARE(uint8_t(Sent[18]), uint8_t(0x08));
+  QCOMPARE(Board.ReceiveTerminalChar(), int('x'));
+  QCOMPARE(Board.ReceiveTerminalChar(), int('y'));
+  QCOMPARE(Board.ReceiveTerminalChar(), 0x08);
   QCOMPARE(pEdit->toPlainText(), QStringLiteral("A\tx"));
   // Text from the board arrives in the window, as UTF-8; bytes that are not UTF-8 show as
   // Latin-1, and a character cut between two packets shows once it is whole.
@@ -489,7 +710,7 @@ void AppTest::terminalScrollbackSaveHexStampsAndEcho() {
     pEcho->trigger();
     QString Before = pEdit->toPlainText();
     QTest::keyClicks(pEdit, QStringLiteral("q"));
-    QCOMPARE(uint8_t(Board.Receive(7)[4]), uint8_t('q'));
+    QCOMPARE(Board.ReceiveTerminalChar(), int('q'));
     QTest::qWait(200);
     QCOMPARE(pEdit->toPlainText(), Before);
   }
