@@ -19,6 +19,8 @@
 #include "ViewTaskLoad.h"
 #include "ViewWindow.h"
 
+#include <QAbstractScrollArea>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QPainter>
 #include <QProcess>
@@ -735,42 +737,93 @@ void AppTest::terminalShowsTypedTextOnceAgainstTheDemoBoard() {
   QCOMPARE(pEdit->toPlainText().section(QStringLiteral("marker"), 0, 0), QStringLiteral("hello"));
 }
 
+// The log's lines against the pixels of their own glyphs: each line shows whole (its ink
+// as high as the same text drawn alone, underscores and descenders included), lines do not
+// overlap, the newest ends inside the bottom edge, and a highlighted line is red.
 void AppTest::logWindowColoursHighlightedLines() {
   TempConfig Config;
   SimBoard Board;
   RunningApp App(Board.Path());
   QVERIFY(App.pMain);
   App.pMain->resize(900, 700);
-  App.pMain->Dispatch(CMD_LOG_WINDOW);
+  App.pMain->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(App.pMain));
+  QTest::keyClick(App.pMain, Qt::Key_F9);
   ViewWindow* pLog = LOG_GetWindow();
   QVERIFY(pLog);
   pLog->setGeometry(0, 0, 500, 300);
   QVERIFY(WaitFor([] { return PROT_IsLinkUp() != 0; }));
-  SETTINGS_SetDoNotCommunicate(1); // no further log lines below the two
+  SETTINGS_SetDoNotCommunicate(1); // no further log lines below these
   QTest::qWait(300);
+  const char sText[] = "Xg_jpqy under_score";
   LOG_AddText("\n\x01"
-              "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX");
-  LOG_AddLine("XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX");
+              "Xg_jpqy under_score");
+  LOG_AddLine(sText);
+  LOG_AddLine(sText);
   QTest::qWait(700);
-  QImage Image = pLog->widget()->grab().toImage();
+  auto* pView = qobject_cast<QAbstractScrollArea*>(pLog->widget());
+  QVERIFY(pView);
+  QImage Image = pView->viewport()->grab().toImage();
   Image.save(QStringLiteral(APP_SCREENSHOT_DIR "/log-window.png"));
-  // Bottom up: the last line (black) at the bottom, the highlighted one (red) above it.
-  auto CountInBand = [&](int Top, int Bottom, auto Pred) {
-    int n = 0;
-    for (int y = qMax(0, Top); y < Bottom; y++) {
-      for (int x = 0; x < Image.width(); x++) {
-        n += Pred(Image.pixelColor(x, y));
-      }
-    }
-    return n;
-  };
-  auto IsRed = [](QColor c) { return c.red() > 150 && c.green() < 100 && c.blue() < 100; };
-  auto IsDark = [](QColor c) { return c.red() < 100 && c.green() < 100 && c.blue() < 100; };
-  int LineHeight = pLog->widget()->fontMetrics().boundingRect(QLatin1Char('@')).height();
-  int Bottom = Image.height();
-  QVERIFY(CountInBand(Bottom - LineHeight, Bottom, IsDark) > 0);
-  QCOMPARE(CountInBand(Bottom - LineHeight, Bottom, IsRed), 0);
-  QVERIFY(CountInBand(Bottom - 2 * LineHeight, Bottom - LineHeight, IsRed) > 0);
+  auto IsRed = [](QColor c) { return c.red() > 150 && c.green() < 120 && c.blue() < 120; };
+  auto IsInk = [](QColor c) { return qGray(c.rgb()) < 160; };
+  QList<QPair<int, int>> aBand = InkBands(Image, Image.rect(), IsInk);
+  QVERIFY(aBand.size() >= 3);
+  QImage Alone(Image.width(), 200, QImage::Format_RGB32);
+  Alone.fill(Qt::white);
+  QPainter Painter(&Alone);
+  Painter.setFont(pView->font());
+  Painter.setPen(Qt::black);
+  Painter.drawText(2, 100, QString::fromLatin1(sText));
+  Painter.end();
+  int Whole = InkBox(Alone, Alone.rect(), IsInk).height();
+  // The last two lines are black and whole; the one above them is red.
+  for (int i = int(aBand.size()) - 2; i < aBand.size(); i++) {
+    QVERIFY2(aBand[i].second - aBand[i].first + 1 >= Whole,
+             qPrintable(QStringLiteral("line %1: %2 of %3 rows")
+                            .arg(i)
+                            .arg(aBand[i].second - aBand[i].first + 1)
+                            .arg(Whole)));
+  }
+  QPair<int, int> Red = aBand[aBand.size() - 3];
+  QCOMPARE(
+      InkBands(Image, QRect(0, Red.first, Image.width(), Red.second - Red.first + 1), IsRed).size(),
+      1);
+  QVERIFY(InkBands(Image,
+                   QRect(0, aBand.last().first, Image.width(),
+                         aBand.last().second - aBand.last().first + 1),
+                   IsRed)
+              .isEmpty());
+
+  // More lines than fit: the scroll bar reaches the oldest and the newest.
+  for (int i = 0; i < 40; i++) {
+    LOG_AddLine(qPrintable(QStringLiteral("line %1").arg(i)));
+  }
+  QTest::qWait(700);
+  QScrollBar* pBar = pView->verticalScrollBar();
+  QVERIFY(pBar->maximum() > 0);
+  QCOMPARE(pBar->value(), pBar->maximum());
+  QImage End = pView->viewport()->grab().toImage();
+  pBar->setValue(0);
+  QImage Start = pView->viewport()->grab().toImage();
+  QVERIFY(Start != End);
+  LOG_AddLine("one more");
+  QTest::qWait(700);
+  QCOMPARE(pBar->value(), 0); // scrolled up, it stays
+
+  // Save as...
+  QString Saved = QDir::temp().filePath(
+      QStringLiteral("karvel-log-save-%1.txt").arg(QCoreApplication::applicationPid()));
+  FileDialogAnswer Answer(Saved);
+  auto* pMenu = pView->findChild<QMenu*>(QStringLiteral("LogMenu"));
+  QVERIFY(pMenu && pMenu->actions().size() == 1);
+  pMenu->actions()[0]->trigger();
+  QFile File(Saved);
+  QVERIFY(WaitFor([&] { return File.exists(); }, 3000));
+  QVERIFY(File.open(QIODevice::ReadOnly));
+  QByteArray Text = File.readAll();
+  File.remove();
+  QVERIFY(Text.contains("line 39\n") && Text.contains("one more\n") && !Text.contains('\x01'));
 }
 
 void AppTest::settingsWrittenAtExitAndWindowsReopened() {
