@@ -2,6 +2,7 @@
 
 #include "AboutBox.h"
 #include "AppCommands.h"
+#include "LogFile.h"
 #include "LogWindow.h"
 #include "LogoMdiArea.h"
 #include "PROT.h"
@@ -44,6 +45,7 @@ MainFrame::MainFrame() : _pMdiArea(new LogoMdiArea(this)) {
   connect(&_StatusTimer, &QTimer::timeout, this, &MainFrame::_RefreshStatus);
   _StatusTimer.start(_STATUS_REFRESH_MS);
   _OpenStoredViews();
+  LOGFILE_Apply();
 }
 
 MainFrame::~MainFrame() {

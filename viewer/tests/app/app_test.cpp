@@ -20,6 +20,7 @@
 #include "ViewWindow.h"
 
 #include <QAbstractScrollArea>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QPainter>
@@ -203,6 +204,7 @@ private slots:
   void terminalScrollbackSaveHexStampsAndEcho();
   void terminalShowsTypedTextOnceAgainstTheDemoBoard();
   void logWindowColoursHighlightedLines();
+  void logPageShowsTheLogAndWritesTheFile();
   void settingsWrittenAtExitAndWindowsReopened();
   void setupOkWithoutChangeReopensThePorts();
   void fatalStartErrorWritesNoSettings();
@@ -824,6 +826,55 @@ void AppTest::logWindowColoursHighlightedLines() {
   QByteArray Text = File.readAll();
   File.remove();
   QVERIFY(Text.contains("line 39\n") && Text.contains("one more\n") && !Text.contains('\x01'));
+}
+
+// The Log page: "Show application log" shows and closes the log window; the log file takes
+// every line from the moment it is turned on, also what the log held before.
+void AppTest::logPageShowsTheLogAndWritesTheFile() {
+  TempConfig Config;
+  BoxWatcher Boxes;
+  RunningApp App(QString::fromLatin1(_sNoDevice));
+  QVERIFY(App.pMain);
+  QVERIFY(!LOG_GetWindow());
+  LOG_AddLine("before the file");
+  QString Path = QDir::temp().filePath(
+      QStringLiteral("karvel-log-file-%1.log").arg(QCoreApplication::applicationPid()));
+  QFile::remove(Path);
+  {
+    SetupDialog Setup(App.pMain);
+    Setup.Tabs()->setCurrentIndex(SETUP_PAGE_LOG);
+    Setup.ShowAppLog()->setChecked(true);
+    Setup.LogFile()->setChecked(true);
+    Setup.LogPath()->setText(Path);
+    QVERIFY(Setup.Buttons()->button(QDialogButtonBox::Apply)->isEnabled());
+    Setup.Buttons()->button(QDialogButtonBox::Ok)->click();
+  }
+  QVERIFY(LOG_GetWindow());
+  LOG_AddLine("after the file");
+  QFile File(Path);
+  QVERIFY(WaitFor(
+      [&] {
+        File.open(QIODevice::ReadOnly);
+        QByteArray Text = File.readAll();
+        File.close();
+        return Text.contains("before the file") && Text.contains("after the file");
+      },
+      3000));
+  {
+    SetupDialog Setup(App.pMain);
+    Setup.Tabs()->setCurrentIndex(SETUP_PAGE_LOG);
+    QVERIFY(Setup.ShowAppLog()->isChecked() && Setup.LogFile()->isChecked());
+    Setup.ShowAppLog()->setChecked(false);
+    Setup.LogFile()->setChecked(false);
+    Setup.Buttons()->button(QDialogButtonBox::Ok)->click();
+  }
+  QVERIFY(WaitFor([] { return !LOG_GetWindow(); }, 2000));
+  LOG_AddLine("not in the file");
+  QTest::qWait(700);
+  QVERIFY(File.open(QIODevice::ReadOnly));
+  QVERIFY(!File.readAll().contains("not in the file"));
+  File.close();
+  File.remove();
 }
 
 void AppTest::settingsWrittenAtExitAndWindowsReopened() {
