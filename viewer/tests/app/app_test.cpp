@@ -173,6 +173,34 @@ struct FileDialogAnswer {
   QTimer Timer;
 };
 
+// Whether the dark pixels of Part appear in Image at some place, pixel for pixel.
+bool _Contains(const QImage& Image, const QImage& Part, const std::function<bool(QColor)>& IsInk) {
+  auto Mask = [&](const QImage& i) {
+    QVector<QVector<bool>> m(i.height(), QVector<bool>(i.width()));
+    for (int y = 0; y < i.height(); y++) {
+      for (int x = 0; x < i.width(); x++) {
+        m[y][x] = IsInk(i.pixelColor(x, y));
+      }
+    }
+    return m;
+  };
+  QVector<QVector<bool>> In = Mask(Image), Look = Mask(Part);
+  for (int dy = 0; dy + Part.height() <= Image.height(); dy++) {
+    for (int dx = 0; dx + Part.width() <= Image.width(); dx++) {
+      bool Same = true;
+      for (int y = 0; y < Part.height() && Same; y++) {
+        for (int x = 0; x < Part.width() && Same; x++) {
+          Same = In[dy + y][dx + x] == Look[y][x];
+        }
+      }
+      if (Same) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 QAction* _TerminalOption(const char* sText) {
   auto* pMenu = TERM_GetEdit()->findChild<QMenu*>(QStringLiteral("TerminalMenu"));
   for (QAction* pAction : pMenu ? pMenu->actions() : QList<QAction*>()) {
@@ -421,17 +449,16 @@ void AppTest::helpLineWholeAndClearedWhenTheMenuCloses() {
   QImage Shown = pBar->grab().toImage();
   Shown.save(QStringLiteral(APP_SCREENSHOT_DIR "/help-line.png"));
   auto IsText = [&](QColor c) { return qGray(c.rgb()) < 100; };
-  QRect Ink = InkBox(Shown, Shown.rect(), IsText);
   QImage Alone(pBar->width() + 200, pBar->height(), QImage::Format_RGB32);
-  Alone.fill(Qt::white);
+  Alone.fill(pBar->palette().color(QPalette::Window));
   QPainter Painter(&Alone);
   Painter.setFont(pBar->font());
-  Painter.setPen(Qt::black);
+  Painter.setPen(pBar->palette().color(QPalette::WindowText));
   Painter.drawText(10, pBar->height() - 5, Help);
   Painter.end();
   QRect Whole = InkBox(Alone, Alone.rect(), IsText);
-  QVERIFY2(Ink.width() >= Whole.width(),
-           qPrintable(QStringLiteral("%1 of %2 pixels").arg(Ink.width()).arg(Whole.width())));
+  QVERIFY2(_Contains(Shown, Alone.copy(Whole), IsText),
+           qPrintable(QStringLiteral("%1 pixels of text").arg(Whole.width())));
   QTest::keyClick(pTrace, Qt::Key_Escape);
   QVERIFY(WaitFor([&] { return !pTrace->isVisible(); }, 2000));
   QTest::qWait(100);

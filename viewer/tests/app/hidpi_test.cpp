@@ -70,6 +70,7 @@ void HiDpiTest::diagramLegendAndLogPaintAtDeviceResolution() {
     QWidget* pWidget;
     const char* sName;
   } aWidget[] = {{pView, "diagram"}, {pLegend, "legend"}, {pLog, "log"}};
+  QStringList aBlurred;
   for (const auto& w : aWidget) {
     QImage Image = Grab(w.pWidget);
     Image.save(QStringLiteral(APP_SCREENSHOT_DIR "/hidpi-%1.png").arg(QLatin1String(w.sName)));
@@ -78,8 +79,11 @@ void HiDpiTest::diagramLegendAndLogPaintAtDeviceResolution() {
     if (w.pWidget == pView) {
       Area.setRight(2 * pLegend->x() - 1); // the curves, not the legend over them
     }
-    QVERIFY2(MixedBlocks(Image, Area) > 20, w.sName);
+    if (MixedBlocks(Image, Area) <= 20) {
+      aBlurred.append(QLatin1String(w.sName));
+    }
   }
+  QVERIFY2(aBlurred.isEmpty(), qPrintable(aBlurred.join(QStringLiteral(", "))));
 }
 
 QTEST_MAIN(HiDpiTest)
