@@ -76,6 +76,29 @@ int _RowOf(QTableView* pTable, const QString& Name) {
   return -1;
 }
 
+// The program started without a board: its own settings, its boxes answered, shown.
+struct OfflineApp {
+  TempConfig Config;
+  BoxWatcher Boxes;
+  RunningApp App{QString::fromLatin1(_sNoDevice)};
+  bool Shown() { return App.pMain && QTest::qWaitForWindowExposed(App.pMain); }
+};
+
+// Whether the key opens the About box (which is then closed again).
+bool _KeyOpensAbout(QWidget* pMain, Qt::Key Key, Qt::KeyboardModifiers Modifiers) {
+  bool AboutShown = false;
+  QTimer::singleShot(200, [&] {
+    QWidget* pBox = QApplication::activeModalWidget();
+    AboutShown = pBox && pBox->windowTitle() == QStringLiteral("About Vondrel-View");
+    if (pBox) {
+      QTest::keyClick(pBox, Qt::Key_Escape);
+    }
+  });
+  QTest::keyClick(pMain, Key, Modifiers);
+  QTest::qWait(400);
+  return AboutShown;
+}
+
 // The board's side of a pseudo-terminal that the program takes as COM1.
 struct PtyBoard {
   PtyBoard() {
@@ -293,16 +316,7 @@ void AppTest::commandsKeysAndCheckMarks() {
     QCOMPARE(int(k.pPending->load()), int(k.Value));
   }
 
-  bool AboutShown = false;
-  QTimer::singleShot(200, [&] {
-    QWidget* pBox = QApplication::activeModalWidget();
-    AboutShown = pBox && pBox->windowTitle() == QStringLiteral("About Vondrel-View");
-    if (pBox) {
-      QTest::keyClick(pBox, Qt::Key_Escape);
-    }
-  });
-  QTest::keyClick(App.pMain, Qt::Key_Slash, Qt::AltModifier);
-  QVERIFY(AboutShown);
+  QVERIFY(_KeyOpensAbout(App.pMain, Qt::Key_Slash, Qt::AltModifier));
 
   // Check marks follow the open flags when a menu opens.
   ViewTaskList_GetWindow()->close();
@@ -361,10 +375,9 @@ void AppTest::menuHelpLine() {
 
 // The Window menu lists the open children; choosing one activates it.
 void AppTest::windowMenuListsTheChildren() {
-  TempConfig Config;
-  BoxWatcher Boxes;
-  RunningApp App(QString::fromLatin1(_sNoDevice));
-  QVERIFY(App.pMain);
+  OfflineApp Offline;
+  QVERIFY(Offline.Shown());
+  RunningApp& App = Offline.App;
   QMenu* pWindow =
       App.pMain->Action(CMD_CASCADE)->associatedObjects().isEmpty()
           ? nullptr
@@ -400,37 +413,20 @@ void AppTest::windowMenuListsTheChildren() {
 
 // Alt+? as a keyboard gives it (with Shift) opens the About box, as Alt+/ does.
 void AppTest::altQuestionMarkOpensAbout() {
-  TempConfig Config;
-  BoxWatcher Boxes;
-  RunningApp App(QString::fromLatin1(_sNoDevice));
-  QVERIFY(App.pMain);
-  QVERIFY(QTest::qWaitForWindowExposed(App.pMain));
+  OfflineApp Offline;
+  QVERIFY(Offline.Shown());
+  RunningApp& App = Offline.App;
   App.pMain->activateWindow();
-  for (Qt::KeyboardModifiers Modifiers : {Qt::AltModifier | Qt::ShiftModifier}) {
-    App.pMain->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(App.pMain));
-    bool AboutShown = false;
-    QTimer::singleShot(200, [&] {
-      QWidget* pBox = QApplication::activeModalWidget();
-      AboutShown = pBox && pBox->windowTitle() == QStringLiteral("About Vondrel-View");
-      if (pBox) {
-        QTest::keyClick(pBox, Qt::Key_Escape);
-      }
-    });
-    QTest::keyClick(App.pMain, Qt::Key_Question, Modifiers);
-    QTest::qWait(400);
-    QVERIFY2(AboutShown, Modifiers & Qt::ShiftModifier ? "Alt+Shift+?" : "Alt+?");
-  }
+  QVERIFY(QTest::qWaitForWindowActive(App.pMain));
+  QVERIFY(_KeyOpensAbout(App.pMain, Qt::Key_Question, Qt::AltModifier | Qt::ShiftModifier));
 }
 
 // The longest help text shows whole at the main window's first-start width, and goes when
 // the menu closes without a choice.
 void AppTest::helpLineWholeAndClearedWhenTheMenuCloses() {
-  TempConfig Config;
-  BoxWatcher Boxes;
-  RunningApp App(QString::fromLatin1(_sNoDevice));
-  QVERIFY(App.pMain);
-  QVERIFY(QTest::qWaitForWindowExposed(App.pMain));
+  OfflineApp Offline;
+  QVERIFY(Offline.Shown());
+  RunningApp& App = Offline.App;
   QStatusBar* pBar = App.pMain->statusBar();
   QMenuBar* pMenuBar = App.pMain->menuBar();
   QAction* pTitle = nullptr;
@@ -858,10 +854,9 @@ void AppTest::logWindowColoursHighlightedLines() {
 // The Log page: "Show application log" shows and closes the log window; the log file takes
 // every line from the moment it is turned on, also what the log held before.
 void AppTest::logPageShowsTheLogAndWritesTheFile() {
-  TempConfig Config;
-  BoxWatcher Boxes;
-  RunningApp App(QString::fromLatin1(_sNoDevice));
-  QVERIFY(App.pMain);
+  OfflineApp Offline;
+  QVERIFY(Offline.Shown());
+  RunningApp& App = Offline.App;
   QVERIFY(!LOG_GetWindow());
   LOG_AddLine("before the file");
   QString Path = QDir::temp().filePath(
