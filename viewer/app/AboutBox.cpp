@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <cstdio>
+#include <cstring>
+
 static const char _sLegalNotice[] =
     "Copyright (c) Trelmark.\n"
     "This program is provided as is, without warranty of any kind.\n"
@@ -14,6 +17,24 @@ static const char _sLegalNotice[] =
 QString APP_GetTitle() {
   return QString::asprintf("%s V%d.%.2d%c", APP_NAME, APP_VERSION_MAJOR, APP_VERSION_MINOR,
                            APP_VERSION_REVISION);
+}
+
+bool APP_PrintInfoOption(int argc, char** argv) {
+  for (int i = 1; i < argc; i++) {
+    if (!strcmp(argv[i], "--version")) {
+      printf("%s\n%s\n", qPrintable(APP_GetTitle()), qPrintable(APP_GetCompileTime()));
+      return true;
+    }
+    if (!strcmp(argv[i], "--help") || !strcmp(argv[i], "-h")) {
+      printf("usage: KarvelView [--port COMn=PATH]... [--help] [--version]\n"
+             "  --port COMn=PATH  the device behind COM1 or COM2 (also the file 'ports' beside\n"
+             "                    the settings, lines COM1=PATH)\n"
+             "  --help            this text\n"
+             "  --version         the program's name, version and build time\n");
+      return true;
+    }
+  }
+  return false;
 }
 
 QString APP_GetCompileTime() {

@@ -9,6 +9,7 @@ const QList<APP_COMMAND_INFO>& APP_GetCommands() {
       {CMD_SYS_VARS, MENU_VIEW, "System Variables", {}, nullptr},
       {CMD_CPU_LOAD, MENU_VIEW, "CPU Load vs Time", {}, "Show task load diagram"},
       {CMD_TERMINAL, MENU_VIEW, "Terminal", {}, "Show terminal window"},
+      {CMD_LOG_WINDOW, MENU_VIEW, "Log\tF9", {QKeySequence(Qt::Key_F9)}, "Show the program's log"},
       {CMD_SETUP, MENU_BAR, "&Setup", {}, "Setup options"},
       {CMD_STEP_ON,
        MENU_TRACE,
@@ -42,10 +43,11 @@ const QList<APP_COMMAND_INFO>& APP_GetCommands() {
       {CMD_ABOUT,
        MENU_HELP,
        "&About ...",
-       {QKeySequence(Qt::ALT | Qt::Key_Slash), QKeySequence(Qt::ALT | Qt::Key_Question)},
+       // '?' is a shifted key on most keyboards, so Alt+? arrives with Shift as well.
+       {QKeySequence(Qt::ALT | Qt::Key_Slash), QKeySequence(Qt::ALT | Qt::Key_Question),
+        QKeySequence(Qt::ALT | Qt::SHIFT | Qt::Key_Question)},
        nullptr},
       {CMD_ALWAYS_ON_TOP, MENU_NONE, nullptr, {}, nullptr},
-      {CMD_LOG_WINDOW, MENU_NONE, nullptr, {}, nullptr},
   };
   return aCommand;
 }

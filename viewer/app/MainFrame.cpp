@@ -2,6 +2,7 @@
 
 #include "AboutBox.h"
 #include "AppCommands.h"
+#include "LogFile.h"
 #include "LogWindow.h"
 #include "LINK.h"
 #include "LogoMdiArea.h"
@@ -19,10 +20,19 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+
+#include <cstring>
 
 #define _STATUS_REFRESH_MS 20
+#define _FIRST_START_SHARE 0.75 // of the screen's free area that a first start takes
+#define _BAR_FRAMES 8           // the status bar is a little higher than the menu bar
+#define _MAX_WINDOW_ITEMS 9     // children listed in the Window menu, with keys 1 to 9
 
 enum { _PART_HELP, _PART_TRAFFIC, _PART_PORTS, _PART_LINK, _PART_TRACE };
 
@@ -48,14 +58,16 @@ static_assert(CMD_STEP_ON == TRACE_CMD_STEP_ON && CMD_STEP_OFF == TRACE_CMD_STEP
 MainFrame::MainFrame() : _pMdiArea(new LogoMdiArea(this)) {
   setWindowTitle(APP_GetTitle());
   setWindowIcon(APP_MakeIcon());
+  setCentralWidget(_pMdiArea);
+  _BuildMenus();
+  _ArrangeFirstStart();
   const SETTINGS_RECT& r = Settings.mainRect;
   move(r.left, r.top);
   resize(r.right - r.left, r.bottom - r.top);
-  setCentralWidget(_pMdiArea);
-  _BuildMenus();
   connect(&_StatusTimer, &QTimer::timeout, this, &MainFrame::_RefreshStatus);
   _StatusTimer.start(_STATUS_REFRESH_MS);
   _OpenStoredViews();
+  LOGFILE_Apply();
 }
 
 MainFrame::~MainFrame() {
@@ -92,7 +104,11 @@ void MainFrame::_BuildMenus() {
     pMenu->addActions(aAction);
     connect(pMenu, &QMenu::aboutToShow, this, &MainFrame::_UpdateCheckMarks);
     connect(pMenu, &QMenu::hovered, this, &MainFrame::_ShowHelp);
-    connect(pMenu, &QMenu::aboutToHide, this, [] { SB_SetText(0, ""); });
+    connect(pMenu, &QMenu::aboutToHide, this, [this] { _ShowHelp(nullptr); });
+    if (MenuInfo.Menu == MENU_WINDOW) {
+      _pWindowMenu = pMenu;
+      connect(pMenu, &QMenu::aboutToShow, this, &MainFrame::_ListChildren);
+    }
   }
   connect(menuBar(), &QMenuBar::hovered, this, &MainFrame::_ShowHelp);
   for (const APP_COMMAND_INFO& Cmd : APP_GetCommands()) {
@@ -146,10 +162,88 @@ void MainFrame::_UpdateCheckMarks() {
 }
 
 // Pop-up titles and separators have no help; an item without a help text gives an empty
-// line, which the status bar only shows when the part held a text before.
+// line, which the status bar only shows when the part held a text before. Help texts are
+// longer than the first part at the usual widths, so while one is shown it lies over the
+// whole status bar; closing the menu takes it away.
 void MainFrame::_ShowHelp(QAction* pAction) {
   bool HasHelp = pAction && !pAction->menu() && !pAction->isSeparator();
-  SB_SetText(_PART_HELP, HasHelp ? APP_GetHelpText(pAction->data().toInt()) : "");
+  const char* sHelp = HasHelp ? APP_GetHelpText(pAction->data().toInt()) : "";
+  SB_SetText(_PART_HELP, sHelp);
+  QStatusBar* pBar = findChild<QStatusBar*>();
+  if (!pBar) {
+    return;
+  }
+  if (!_pHelpLine) {
+    _pHelpLine = new QLabel(pBar);
+    _pHelpLine->setObjectName(QStringLiteral("HelpLine"));
+    _pHelpLine->setAutoFillBackground(true);
+    _pHelpLine->setIndent(pBar->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 2);
+  }
+  _pHelpLine->setText(QString::fromLatin1(sHelp));
+  _pHelpLine->setGeometry(pBar->rect());
+  _pHelpLine->setVisible(*sHelp != 0);
+  _pHelpLine->raise();
+}
+
+// The open children after the fixed items, the active one checked; choosing one activates
+// it.
+void MainFrame::_ListChildren() {
+  for (QAction* pAction : _pWindowMenu->actions()) {
+    if (pAction->property("child").isValid()) {
+      delete pAction;
+    }
+  }
+  QList<QMdiSubWindow*> apChild = _pMdiArea->subWindowList();
+  if (!apChild.isEmpty()) {
+    _pWindowMenu->addSeparator()->setProperty("child", true);
+  }
+  for (int i = 0; i < apChild.size() && i < _MAX_WINDOW_ITEMS; i++) {
+    QMdiSubWindow* pChild = apChild[i];
+    QAction* pAction =
+        _pWindowMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(pChild->windowTitle()));
+    pAction->setProperty("child", true);
+    pAction->setCheckable(true);
+    pAction->setChecked(pChild == _pMdiArea->activeSubWindow());
+    connect(pAction, &QAction::triggered, this, [this, pChild] {
+      pChild->showNormal();
+      _pMdiArea->setActiveSubWindow(pChild);
+    });
+  }
+}
+
+// Without stored settings the main window takes a good share of the screen, and the views
+// keep the default arrangement, scaled to the larger area; stored settings stay as they are.
+void MainFrame::_ArrangeFirstStart() {
+  SETTINGS Defaults;
+  SETTINGS_InitDefaults(&Defaults);
+  QScreen* pScreen = screen();
+  if (memcmp(&Settings.mainRect, &Defaults.mainRect, sizeof(SETTINGS_RECT)) || !pScreen) {
+    return;
+  }
+  QRect Free = pScreen->availableGeometry();
+  const SETTINGS_RECT& d = Defaults.mainRect;
+  QSize Size =
+      (Free.size() * _FIRST_START_SHARE).expandedTo(QSize(d.right - d.left, d.bottom - d.top));
+  QRect Main(Free.center() - QPoint(Size.width() / 2, Size.height() / 2), Size);
+  Settings.mainRect = {Main.left(), Main.top(), Main.right() + 1, Main.bottom() + 1};
+  // Scaled, the default children fill the new window's area, without its menu and status
+  // bars (a menu bar's height twice stands for them); at the default size the lowest of
+  // them reached below that area.
+  static SETTINGS_RECT SETTINGS::*const apRect[] = {&SETTINGS::taskListRect, &SETTINGS::sysVarsRect,
+                                                    &SETTINGS::cpuLoadRect,
+                                                    &SETTINGS::terminalRect};
+  int Bottom = 0;
+  for (SETTINGS_RECT SETTINGS::*pRect : apRect) {
+    Bottom = qMax(Bottom, int((Defaults.*pRect).bottom));
+  }
+  double sx = double(Size.width()) / (d.right - d.left);
+  double sy = double(Size.height() - 2 * menuBar()->sizeHint().height() - _BAR_FRAMES) / Bottom;
+  for (SETTINGS_RECT SETTINGS::*pRect : apRect) {
+    SETTINGS_RECT& r = Settings.*pRect;
+    if (!memcmp(&r, &(Defaults.*pRect), sizeof(r))) {
+      r = {int(r.left * sx), int(r.top * sy), int(r.right * sx), int(r.bottom * sy)};
+    }
+  }
 }
 
 void MainFrame::_RefreshStatus() {

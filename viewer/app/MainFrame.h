@@ -8,6 +8,7 @@
 
 class LogoMdiArea;
 class QAction;
+class QLabel;
 class QMenu;
 
 class MainFrame : public QMainWindow {
@@ -32,11 +33,15 @@ private:
   void _OpenStoredViews();
   void _UpdateCheckMarks();
   void _ShowHelp(QAction* pAction);
+  void _ListChildren();
+  void _ArrangeFirstStart();
   void _RefreshStatus();
   void _ToggleAlwaysOnTop();
   void _Tile(Qt::Orientation Stacking);
 
   LogoMdiArea* _pMdiArea;
   QHash<int, QAction*> _Actions;
+  QMenu* _pWindowMenu = nullptr;
+  QLabel* _pHelpLine = nullptr; // the help text over the whole status bar, while one is shown
   QTimer _StatusTimer;
 };

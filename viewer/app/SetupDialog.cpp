@@ -1,9 +1,14 @@
 #include "SetupDialog.h"
 
+#include "AppCommands.h"
+#include "AppOptions.h"
 #include "LINK.h"
+#include "LogFile.h"
+#include "LogWindow.h"
+#include "MainFrame.h"
 #include "PROT.h"
-
 #include "TASK.h"
+#include "ViewWindow.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -186,6 +191,13 @@ QWidget* SetupDialog::_CreateLogPage() {
   _pShowAppLog = _CreateCheck("Show application log", &_Work.logShowAppLog, pPage);
   pLayout->addWidget(_pShowCommInfo);
   pLayout->addWidget(_pShowAppLog);
+  _pLogFile = new QCheckBox(QStringLiteral("Write the log to a file"), pPage);
+  _pLogFile->setChecked(APPOPT_Get(APPOPT_LOG_FILE_ON, false).toBool());
+  _pLogPath = new QLineEdit(LOGFILE_GetPath(), pPage);
+  connect(_pLogFile, &QCheckBox::toggled, this, &SetupDialog::_OnChange);
+  connect(_pLogPath, &QLineEdit::textChanged, this, &SetupDialog::_OnChange);
+  pLayout->addWidget(_pLogFile);
+  pLayout->addWidget(_pLogPath);
   pLayout->addStretch();
   return pPage;
 }
@@ -205,6 +217,9 @@ void SetupDialog::_OnChange() {
     Changed |= _apPath[Port - 1]->text() != _StoredPath(Port);
   }
   Changed |= _pReplyTimeout && _pReplyTimeout->value() != PROT_GetReplyTimeout();
+  Changed |=
+      _pLogFile && (_pLogFile->isChecked() != APPOPT_Get(APPOPT_LOG_FILE_ON, false).toBool() ||
+                    _pLogPath->text() != LOGFILE_GetPath());
   _pButtons->button(QDialogButtonBox::Apply)->setEnabled(Changed);
 }
 
@@ -263,7 +278,19 @@ void SetupDialog::_ApplyCpu() {
   memcpy(Settings.cpuFilterTask, _Work.cpuFilterTask, sizeof(Settings.cpuFilterTask));
 }
 
+// "Show application log" shows or closes the log window; the log file starts or stops.
 void SetupDialog::_ApplyLog() {
   _Work.logShowCommInfo = Settings.logShowCommInfo = _pShowCommInfo->isChecked() ? 1 : 0;
   _Work.logShowAppLog = Settings.logShowAppLog = _pShowAppLog->isChecked() ? 1 : 0;
+  auto* pMain = qobject_cast<MainFrame*>(parentWidget());
+  if (Settings.logShowAppLog && pMain) {
+    pMain->Dispatch(CMD_LOG_WINDOW);
+  } else if (!Settings.logShowAppLog && LOG_GetWindow()) {
+    LOG_GetWindow()->close();
+  }
+  APPOPT_Set(APPOPT_LOG_FILE_ON, _pLogFile->isChecked());
+  if (_pLogPath->text() != LOGFILE_GetPath()) {
+    APPOPT_Set(APPOPT_LOG_FILE_PATH, _pLogPath->text());
+  }
+  LOGFILE_Apply();
 }

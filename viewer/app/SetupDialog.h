@@ -41,6 +41,9 @@ public:
   QCheckBox* DoNotCommunicate() const { return _pDoNotCommunicate; }
   QComboBox* FilterList(int Slot) const { return _apFilter[Slot]; }
   QCheckBox* UseFilter() const { return _pUseFilter; }
+  QCheckBox* ShowAppLog() const { return _pShowAppLog; }
+  QCheckBox* LogFile() const { return _pLogFile; }
+  QLineEdit* LogPath() const { return _pLogPath; }
 
 private:
   QWidget* _CreateCommPage();
@@ -73,4 +76,6 @@ private:
   QComboBox* _apFilter[SETTINGS_NUM_FILTER_TASKS] = {};
   QCheckBox* _pShowCommInfo = nullptr;
   QCheckBox* _pShowAppLog = nullptr;
+  QCheckBox* _pLogFile = nullptr;
+  QLineEdit* _pLogPath = nullptr;
 };

@@ -8,12 +8,27 @@
 struct _COLUMN {
   const char* sTitle;
   Qt::Alignment Alignment;
+  const char* sWidest; // the widest text a 32-bit board gives, for the width at first start
+  QVariant (*pfSortKey)(const TASK_INFO& t);
 };
 
 static const _COLUMN _aColumn[TASKLIST_NUM_COLUMNS] = {
-    {"Prio", Qt::AlignLeft},   {"Id", Qt::AlignLeft},       {"Name", Qt::AlignLeft},
-    {"Status", Qt::AlignLeft}, {"Data", Qt::AlignRight},    {"Timeout", Qt::AlignRight},
-    {"Stack", Qt::AlignRight}, {"CPULoad", Qt::AlignRight}, {"ContextSwitches", Qt::AlignRight},
+    {"Prio", Qt::AlignLeft, "255", [](const TASK_INFO& t) { return QVariant(t.Prio); }},
+    {"Id", Qt::AlignLeft, "DDDDDDDD", [](const TASK_INFO& t) { return QVariant(t.Id); }},
+    {"Name", Qt::AlignLeft, "MainTask_01",
+     [](const TASK_INFO& t) {
+       return QVariant(QString::fromLatin1(t.Name, qsizetype(strnlen(t.Name, TASK_NAME_SIZE))));
+     }},
+    {"Status", Qt::AlignLeft, "EFLAGS Suspend",
+     [](const TASK_INFO& t) { return QVariant(t.Status); }},
+    {"Data", Qt::AlignRight, "DDDD", [](const TASK_INFO& t) { return QVariant(t.Data); }},
+    {"Timeout", Qt::AlignRight, "4294967295",
+     [](const TASK_INFO& t) { return QVariant(t.Timeout); }},
+    {"Stack", Qt::AlignRight, "99999 / 99999 @ DDDDDDDD",
+     [](const TASK_INFO& t) { return QVariant(t.Stack.Used); }},
+    {"CPULoad", Qt::AlignRight, "100.00%", [](const TASK_INFO& t) { return QVariant(t.Load); }},
+    {"ContextSwitches", Qt::AlignRight, "4294967295",
+     [](const TASK_INFO& t) { return QVariant(t.NumContextSwitches); }},
 };
 
 static const unsigned char _NOTHING_SHOWN = 0xFF;
@@ -59,7 +74,9 @@ void TaskListModel::SetStale(bool IsStale) {
 
 void TaskListModel::_UpdateRow(int Row, const TARGET_SNAPSHOT& Committed) {
   const TASK_INFO& r = Committed.Tasks[Row];
-  const TASK_INFO& p = _Cache.Tasks[Row];
+  // The row's sort keys are read while its changes are reported, so they are new by then.
+  const TASK_INFO p = _Cache.Tasks[Row];
+  _Cache.Tasks[Row] = r;
   char s[FORMAT_TEXT_SIZE];
   if (r.NotReported != p.NotReported) {
     _Cache.Tasks[Row].NotReported = r.NotReported; // data() reads the colour from the cache
@@ -132,7 +149,14 @@ QVariant TaskListModel::data(const QModelIndex& Index, int Role) const {
   if (Role == Qt::ForegroundRole && (_IsStale || _Cache.Tasks[Index.row()].NotReported)) {
     return VIEW_GetStaleColor();
   }
+  if (Role == TASKLIST_SORT_ROLE) {
+    return _aColumn[Index.column()].pfSortKey(_Cache.Tasks[Index.row()]);
+  }
   return {};
+}
+
+QString TaskListModel::WidestText(int Column) {
+  return QString::fromLatin1(_aColumn[Column].sWidest);
 }
 
 QVariant TaskListModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {

@@ -9,6 +9,8 @@
 #include <QString>
 
 #define TASKLIST_NUM_COLUMNS 9
+#define TASKLIST_NAME_COLUMN 2
+#define TASKLIST_SORT_ROLE Qt::UserRole // the value a column sorts by
 
 class TaskListModel : public QAbstractTableModel {
   Q_OBJECT
@@ -26,6 +28,9 @@ public:
   QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
   QVariant headerData(int Section, Qt::Orientation Orientation,
                       int Role = Qt::DisplayRole) const override;
+
+  // The widest text the column shows for a 32-bit board.
+  static QString WidestText(int Column);
 
 private:
   void _UpdateRow(int Row, const TARGET_SNAPSHOT& Committed);

@@ -1,5 +1,6 @@
-// One paint of the CPU load diagram with a full table: 100 tasks of 2000 samples each and
-// the total curve, into a client area of a typical window size.
+// The CPU load diagram with a full table: 100 tasks of 2000 samples each and the total
+// curve, for a client area of a typical window size. The copy of the visible samples is
+// what the window does under the task lock; the paint works on that copy without it.
 #include "SETTINGS.h"
 #include "ViewTaskLoad.h"
 
@@ -29,22 +30,40 @@ static void _FillTable() {
   }
 }
 
-static void BM_PaintFullTable(benchmark::State& State) {
+static void _SetUp() {
   SETTINGS_InitDefaults(&Settings);
   Settings.cpuShowTotal = 1;
   Settings.cpuIgnoreLowestPrio = 1;
-  QImage Image(int(State.range(0)), int(State.range(1)), QImage::Format_RGB32);
+}
+
+static void BM_CollectFullTable(benchmark::State& State) {
+  _SetUp();
+  int NumVisible = ViewTaskLoad_NumVisible(int(State.range(0)));
   for (auto _ : State) {
-    ViewTaskLoad_Paint(&Image, {&_Snapshot, _aHistory});
+    QList<TASKLOAD_CURVE> aCurve = ViewTaskLoad_Collect(_Snapshot, _aHistory, NumVisible);
+    benchmark::DoNotOptimize(aCurve.constData());
+  }
+}
+
+static void BM_PaintFullTable(benchmark::State& State) {
+  _SetUp();
+  QImage Image(int(State.range(0)), int(State.range(1)), QImage::Format_RGB32);
+  QList<TASKLOAD_CURVE> aCurve =
+      ViewTaskLoad_Collect(_Snapshot, _aHistory, ViewTaskLoad_NumVisible(Image.width()));
+  for (auto _ : State) {
+    ViewTaskLoad_Paint(&Image, aCurve);
     benchmark::DoNotOptimize(Image.constBits());
   }
 }
-BENCHMARK(BM_PaintFullTable)
-    ->Args({410, 200})
-    ->Args({1200, 600})
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(15)
-    ->ReportAggregatesOnly(true);
+
+#define _WINDOW_SIZES(b)                                                                           \
+  b->Args({410, 200})                                                                              \
+      ->Args({1200, 600})                                                                          \
+      ->Unit(benchmark::kMicrosecond)                                                              \
+      ->Repetitions(15)                                                                            \
+      ->ReportAggregatesOnly(true)
+_WINDOW_SIZES(BENCHMARK(BM_CollectFullTable));
+_WINDOW_SIZES(BENCHMARK(BM_PaintFullTable));
 
 int main(int argc, char** argv) {
   QGuiApplication App(argc, argv);

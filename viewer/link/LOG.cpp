@@ -53,3 +53,7 @@ int LOG_GetChangeCount(void) {
 int LOG_CopyText(char* pDest, int SizeOfDest) {
   return TEXTBUF_Copy(&_Log, pDest, SizeOfDest);
 }
+
+int LOG_CopySince(uint64_t* pPos, char* pDest, int SizeOfDest, uint64_t* pNumLost) {
+  return TEXTBUF_CopySince(&_Log, pPos, pDest, SizeOfDest, pNumLost);
+}

@@ -1,6 +1,8 @@
 // The viewer's own messages: one text of the newest lines, kept in memory only.
 #pragma once
 
+#include <cstdint>
+
 #define LOG_TEXT_SIZE 5000 // characters held, without the terminating zero
 #define LOG_LINE_SIZE 500  // one stamped line with its zero
 #define LOG_HIGHLIGHT 0x01 // first character of a line the log window shows in red
@@ -26,3 +28,6 @@ int LOG_GetChangeCount(void);
 
 // Copies the log text (cut to SizeOfDest - 1 characters) and returns its length.
 int LOG_CopyText(char* pDest, int SizeOfDest);
+
+// The characters added since *pPos, for a reader that follows the log (TEXTBUF_CopySince).
+int LOG_CopySince(uint64_t* pPos, char* pDest, int SizeOfDest, uint64_t* pNumLost);

@@ -51,3 +51,7 @@ int TERM_GetChangeCount(void) {
 int TERM_CopyText(char* pDest, int SizeOfDest) {
   return TEXTBUF_Copy(&_Term, pDest, SizeOfDest);
 }
+
+int TERM_CopySince(uint64_t* pPos, char* pDest, int SizeOfDest, uint64_t* pNumLost) {
+  return TEXTBUF_CopySince(&_Term, pPos, pDest, SizeOfDest, pNumLost);
+}

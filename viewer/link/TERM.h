@@ -2,6 +2,8 @@
 // newest lines. Both threads append; the terminal window reads it.
 #pragma once
 
+#include <cstdint>
+
 #define TERM_TEXT_SIZE 5000 // characters held, without the terminating zero
 #define TERM_STRING_MAX 2   // longest string TERM_AddString takes; the rest is ignored
 
@@ -20,3 +22,7 @@ int TERM_GetChangeCount(void);
 
 // Copies the text (cut to SizeOfDest - 1 characters) and returns its length.
 int TERM_CopyText(char* pDest, int SizeOfDest);
+
+// The characters added since *pPos, for a window that follows the text as it grows (see
+// TEXTBUF_CopySince); a position of 0 starts at the oldest character held.
+int TERM_CopySince(uint64_t* pPos, char* pDest, int SizeOfDest, uint64_t* pNumLost);

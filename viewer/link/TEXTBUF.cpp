@@ -6,7 +6,9 @@ static int _DropOldLines(char* pText, int Len, int NumNew, int MaxLen);
 
 void TEXTBUF_Append(TEXTBUF* pBuf, const char* s, int Len) {
   std::lock_guard<std::mutex> Lock(pBuf->Mutex);
-  pBuf->Len = _DropOldLines(pBuf->pText, pBuf->Len, Len, pBuf->MaxLen);
+  int Kept = _DropOldLines(pBuf->pText, pBuf->Len, Len, pBuf->MaxLen);
+  pBuf->NumDropped += uint64_t(pBuf->Len - Kept);
+  pBuf->Len = Kept;
   memcpy(pBuf->pText + pBuf->Len, s, (size_t)Len);
   pBuf->Len += Len;
   pBuf->pText[pBuf->Len] = 0;
@@ -26,8 +28,24 @@ int TEXTBUF_Copy(TEXTBUF* pBuf, char* pDest, int SizeOfDest) {
 
 void TEXTBUF_Clear(TEXTBUF* pBuf) {
   std::lock_guard<std::mutex> Lock(pBuf->Mutex);
+  pBuf->NumDropped += uint64_t(pBuf->Len);
   pBuf->Len = 0;
   pBuf->pText[0] = 0;
+}
+
+int TEXTBUF_CopySince(TEXTBUF* pBuf, uint64_t* pPos, char* pDest, int SizeOfDest,
+                      uint64_t* pNumLost) {
+  std::lock_guard<std::mutex> Lock(pBuf->Mutex);
+  uint64_t From = *pPos > pBuf->NumDropped ? *pPos : pBuf->NumDropped;
+  if (pNumLost) {
+    *pNumLost = From - *pPos;
+  }
+  uint64_t End = pBuf->NumDropped + uint64_t(pBuf->Len);
+  From = From < End ? From : End;
+  int Len = int(End - From) < SizeOfDest ? int(End - From) : (SizeOfDest > 0 ? SizeOfDest : 0);
+  memcpy(pDest, pBuf->pText + (From - pBuf->NumDropped), (size_t)Len);
+  *pPos = From + uint64_t(Len);
+  return Len;
 }
 
 // Makes room for NumNew more characters in a text of at most MaxLen characters. Returns

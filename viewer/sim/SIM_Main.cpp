@@ -56,6 +56,7 @@ static const char _acUsage[] =
     "  --status-ms N         terminal status line every N ms (default 5000, 0: none)\n"
     "  --framed-only         ignore bare requests (a board that reads only frames)\n"
     "  --unframed-only       ignore framed requests (a board that reads only bare payloads)\n"
+    "  --no-echo             do not echo terminal characters (the viewer echoes them)\n"
     "  --drop N, --corrupt N, --garbage N, --silent MS, --tasks N, --late MS\n"
     "                        the command of the same name, given at start\n"
     "  --at MS:COMMAND       any command, MS milliseconds after start\n"
@@ -133,7 +134,8 @@ static bool _ParseArgs(int argc, char** argv) {
     O_AT,
     O_FRAMED_ONLY,
     O_UNFRAMED_ONLY,
-    O_HELP
+    O_HELP,
+    O_NO_ECHO
   };
   static const struct option aLong[] = {
       {"pty", no_argument, nullptr, O_PTY},
@@ -154,6 +156,7 @@ static bool _ParseArgs(int argc, char** argv) {
       {"framed-only", no_argument, nullptr, O_FRAMED_ONLY},
       {"unframed-only", no_argument, nullptr, O_UNFRAMED_ONLY},
       {"help", no_argument, nullptr, O_HELP},
+      {"no-echo", no_argument, nullptr, O_NO_ECHO},
       {nullptr, 0, nullptr, 0},
   };
   _Args.Opt.Baud = SIM_DEFAULT_BAUD;
@@ -209,6 +212,9 @@ static bool _ParseArgs(int argc, char** argv) {
     case O_HELP:
       fputs(_acUsage, stdout);
       exit(0);
+    case O_NO_ECHO:
+      _Args.Opt.NoEcho = true;
+      break;
     default:
       Ok = false;
       break;

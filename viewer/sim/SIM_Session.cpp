@@ -124,7 +124,7 @@ static void _Answer(SIM_SESSION* s, const SIM_REQUEST* pReq, uint64_t NowNs) {
 }
 
 static void _Echo(SIM_SESSION* s, const SIM_REQUEST* pReq, uint64_t NowNs) {
-  if (_IsSilent(s, NowNs) || pReq->NumBytes < 2) {
+  if (s->NoEcho || _IsSilent(s, NowNs) || pReq->NumBytes < 2) {
     return;
   }
   if (!_PushFrame(s, pReq->aPayload, pReq->NumBytes, _ArrivedNs(s, pReq, NowNs), false)) {
@@ -164,6 +164,7 @@ void SIM_SessionInit(SIM_SESSION* s, const SIM_SCENARIO* pScen, const SIM_OPTION
   s->GarbageState = 0x4B56;
   s->pLog = pOpt->pLog;
   s->Framing = pOpt->Framing;
+  s->NoEcho = pOpt->NoEcho;
 }
 
 void SIM_SessionReceive(SIM_SESSION* s, const uint8_t* pData, int NumBytes, uint64_t NowNs) {

@@ -23,6 +23,7 @@ struct SIM_OPTIONS {
   uint32_t StatusMs;     // interval of the terminal status line, 0: none
   FILE* pLog;            // one line per event, or none
   SIM_FRAMING Framing;
+  bool NoEcho; // terminal characters are not echoed
 };
 
 struct SIM_SESSION {
@@ -44,6 +45,7 @@ struct SIM_SESSION {
   uint32_t NumLoggedBad;
   uint32_t GarbageState;
   bool Quit;
+  bool NoEcho;
   FILE* pLog;
 };
 

@@ -1,7 +1,10 @@
 // Helpers of the window tests: a simulated board on a pseudo-terminal, a settings directory
-// of the test's own, and a watcher that answers the program's message boxes.
+// of the test's own, a watcher that answers the program's message boxes, the program as a
+// user starts it, and the ink of rendered text.
 #pragma once
 
+#include <QColor>
+#include <QImage>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -48,3 +51,24 @@ public:
 private:
   QTemporaryDir _Dir;
 };
+
+class MainFrame;
+
+// The program as a user starts it, with COM1 and COM2 behind the given paths.
+struct RunningApp {
+  explicit RunningApp(const QString& Com1, const QString& Com2 = QString());
+  ~RunningApp();
+  QStringList Titles() const; // of the open views, sorted
+  MainFrame* pMain;
+};
+
+// The rows of Area that hold pixels for which IsInk holds, as runs of rows (top, bottom).
+QList<QPair<int, int>> InkBands(const QImage& Image, const QRect& Area,
+                                const std::function<bool(QColor)>& IsInk);
+// The bounding box of those pixels; empty when there are none.
+QRect InkBox(const QImage& Image, const QRect& Area, const std::function<bool(QColor)>& IsInk);
+// Light grey to white: antialiased white text on black.
+bool IsWhiteInk(QColor c);
+// The ink of Text drawn alone in Font, white on black, at one device pixel per pixel: what
+// the glyphs really cover, from the top of the highest to the bottom of the lowest.
+QRect TextInk(const QFont& Font, const QString& Text);

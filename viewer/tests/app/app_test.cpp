@@ -20,7 +20,20 @@
 #include "ViewTaskLoad.h"
 #include "ViewWindow.h"
 
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
+#include <QPainter>
+#include <QProcess>
+#include <QStatusBar>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QToolTip>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTextBlock>
 #include <QDir>
 #include <QPushButton>
 #include <QFile>
@@ -29,7 +42,10 @@
 #include <QPlainTextEdit>
 #include <QTableView>
 #include <QTableWidget>
+#include <QScrollBar>
 #include <QTest>
+
+#include <thread>
 
 #include <cerrno>
 #include <cstring>
@@ -42,32 +58,6 @@
 static const char _sNoDevice[] = "/nonexistent/karvel-test-port";
 
 namespace {
-
-// The program as a user starts it, with COM1 and COM2 behind the given paths.
-struct RunningApp {
-  explicit RunningApp(const QString& Com1, const QString& Com2 = QString::fromLatin1(_sNoDevice)) {
-    SIO_SetPortPath(1, Com1.toLocal8Bit().constData());
-    SIO_SetPortPath(2, Com2.toLocal8Bit().constData());
-    SIO_SetConfig(0, 38400); // the serial module as a new process has it
-    TERM_Clear();            // and the terminal: an earlier board's text must not show here
-    TASK_Init();
-    pMain = APP_Start();
-  }
-  ~RunningApp() {
-    if (pMain) {
-      APP_Shutdown(pMain);
-    }
-  }
-  QStringList Titles() const {
-    QStringList aTitle;
-    for (QMdiSubWindow* pWindow : pMain->MdiArea()->subWindowList()) {
-      aTitle.append(pWindow->windowTitle());
-    }
-    aTitle.sort();
-    return aTitle;
-  }
-  MainFrame* pMain;
-};
 
 QTableView* _TaskTable() {
   return ViewTaskList_GetWindow() ? qobject_cast<QTableView*>(ViewTaskList_GetWindow()->widget())
@@ -87,6 +77,164 @@ int _RowOf(QTableView* pTable, const QString& Name) {
   return -1;
 }
 
+// The program started without a board: its own settings, its boxes answered, shown.
+struct OfflineApp {
+  TempConfig Config;
+  BoxWatcher Boxes;
+  RunningApp App{QString::fromLatin1(_sNoDevice)};
+  bool Shown() { return App.pMain && QTest::qWaitForWindowExposed(App.pMain); }
+};
+
+// Whether the key opens the About box (which is then closed again).
+bool _KeyOpensAbout(QWidget* pMain, Qt::Key Key, Qt::KeyboardModifiers Modifiers) {
+  bool AboutShown = false;
+  QTimer::singleShot(200, [&] {
+    QWidget* pBox = QApplication::activeModalWidget();
+    AboutShown = pBox && pBox->windowTitle() == QStringLiteral("About Vondrel-View");
+    if (pBox) {
+      QTest::keyClick(pBox, Qt::Key_Escape);
+    }
+  });
+  QTest::keyClick(pMain, Key, Modifiers);
+  QTest::qWait(400);
+  return AboutShown;
+}
+
+// The board's side of a pseudo-terminal that the program takes as COM1.
+struct PtyBoard {
+  PtyBoard() {
+    Ok = openpty(&Master, &Slave, nullptr, nullptr, nullptr) == 0;
+    fcntl(Master, F_SETFL, O_NONBLOCK);
+  }
+  ~PtyBoard() {
+    close(Master);
+    close(Slave);
+  }
+  QString Path() const { return QString::fromLocal8Bit(ttyname(Slave)); }
+  void Drain() {
+    char Buf[4096];
+    while (read(Master, Buf, sizeof(Buf)) > 0) {
+    }
+  }
+  // Text as terminal packets of the board, 60 characters a packet.
+  bool Send(const QByteArray& Text) {
+    for (int i = 0; i < Text.size(); i += 60) {
+      QByteArray Part = Text.mid(i, 60);
+      QByteArray Frame("\x8C\xED");
+      Frame += char(Part.size() + 1);
+      Frame += 'C';
+      Frame += Part;
+      unsigned Sum = 0;
+      for (int k = 2; k < Frame.size(); k++) {
+        Sum += uint8_t(Frame[k]);
+      }
+      Frame += char(Sum);
+      Frame += '\x8D';
+      if (write(Master, Frame.constData(), size_t(Frame.size())) != Frame.size()) {
+        return false;
+      }
+    }
+    return true;
+  }
+  // The character of the next terminal packet that the program sends, framed (ED 8C 02 43
+  // c sum 8D) or, once the link has gone unframed, bare (43 c); other requests are skipped.
+  int ReceiveTerminalChar() {
+    int Char = -1;
+    WaitFor([&] {
+      char Buf[64];
+      ssize_t n = read(Master, Buf, sizeof(Buf));
+      if (n > 0) {
+        _Sent.append(Buf, int(n));
+      }
+      Char = _TakeTerminalChar();
+      return Char >= 0;
+    });
+    return Char;
+  }
+  int _TakeTerminalChar() {
+    for (int i = 0; i < _Sent.size(); i++) {
+      auto At = [&](int k) { return k < _Sent.size() ? int(uint8_t(_Sent[k])) : -1; };
+      if (At(i) == 0xED && At(i + 1) == 0x8C && At(i + 2) >= 0) {
+        int End = i + 3 + At(i + 2) + 2;
+        if (End > _Sent.size()) {
+          return -1;
+        }
+        int Char = At(i + 2) == 2 && At(i + 3) == 'C' ? At(i + 4) : -1;
+        if (Char >= 0) {
+          _Sent.remove(0, End);
+          return Char;
+        }
+        i = End - 1;
+      } else if (At(i) == 'C' && At(i + 1) >= 0) {
+        int Char = At(i + 1);
+        _Sent.remove(0, i + 2);
+        return Char;
+      }
+    }
+    return -1;
+  }
+  QByteArray _Sent;
+  bool Ok;
+  int Master, Slave;
+};
+
+// Answers the next file dialog with the given file. The dialogs are Qt's own, so that a
+// test can reach them.
+struct FileDialogAnswer {
+  explicit FileDialogAnswer(const QString& File) {
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QObject::connect(&Timer, &QTimer::timeout, [this, File] {
+      auto* pDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (pDialog) {
+        auto* pName = pDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        pName->setText(File);
+        QTest::keyClick(pName, Qt::Key_Return);
+        Timer.stop();
+      }
+    });
+    Timer.start(50);
+  }
+  QTimer Timer;
+};
+
+// Whether the dark pixels of Part appear in Image at some place, pixel for pixel.
+bool _Contains(const QImage& Image, const QImage& Part, const std::function<bool(QColor)>& IsInk) {
+  auto Mask = [&](const QImage& i) {
+    QVector<QVector<bool>> m(i.height(), QVector<bool>(i.width()));
+    for (int y = 0; y < i.height(); y++) {
+      for (int x = 0; x < i.width(); x++) {
+        m[y][x] = IsInk(i.pixelColor(x, y));
+      }
+    }
+    return m;
+  };
+  QVector<QVector<bool>> In = Mask(Image), Look = Mask(Part);
+  for (int dy = 0; dy + Part.height() <= Image.height(); dy++) {
+    for (int dx = 0; dx + Part.width() <= Image.width(); dx++) {
+      bool Same = true;
+      for (int y = 0; y < Part.height() && Same; y++) {
+        for (int x = 0; x < Part.width() && Same; x++) {
+          Same = In[dy + y][dx + x] == Look[y][x];
+        }
+      }
+      if (Same) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+QAction* _TerminalOption(const char* sText) {
+  auto* pMenu = TERM_GetEdit()->findChild<QMenu*>(QStringLiteral("TerminalMenu"));
+  for (QAction* pAction : pMenu ? pMenu->actions() : QList<QAction*>()) {
+    if (pAction->text() == QLatin1String(sText)) {
+      return pAction;
+    }
+  }
+  return nullptr;
+}
+
 } // namespace
 
 class AppTest : public QObject {
@@ -96,17 +244,30 @@ private slots:
   void viewsOpenFromStoredFlagsOnce();
   void commandsKeysAndCheckMarks();
   void menuHelpLine();
+  void windowMenuListsTheChildren();
+  void altQuestionMarkOpensAbout();
+  void helpLineWholeAndClearedWhenTheMenuCloses();
+  void helpAndVersionWithoutADisplay();
   void statusBarFollowsTraffic();
   void taskListAndSysVarsShowTheBoard();
   void linkStateAndStaleValuesAreShown();
   void notReportedTasksAreGrey();
   void traceKeysReachTheBoardAndShowItsState();
+  void taskListFitsSortsAndShowsToolTips();
   void terminalEchoesAndSendsTypedCharacters();
+  void terminalKeepsSelectionAndScrollPosition();
+  void terminalScrollbackSaveHexStampsAndEcho();
+  void terminalShowsTypedTextOnceAgainstTheDemoBoard();
   void logWindowColoursHighlightedLines();
+  void logPageShowsTheLogAndWritesTheFile();
   void settingsWrittenAtExitAndWindowsReopened();
   void setupOkWithoutChangeReopensThePorts();
   void fatalStartErrorWritesNoSettings();
-  void legendFitsTheTasksAndTheTotal();
+  void legendShowsWholeNames();
+  void legendFitsTheShownCurves();
+  void legendScrollsWhenItDoesNotFit();
+  void legendClickHidesTheCurve();
+  void diagramPaintsWithoutTheTaskLock();
   void screenshotWithEveryView();
 };
 
@@ -161,16 +322,7 @@ void AppTest::commandsKeysAndCheckMarks() {
     QCOMPARE(int(k.pPending->load()), int(k.Value));
   }
 
-  bool AboutShown = false;
-  QTimer::singleShot(200, [&] {
-    QWidget* pBox = QApplication::activeModalWidget();
-    AboutShown = pBox && pBox->windowTitle() == QStringLiteral("About Vondrel-View");
-    if (pBox) {
-      QTest::keyClick(pBox, Qt::Key_Escape);
-    }
-  });
-  QTest::keyClick(App.pMain, Qt::Key_Slash, Qt::AltModifier);
-  QVERIFY(AboutShown);
+  QVERIFY(_KeyOpensAbout(App.pMain, Qt::Key_Slash, Qt::AltModifier));
 
   // Check marks follow the open flags when a menu opens.
   ViewTaskList_GetWindow()->close();
@@ -228,6 +380,116 @@ void AppTest::menuHelpLine() {
   QCOMPARE(SB_GetPartWidth(3), 170);
   QCOMPARE(SB_GetPartWidth(4), 120);
   QCOMPARE(SB_GetPartWidth(0), App.pMain->width() - 739);
+}
+
+// The Window menu lists the open children; choosing one activates it.
+void AppTest::windowMenuListsTheChildren() {
+  OfflineApp Offline;
+  QVERIFY(Offline.Shown());
+  RunningApp& App = Offline.App;
+  QMenu* pWindow =
+      App.pMain->Action(CMD_CASCADE)->associatedObjects().isEmpty()
+          ? nullptr
+          : qobject_cast<QMenu*>(App.pMain->Action(CMD_CASCADE)->associatedObjects()[0]);
+  QVERIFY(pWindow);
+  emit pWindow->aboutToShow();
+  QStringList aItem;
+  for (QAction* pAction : pWindow->actions()) {
+    aItem.append(pAction->text());
+  }
+  QStringList aChild;
+  for (QMdiSubWindow* pChild : App.pMain->MdiArea()->subWindowList()) {
+    aChild.append(pChild->windowTitle());
+  }
+  QCOMPARE(aChild.size(), 4);
+  for (int i = 0; i < aChild.size(); i++) {
+    QVERIFY2(aItem.contains(QStringLiteral("&%1 %2").arg(i + 1).arg(aChild[i])),
+             qPrintable(aItem.join(',')));
+  }
+  for (QAction* pAction : pWindow->actions()) {
+    if (pAction->text().endsWith(QStringLiteral("Task list"))) {
+      pAction->trigger();
+    }
+  }
+  QCOMPARE(App.pMain->MdiArea()->activeSubWindow(), ViewTaskList_GetWindow());
+  emit pWindow->aboutToShow(); // listed again, not twice
+  int NumItems = 0;
+  for (QAction* pAction : pWindow->actions()) {
+    NumItems += pAction->text().endsWith(QStringLiteral("Task list"));
+  }
+  QCOMPARE(NumItems, 1);
+}
+
+// Alt+? as a keyboard gives it (with Shift) opens the About box, as Alt+/ does.
+void AppTest::altQuestionMarkOpensAbout() {
+  OfflineApp Offline;
+  QVERIFY(Offline.Shown());
+  RunningApp& App = Offline.App;
+  App.pMain->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(App.pMain));
+  QVERIFY(_KeyOpensAbout(App.pMain, Qt::Key_Question, Qt::AltModifier | Qt::ShiftModifier));
+}
+
+// The longest help text shows whole at the main window's first-start width, and goes when
+// the menu closes without a choice.
+void AppTest::helpLineWholeAndClearedWhenTheMenuCloses() {
+  OfflineApp Offline;
+  QVERIFY(Offline.Shown());
+  RunningApp& App = Offline.App;
+  QStatusBar* pBar = App.pMain->statusBar();
+  QMenuBar* pMenuBar = App.pMain->menuBar();
+  QAction* pTitle = nullptr;
+  for (QAction* pAction : pMenuBar->actions()) {
+    pTitle = pAction->text() == QStringLiteral("&Trace") ? pAction : pTitle;
+  }
+  QVERIFY(pTitle);
+  QTest::mouseClick(pMenuBar, Qt::LeftButton, {}, pMenuBar->actionGeometry(pTitle).center());
+  QMenu* pTrace = pTitle->menu();
+  QVERIFY(WaitFor([&] { return pTrace->isVisible(); }, 2000));
+  QAction* pStepOn = App.pMain->Action(CMD_STEP_ON);
+  QTest::mouseMove(pTrace, pTrace->actionGeometry(pStepOn).center());
+  QVERIFY(WaitFor([&] { return !SB_GetText(0).isEmpty(); }, 2000));
+  QString Help = QString::fromLatin1(APP_GetHelpText(CMD_STEP_ON));
+  QCOMPARE(SB_GetText(0), Help);
+  QImage Shown = pBar->grab().toImage();
+  Shown.save(QStringLiteral(APP_SCREENSHOT_DIR "/help-line.png"));
+  auto IsText = [&](QColor c) { return qGray(c.rgb()) < 100; };
+  QImage Alone(pBar->width() + 200, pBar->height(), QImage::Format_RGB32);
+  Alone.fill(pBar->palette().color(QPalette::Window));
+  QPainter Painter(&Alone);
+  Painter.setFont(pBar->font());
+  Painter.setPen(pBar->palette().color(QPalette::WindowText));
+  Painter.drawText(10, pBar->height() - 5, Help);
+  Painter.end();
+  QRect Whole = InkBox(Alone, Alone.rect(), IsText);
+  QVERIFY2(_Contains(Shown, Alone.copy(Whole), IsText),
+           qPrintable(QStringLiteral("%1 pixels of text").arg(Whole.width())));
+  QTest::keyClick(pTrace, Qt::Key_Escape);
+  QVERIFY(WaitFor([&] { return !pTrace->isVisible(); }, 2000));
+  QTest::qWait(100);
+  QCOMPARE(SB_GetText(0), QString());
+  QImage After = pBar->grab().toImage();
+  QRect Part0(0, 0, SB_GetPartWidth(0), After.height());
+  QVERIFY(InkBox(After, Part0.adjusted(3, 3, -3, -3), IsText).isEmpty());
+}
+
+// --help and --version answer without a display.
+void AppTest::helpAndVersionWithoutADisplay() {
+  for (const char* sOption : {"--help", "--version"}) {
+    QProcess Viewer;
+    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
+    for (const char* sName : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+      Env.remove(QLatin1String(sName));
+    }
+    Viewer.setProcessEnvironment(Env);
+    Viewer.start(QStringLiteral(KARVEL_VIEW_PATH), {QLatin1String(sOption)});
+    QVERIFY(Viewer.waitForFinished(20000));
+    QCOMPARE(Viewer.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(Viewer.exitCode(), 0);
+    QByteArray Out = Viewer.readAllStandardOutput();
+    QVERIFY2(Out.contains(sOption[2] == 'h' ? "usage: KarvelView" : "Vondrel-View V3.10g"),
+             Out.constData());
+  }
 }
 
 void AppTest::statusBarFollowsTraffic() {
@@ -374,95 +636,366 @@ void AppTest::traceKeysReachTheBoardAndShowItsState() {
   QVERIFY(pStop->isChecked());
 }
 
+// At a first start every column fits what a 32-bit board shows; a cell cut short shows its
+// text as a tool tip; a click on a header sorts by value; a width above 200 is kept.
+void AppTest::taskListFitsSortsAndShowsToolTips() {
+  TempConfig Config;
+  SimBoard Board;
+  {
+    RunningApp App(Board.Path());
+    QVERIFY(App.pMain);
+    SETTINGS_SetUpdateDelayMs(0);
+    QTableView* pTable = _TaskTable();
+    QVERIFY(WaitFor([&] { return pTable->model()->rowCount() > 5; }));
+    QVERIFY(WaitFor([&] { return _Cell(pTable, 0, 7).endsWith(QLatin1Char('%')); }));
+    QVERIFY(_Cell(pTable, 0, 1).size() == 8 && _Cell(pTable, 0, 6).contains(QLatin1Char('@')));
+    for (int Column = 0; Column < pTable->model()->columnCount(); Column++) {
+      QVERIFY2(pTable->columnWidth(Column) >=
+                   static_cast<QAbstractItemView*>(pTable)->sizeHintForColumn(Column),
+               qPrintable(pTable->model()->headerData(Column, Qt::Horizontal).toString()));
+    }
+
+    pTable->setColumnWidth(2, 20);
+    QRect Cell = pTable->visualRect(pTable->model()->index(0, 2));
+    QHelpEvent Help(QEvent::ToolTip, Cell.center(), pTable->viewport()->mapToGlobal(Cell.center()));
+    QCoreApplication::sendEvent(pTable->viewport(), &Help);
+    QCOMPARE(QToolTip::text(), _Cell(pTable, 0, 2));
+    QRect Fits = pTable->visualRect(pTable->model()->index(0, 0));
+    QHelpEvent NoHelp(QEvent::ToolTip, Fits.center(),
+                      pTable->viewport()->mapToGlobal(Fits.center()));
+    QCoreApplication::sendEvent(pTable->viewport(), &NoHelp);
+    QVERIFY(WaitFor([] { return !QToolTip::isVisible(); }, 2000));
+
+    auto Prios = [&] {
+      QList<int> aPrio;
+      for (int Row = 0; Row < pTable->model()->rowCount(); Row++) {
+        aPrio.append(_Cell(pTable, Row, 0).toInt());
+      }
+      return aPrio;
+    };
+    QList<int> aSorted = Prios();
+    std::sort(aSorted.begin(), aSorted.end());
+    QVERIFY(Prios() != aSorted); // the board's order is not the sorted one
+    QHeaderView* pHeader = pTable->horizontalHeader();
+    QPoint Prio(pHeader->sectionViewportPosition(0) + 5, pHeader->height() / 2);
+    QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, {}, Prio);
+    QCOMPARE(Prios(), aSorted);
+    QTest::mouseClick(pHeader->viewport(), Qt::LeftButton, {}, Prio);
+    std::reverse(aSorted.begin(), aSorted.end());
+    QCOMPARE(Prios(), aSorted);
+
+    pTable->setColumnWidth(2, 320);
+  }
+  RunningApp Again(Board.Path());
+  QVERIFY(Again.pMain);
+  QCOMPARE(_TaskTable()->columnWidth(2), 320);
+}
+
 void AppTest::terminalEchoesAndSendsTypedCharacters() {
   TempConfig Config;
-  int Master, Slave;
-  QVERIFY(openpty(&Master, &Slave, nullptr, nullptr, nullptr) == 0);
-  QString Path = QString::fromLocal8Bit(ttyname(Slave));
+  PtyBoard Board;
+  QVERIFY(Board.Ok);
+  RunningApp App(Board.Path());
+  QVERIFY(App.pMain);
+  SETTINGS_SetDoNotCommunicate(1);
+  QTest::qWait(300);
+  Board.Drain();
+  QPlainTextEdit* pEdit = TERM_GetEdit();
+  QVERIFY(pEdit);
+  QTest::keyClicks(pEdit, QStringLiteral("A"));
+  QCOMPARE(pEdit->toPlainText(), QStringLiteral("A"));
+  QCOMPARE(Board.ReceiveTerminalChar(), int('A'));
+  // Ctrl+C and Tab are characters like any other; Tab leaves the focus where it is.
+  QTest::keyClick(pEdit, Qt::Key_C, Qt::ControlModifier);
+  QCOMPARE(Board.ReceiveTerminalChar(), 0x03);
+  pEdit->setFocus();
+  QTest::keyClick(pEdit, Qt::Key_Tab);
+  QCOMPARE(Board.ReceiveTerminalChar(), int('\t'));
+  QVERIFY(pEdit->hasFocus());
+  // Backspace goes out and erases the last character on screen.
+  QTest::keyClicks(pEdit, QStringLiteral("xy"));
+  QTest::keyClick(pEdit, Qt::Key_Backspace);
+  QCOMPARE(Board.ReceiveTerminalChar(), int('x'));
+  QCOMPARE(Board.ReceiveTerminalChar(), int('y'));
+  QCOMPARE(Board.ReceiveTerminalChar(), 0x08);
+  QCOMPARE(pEdit->toPlainText(), QStringLiteral("A\tx"));
+  // Text from the board arrives in the window, as UTF-8; bytes that are not UTF-8 show as
+  // Latin-1, and a character cut between two packets shows once it is whole.
+  QVERIFY(Board.Send("\nGr\xC3\xBC\xC3\x9F"
+                     "e \xE2\x82"));
+  QVERIFY(Board.Send("\xAC \xFF\xC3( \xC0"
+                     "A \xE2(\xA1!\n"));
+  QVERIFY(WaitFor([&] { return pEdit->toPlainText().endsWith(QStringLiteral("!\n")); }));
+  QCOMPARE(pEdit->toPlainText().section(QLatin1Char('\n'), 1, 1),
+           QString::fromUtf8("Grüße € ÿÃ( ÀA â(¡!"));
+}
+
+// New text is appended: a selection and the place the user scrolled to stay; typing does
+// not move the view; the view follows the end only while it shows the end.
+void AppTest::terminalKeepsSelectionAndScrollPosition() {
+  TempConfig Config;
+  PtyBoard Board;
+  QVERIFY(Board.Ok);
+  RunningApp App(Board.Path());
+  QVERIFY(App.pMain);
+  SETTINGS_SetDoNotCommunicate(1);
+  QPlainTextEdit* pEdit = TERM_GetEdit();
+  QVERIFY(pEdit);
+  auto Lines = [](int From, int To) {
+    QByteArray Text;
+    for (int i = From; i < To; i++) {
+      Text += QString::asprintf("line %03d\n", i).toLatin1();
+    }
+    return Text;
+  };
+  QVERIFY(Board.Send(Lines(0, 200)));
+  QVERIFY(WaitFor([&] { return pEdit->toPlainText().contains(QStringLiteral("line 199")); }));
+  QScrollBar* pBar = pEdit->verticalScrollBar();
+  QVERIFY(pBar->maximum() > 0);
+  QCOMPARE(pBar->value(), pBar->maximum());
+  // At the end, typing keeps the view at the end.
+  QTest::keyClick(pEdit, Qt::Key_Z);
+  QCOMPARE(pBar->value(), pBar->maximum());
+  // Scrolled up with a selection: more text changes neither.
+  pBar->setValue(10);
+  QTextCursor Cursor = pEdit->textCursor();
+  Cursor.setPosition(pEdit->document()->findBlockByNumber(12).position());
+  Cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  pEdit->setTextCursor(Cursor);
+  QCOMPARE(pEdit->textCursor().selectedText(), QStringLiteral("line 012"));
+  QVERIFY(Board.Send(Lines(200, 300)));
+  QVERIFY(WaitFor([&] { return pEdit->toPlainText().contains(QStringLiteral("line 299")); }));
+  QTest::qWait(600);
+  QCOMPARE(pBar->value(), 10);
+  QCOMPARE(pEdit->textCursor().selectedText(), QStringLiteral("line 012"));
+  QTest::keyClick(pEdit, Qt::Key_Z);
+  QCOMPARE(pBar->value(), 10);
+  // Back at the end, the view follows again.
+  pBar->setValue(pBar->maximum());
+  QVERIFY(Board.Send(Lines(300, 310)));
+  QVERIFY(WaitFor([&] { return pEdit->toPlainText().contains(QStringLiteral("line 309")); }));
+  QCOMPARE(pBar->value(), pBar->maximum());
+}
+
+// More lines than the link's text holds stay in the window's scrollback, and it saves
+// them; hex view shows the bytes; time stamps start each line when switched on; local echo
+// can be switched off, and the choice is kept for the next start.
+void AppTest::terminalScrollbackSaveHexStampsAndEcho() {
+  TempConfig Config;
+  PtyBoard Board;
+  QVERIFY(Board.Ok);
+  QString Saved = QDir::temp().filePath(
+      QStringLiteral("karvel-term-save-%1.txt").arg(QCoreApplication::applicationPid()));
   {
-    RunningApp App(Path);
+    RunningApp App(Board.Path());
     QVERIFY(App.pMain);
     SETTINGS_SetDoNotCommunicate(1);
     QTest::qWait(300);
-    char Drain[4096];
-    fcntl(Master, F_SETFL, O_NONBLOCK);
-    while (read(Master, Drain, sizeof(Drain)) > 0) {
-    }
+    Board.Drain();
     QPlainTextEdit* pEdit = TERM_GetEdit();
     QVERIFY(pEdit);
-    QTest::keyClicks(pEdit, QStringLiteral("A"));
-    QCOMPARE(pEdit->toPlainText(), QStringLiteral("A"));
-    QByteArray Sent;
-    QVERIFY(WaitFor([&] {
-      char Buf[64];
-      ssize_t n = read(Master, Buf, sizeof(Buf));
-      if (n > 0) {
-        Sent.append(Buf, int(n));
+    // In blocks that a real line brings within one refresh of the window.
+    for (int Block = 0; Block < 80; Block++) {
+      QByteArray Text;
+      for (int i = 0; i < 150; i++) {
+        Text += QString::asprintf("%05d\n", Block * 150 + i).toLatin1();
       }
-      return Sent.size() >= 7;
-    }));
-    QCOMPARE(Sent.toHex(' '), QByteArray("ed 8c 02 43 41 7a 8d"));
-    // Ctrl+C is a character like any other.
-    Sent.clear();
-    QTest::keyClick(pEdit, Qt::Key_C, Qt::ControlModifier);
-    QVERIFY(WaitFor([&] {
-      char Buf[64];
-      ssize_t n = read(Master, Buf, sizeof(Buf));
-      if (n > 0) {
-        Sent.append(Buf, int(n));
-      }
-      return Sent.size() >= 7;
-    }));
-    QCOMPARE(uint8_t(Sent[4]), uint8_t(0x03));
-    // Text from the board arrives in the window.
-    const unsigned char aFrame[] = {0x8C, 0xED, 0x04, 'C', 'h', 'i', '\n', 0, 0};
-    unsigned Sum = 0x04 + 'C' + 'h' + 'i' + '\n';
-    unsigned char Frame[sizeof(aFrame)];
-    memcpy(Frame, aFrame, sizeof(aFrame));
-    Frame[7] = uint8_t(Sum);
-    QVERIFY(write(Master, Frame, 9) == 9);
-    QVERIFY(WaitFor([&] { return pEdit->toPlainText().endsWith(QStringLiteral("hi\n")); }));
+      QVERIFY(Board.Send(Text));
+      QVERIFY(WaitFor([&] {
+        return pEdit->toPlainText().endsWith(QString::asprintf("%05d\n", Block * 150 + 149));
+      }));
+    }
+    QVERIFY(pEdit->document()->blockCount() >= 10000);
+    QVERIFY(pEdit->toPlainText().contains(QStringLiteral("\n02500\n02501\n")));
+    FileDialogAnswer Answer(Saved);
+    _TerminalOption("Save as...")->trigger();
+    QFile File(Saved);
+    QVERIFY(File.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(File.readAll()), pEdit->toPlainText());
+    File.remove();
+
+    QAction* pHex = _TerminalOption("Hex view");
+    pHex->trigger();
+    QVERIFY(Board.Send("Hi\xFF"));
+    QVERIFY(WaitFor([&] { return pEdit->toPlainText().endsWith(QStringLiteral("48 69 FF")); }));
+    pHex->trigger();
+    QVERIFY(pEdit->toPlainText().endsWith(QString::fromUtf8("11999\nHi\xC3\xBF")));
+
+    _TerminalOption("Time stamps")->trigger();
+    QVERIFY(Board.Send("\nstamped\n"));
+    QVERIFY(WaitFor([&] { return pEdit->toPlainText().endsWith(QStringLiteral("stamped\n")); }));
+    QString Last = pEdit->toPlainText().section(QLatin1Char('\n'), -2, -2);
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\[\\d\\d:\\d\\d:\\d\\d\\.\\d{3}\\] stamped$"))
+                 .match(Last)
+                 .hasMatch(),
+             qPrintable(Last));
+    _TerminalOption("Time stamps")->trigger();
+
+    QAction* pEcho = _TerminalOption("Local echo");
+    QVERIFY(pEcho->isChecked());
+    pEcho->trigger();
+    QString Before = pEdit->toPlainText();
+    QTest::keyClicks(pEdit, QStringLiteral("q"));
+    QCOMPARE(Board.ReceiveTerminalChar(), int('q'));
+    QTest::qWait(200);
+    QCOMPARE(pEdit->toPlainText(), Before);
   }
-  close(Master);
-  close(Slave);
+  RunningApp Again(Board.Path());
+  QVERIFY(Again.pMain);
+  QVERIFY(!_TerminalOption("Local echo")->isChecked());
+  QVERIFY(!_TerminalOption("Time stamps")->isChecked());
 }
 
+// karvel-sim as the demo runs it: each typed character shows once.
+void AppTest::terminalShowsTypedTextOnceAgainstTheDemoBoard() {
+  TempConfig Config;
+  SimBoard Board({QStringLiteral("--no-echo"), QStringLiteral("--status-ms"), QStringLiteral("0")});
+  QVERIFY(!Board.Path().isEmpty());
+  RunningApp App(Board.Path());
+  QVERIFY(App.pMain);
+  QVERIFY(WaitFor([] { return PROT_IsLinkUp() != 0; }));
+  QPlainTextEdit* pEdit = TERM_GetEdit();
+  QTest::keyClicks(pEdit, QStringLiteral("hello"));
+  QVERIFY(Board.Command(QStringLiteral("term marker")));
+  QVERIFY(WaitFor([&] { return pEdit->toPlainText().contains(QStringLiteral("marker")); }));
+  QCOMPARE(pEdit->toPlainText().section(QStringLiteral("marker"), 0, 0), QStringLiteral("hello"));
+}
+
+// The log's lines against the pixels of their own glyphs: each line shows whole (its ink
+// as high as the same text drawn alone, underscores and descenders included), lines do not
+// overlap, the newest ends inside the bottom edge, and a highlighted line is red.
 void AppTest::logWindowColoursHighlightedLines() {
   TempConfig Config;
   SimBoard Board;
   RunningApp App(Board.Path());
   QVERIFY(App.pMain);
   App.pMain->resize(900, 700);
-  App.pMain->Dispatch(CMD_LOG_WINDOW);
+  App.pMain->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(App.pMain));
+  QTest::keyClick(App.pMain, Qt::Key_F9);
   ViewWindow* pLog = LOG_GetWindow();
   QVERIFY(pLog);
   pLog->setGeometry(0, 0, 500, 300);
   QVERIFY(WaitFor([] { return PROT_IsLinkUp() != 0; }));
-  SETTINGS_SetDoNotCommunicate(1); // no further log lines below the two
+  SETTINGS_SetDoNotCommunicate(1); // no further log lines below these
   QTest::qWait(300);
+  const char sText[] = "Xg_jpqy under_score";
   LOG_AddText("\n\x01"
-              "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX");
-  LOG_AddLine("XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX");
+              "Xg_jpqy under_score");
+  LOG_AddLine(sText);
+  LOG_AddLine(sText);
   QTest::qWait(700);
-  QImage Image = pLog->widget()->grab().toImage();
+  auto* pView = qobject_cast<QAbstractScrollArea*>(pLog->widget());
+  QVERIFY(pView);
+  QImage Image = pView->viewport()->grab().toImage();
   Image.save(QStringLiteral(APP_SCREENSHOT_DIR "/log-window.png"));
-  // Bottom up: the last line (black) at the bottom, the highlighted one (red) above it.
-  auto CountInBand = [&](int Top, int Bottom, auto Pred) {
-    int n = 0;
-    for (int y = qMax(0, Top); y < Bottom; y++) {
-      for (int x = 0; x < Image.width(); x++) {
-        n += Pred(Image.pixelColor(x, y));
-      }
-    }
-    return n;
-  };
-  auto IsRed = [](QColor c) { return c.red() > 150 && c.green() < 100 && c.blue() < 100; };
-  auto IsDark = [](QColor c) { return c.red() < 100 && c.green() < 100 && c.blue() < 100; };
-  int LineHeight = pLog->widget()->fontMetrics().boundingRect(QLatin1Char('@')).height();
-  int Bottom = Image.height();
-  QVERIFY(CountInBand(Bottom - LineHeight, Bottom, IsDark) > 0);
-  QCOMPARE(CountInBand(Bottom - LineHeight, Bottom, IsRed), 0);
-  QVERIFY(CountInBand(Bottom - 2 * LineHeight, Bottom - LineHeight, IsRed) > 0);
+  auto IsRed = [](QColor c) { return c.red() > 150 && c.green() < 120 && c.blue() < 120; };
+  auto IsInk = [](QColor c) { return qGray(c.rgb()) < 160; };
+  QList<QPair<int, int>> aBand = InkBands(Image, Image.rect(), IsInk);
+  QVERIFY(aBand.size() >= 3);
+  QImage Alone(Image.width(), 200, QImage::Format_RGB32);
+  Alone.fill(Qt::white);
+  QPainter Painter(&Alone);
+  Painter.setFont(pView->font());
+  Painter.setPen(Qt::black);
+  Painter.drawText(2, 100, QString::fromLatin1(sText));
+  Painter.end();
+  int Whole = InkBox(Alone, Alone.rect(), IsInk).height();
+  // The last two lines are black and whole; the one above them is red.
+  for (int i = int(aBand.size()) - 2; i < aBand.size(); i++) {
+    QVERIFY2(aBand[i].second - aBand[i].first + 1 >= Whole,
+             qPrintable(QStringLiteral("line %1: %2 of %3 rows")
+                            .arg(i)
+                            .arg(aBand[i].second - aBand[i].first + 1)
+                            .arg(Whole)));
+  }
+  QPair<int, int> Red = aBand[aBand.size() - 3];
+  QCOMPARE(
+      InkBands(Image, QRect(0, Red.first, Image.width(), Red.second - Red.first + 1), IsRed).size(),
+      1);
+  QVERIFY(InkBands(Image,
+                   QRect(0, aBand.last().first, Image.width(),
+                         aBand.last().second - aBand.last().first + 1),
+                   IsRed)
+              .isEmpty());
+
+  // More lines than fit: the scroll bar reaches the oldest and the newest.
+  for (int i = 0; i < 40; i++) {
+    LOG_AddLine(qPrintable(QStringLiteral("line %1").arg(i)));
+  }
+  QTest::qWait(700);
+  QScrollBar* pBar = pView->verticalScrollBar();
+  QVERIFY(pBar->maximum() > 0);
+  QCOMPARE(pBar->value(), pBar->maximum());
+  QImage End = pView->viewport()->grab().toImage();
+  pBar->setValue(0);
+  QImage Start = pView->viewport()->grab().toImage();
+  QVERIFY(Start != End);
+  LOG_AddLine("one more");
+  QTest::qWait(700);
+  QCOMPARE(pBar->value(), 0); // scrolled up, it stays
+
+  // Save as...
+  QString Saved = QDir::temp().filePath(
+      QStringLiteral("karvel-log-save-%1.txt").arg(QCoreApplication::applicationPid()));
+  FileDialogAnswer Answer(Saved);
+  auto* pMenu = pView->findChild<QMenu*>(QStringLiteral("LogMenu"));
+  QVERIFY(pMenu && pMenu->actions().size() == 1);
+  pMenu->actions()[0]->trigger();
+  QFile File(Saved);
+  QVERIFY(WaitFor([&] { return File.exists(); }, 3000));
+  QVERIFY(File.open(QIODevice::ReadOnly));
+  QByteArray Text = File.readAll();
+  File.remove();
+  QVERIFY(Text.contains("line 39\n") && Text.contains("one more\n") && !Text.contains('\x01'));
+}
+
+// The Log page: "Show application log" shows and closes the log window; the log file takes
+// every line from the moment it is turned on, also what the log held before.
+void AppTest::logPageShowsTheLogAndWritesTheFile() {
+  OfflineApp Offline;
+  QVERIFY(Offline.Shown());
+  RunningApp& App = Offline.App;
+  QVERIFY(!LOG_GetWindow());
+  LOG_AddLine("before the file");
+  QString Path = QDir::temp().filePath(
+      QStringLiteral("karvel-log-file-%1.log").arg(QCoreApplication::applicationPid()));
+  QFile::remove(Path);
+  {
+    SetupDialog Setup(App.pMain);
+    Setup.Tabs()->setCurrentIndex(SETUP_PAGE_LOG);
+    Setup.ShowAppLog()->setChecked(true);
+    Setup.LogFile()->setChecked(true);
+    Setup.LogPath()->setText(Path);
+    QVERIFY(Setup.Buttons()->button(QDialogButtonBox::Apply)->isEnabled());
+    Setup.Buttons()->button(QDialogButtonBox::Ok)->click();
+  }
+  QVERIFY(LOG_GetWindow());
+  LOG_AddLine("after the file");
+  QFile File(Path);
+  QVERIFY(WaitFor(
+      [&] {
+        File.open(QIODevice::ReadOnly);
+        QByteArray Text = File.readAll();
+        File.close();
+        return Text.contains("before the file") && Text.contains("after the file");
+      },
+      3000));
+  {
+    SetupDialog Setup(App.pMain);
+    Setup.Tabs()->setCurrentIndex(SETUP_PAGE_LOG);
+    QVERIFY(Setup.ShowAppLog()->isChecked() && Setup.LogFile()->isChecked());
+    Setup.ShowAppLog()->setChecked(false);
+    Setup.LogFile()->setChecked(false);
+    Setup.Buttons()->button(QDialogButtonBox::Ok)->click();
+  }
+  QVERIFY(WaitFor([] { return !LOG_GetWindow(); }, 2000));
+  LOG_AddLine("not in the file");
+  QTest::qWait(700);
+  QVERIFY(File.open(QIODevice::ReadOnly));
+  QVERIFY(!File.readAll().contains("not in the file"));
+  File.close();
+  File.remove();
 }
 
 void AppTest::settingsWrittenAtExitAndWindowsReopened() {
@@ -539,27 +1072,164 @@ void AppTest::fatalStartErrorWritesNoSettings() {
   QVERIFY(!QFile::exists(Config.SettingsFile()));
 }
 
-void AppTest::legendFitsTheTasksAndTheTotal() {
+uint32_t _NumCycles() {
+  TASK_READ_LOCK Lock;
+  return Lock.Snapshot().NumCycles;
+}
+
+// The legend of a board whose names have descenders and underscores, one of them long.
+struct LegendBoard {
+  LegendBoard() : Board({QStringLiteral("--tasks"), QStringLiteral("0")}), App(Board.Path()) {
+    SETTINGS_SetUpdateDelayMs(0);
+    for (int i = 0; i < int(std::size(asName)); i++) {
+      Board.Command(QStringLiteral("add 0x%1 %2 load=%3")
+                        .arg(0x2000 + i, 0, 16)
+                        .arg(QLatin1String(asName[i]))
+                        .arg(10 + 15 * i));
+    }
+    pView = ViewTaskLoad_GetWindow() ? ViewTaskLoad_GetWindow()->widget() : nullptr;
+    pLegend = pView ? pView->findChild<QWidget*>(QStringLiteral("Legend")) : nullptr;
+  }
+  // The legend's size once the committed cycles have reached it.
+  QSize Settled() {
+    QSize Last;
+    WaitFor([&] {
+      uint32_t Cycles = _NumCycles();
+      QTest::qWait(200);
+      bool Same = pLegend->size() == Last && _NumCycles() > Cycles;
+      Last = pLegend->size();
+      return Same;
+    });
+    return pLegend->size();
+  }
+  static constexpr const char* asName[] = {"Alpha_gjpq", "Beta_yqg", "TheLongestTaskName_gjpqy"};
+  SimBoard Board;
+  RunningApp App;
+  QWidget* pView;
+  QWidget* pLegend;
+};
+
+// Each entry shows its whole name: the ink of every name in the legend is as high and as
+// wide as the same text rendered alone in the same font, and the entries do not touch.
+void AppTest::legendShowsWholeNames() {
   TempConfig Config;
-  SimBoard Board({QStringLiteral("--tasks"), QStringLiteral("3")});
-  RunningApp App(Board.Path());
-  QVERIFY(App.pMain);
-  SETTINGS_SetUpdateDelayMs(0);
+  LegendBoard b;
+  QVERIFY(b.pLegend);
   QVERIFY(WaitFor([] { return TASK_GetNumTasks() == 3; }));
-  QWidget* pLegend =
-      ViewTaskLoad_GetWindow()->widget()->findChild<QWidget*>(QStringLiteral("Legend"));
-  QVERIFY(pLegend);
-  QVERIFY(
-      WaitFor([&] { return pLegend->height() == 3 * 13 + pLegend->fontMetrics().height() + 4; }));
+  b.Settled();
+  QImage Image = b.pLegend->grab().toImage();
+  Image.save(QStringLiteral(APP_SCREENSHOT_DIR "/legend.png"));
+  int Caption = b.pLegend->fontMetrics().height() + 4;
+  QRect Text(22, Caption, Image.width() - 22, Image.height() - Caption);
+  QList<QPair<int, int>> aBand = InkBands(Image, Text, IsWhiteInk);
+  QCOMPARE(aBand.size(), 3);
+  for (int i = 0; i < 3; i++) {
+    QRect Alone = TextInk(ViewTaskLoad_LegendFont(), QLatin1String(LegendBoard::asName[i]));
+    QRect Shown = InkBox(
+        Image,
+        QRect(Text.left(), aBand[i].first, Text.width(), aBand[i].second - aBand[i].first + 1),
+        IsWhiteInk);
+    QVERIFY2(qAbs(Shown.height() - Alone.height()) <= 1, LegendBoard::asName[i]);
+    QVERIFY2(qAbs(Shown.width() - Alone.width()) <= 1, LegendBoard::asName[i]);
+    QVERIFY(Shown.right() < Image.width() - 1);
+  }
+}
+
+// The legend grows by one entry's height per curve shown: what the filter picks, and the
+// total.
+void AppTest::legendFitsTheShownCurves() {
+  TempConfig Config;
+  LegendBoard b;
+  QVERIFY(b.pLegend);
+  QVERIFY(WaitFor([] { return TASK_GetNumTasks() == 3; }));
+  int Three = b.Settled().height();
+  Settings.cpuUseFilter = 1;
+  strcpy(Settings.cpuFilterTask[0], "Beta_yqg");
+  int One = b.Settled().height();
   Settings.cpuShowTotal = 1;
-  QVERIFY(
-      WaitFor([&] { return pLegend->height() == 4 * 13 + pLegend->fontMetrics().height() + 4; }));
-  QCOMPARE(pLegend->width(), 100);
+  int Two = b.Settled().height();
+  QVERIFY(Two > One);
+  QCOMPARE(Three - One, 2 * (Two - One));
   // Dragged by its caption, it stays where it is put.
-  QTest::mousePress(pLegend, Qt::LeftButton, {}, QPoint(10, 5));
-  QTest::mouseMove(pLegend, QPoint(40, 25));
-  QTest::mouseRelease(pLegend, Qt::LeftButton, {}, QPoint(40, 25));
-  QCOMPARE(pLegend->pos(), QPoint(31, 21));
+  QTest::mousePress(b.pLegend, Qt::LeftButton, {}, QPoint(10, 5));
+  QTest::mouseMove(b.pLegend, QPoint(40, 25));
+  QTest::mouseRelease(b.pLegend, Qt::LeftButton, {}, QPoint(40, 25));
+  QCOMPARE(b.pLegend->pos(), QPoint(31, 21));
+}
+
+// Forty entries in a low window: the legend stays inside it and scrolls.
+void AppTest::legendScrollsWhenItDoesNotFit() {
+  TempConfig Config;
+  LegendBoard b;
+  QVERIFY(b.pLegend);
+  QVERIFY(b.Board.Command(QStringLiteral("tasks 40")));
+  ViewTaskLoad_GetWindow()->resize(500, 260);
+  QVERIFY(WaitFor([] { return TASK_GetNumTasks() == 40; }));
+  b.Settled();
+  QVERIFY(b.pLegend->geometry().bottom() < b.pView->height());
+  auto* pScroll = b.pLegend->findChild<QScrollBar*>();
+  QVERIFY(pScroll && pScroll->isVisible());
+  QImage Top = b.pLegend->grab().toImage();
+  pScroll->setValue(pScroll->maximum());
+  QImage End = b.pLegend->grab().toImage();
+  QVERIFY(Top != End);
+}
+
+// A click on an entry hides its curve, a second click shows it again.
+void AppTest::legendClickHidesTheCurve() {
+  TempConfig Config;
+  LegendBoard b;
+  QVERIFY(b.pLegend);
+  QVERIFY(WaitFor([] { return TASK_GetNumTasks() == 3; }));
+  b.Settled();
+  b.pLegend->move(b.pView->width() - b.pLegend->width(), 0);
+  QColor First = ViewTaskLoad_PenColor(0);
+  auto CurvePixels = [&] {
+    QImage Image = b.pView->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < Image.height(); y++) {
+      for (int x = 0; x < b.pLegend->x(); x++) {
+        n += Image.pixelColor(x, y) == First;
+      }
+    }
+    return n;
+  };
+  QVERIFY(WaitFor([&] { return CurvePixels() > 20; }));
+  int Caption = b.pLegend->fontMetrics().height() + 4;
+  QPoint FirstEntry(40, Caption + 3);
+  QTest::mouseClick(b.pLegend, Qt::LeftButton, {}, FirstEntry);
+  QVERIFY(WaitFor([&] { return CurvePixels() == 0; }));
+  QTest::mouseClick(b.pLegend, Qt::LeftButton, {}, FirstEntry);
+  QVERIFY(WaitFor([&] { return CurvePixels() > 20; }));
+}
+
+// The diagram paints while another thread holds the task lock: it paints a copy, so a
+// commit never waits for a painter.
+void AppTest::diagramPaintsWithoutTheTaskLock() {
+  TempConfig Config;
+  LegendBoard b;
+  QVERIFY(b.pView);
+  QVERIFY(WaitFor([] { return TASK_GetNumTasks() == 3; }));
+  b.Settled();
+  std::atomic<bool> Painted{false};
+  std::atomic<bool> PaintedUnderLock{false};
+  std::atomic<bool> Locked{false};
+  std::thread Holder([&] {
+    TASK_READ_LOCK Lock;
+    Locked = true;
+    for (int i = 0; i < 1000 && !Painted; i++) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    PaintedUnderLock = Painted.load();
+  });
+  while (!Locked) {
+    std::this_thread::yield();
+  }
+  b.pView->grab();
+  b.pLegend->grab();
+  Painted = true;
+  Holder.join();
+  QVERIFY(PaintedUnderLock);
 }
 
 void AppTest::screenshotWithEveryView() {

@@ -4,11 +4,13 @@
 
 #include <QTest>
 
+#include <array>
+#include <cmath>
 #include <cstring>
 
 namespace {
 
-const QColor Green(0, 255, 0), Red(255, 0, 0), White(255, 255, 255), Grid(0, 127, 0);
+const QColor Green(0, 255, 0), Red(255, 64, 64), White(255, 255, 255), Grid(0, 127, 0);
 
 struct Board {
   TARGET_SNAPSHOT Snapshot = {};
@@ -29,8 +31,12 @@ struct Board {
 
   QImage Paint(int Width = 200, int Height = 101) const {
     QImage Image(Width, Height, QImage::Format_RGB32);
-    ViewTaskLoad_Paint(&Image, {&Snapshot, aHistory});
+    ViewTaskLoad_Paint(&Image, Curves(Width));
     return Image;
+  }
+
+  QList<TASKLOAD_CURVE> Curves(int Width = 200) const {
+    return ViewTaskLoad_Collect(Snapshot, aHistory, ViewTaskLoad_NumVisible(Width));
   }
 };
 
@@ -41,6 +47,34 @@ int CountInColumn(const QImage& Image, int x, const QColor& Colour) {
     n += Image.pixelColor(x, y) == Colour;
   }
   return n;
+}
+
+// WCAG 2 relative luminance and CIE L*a*b* (D65) of an sRGB colour.
+double _Linear(double c) {
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double _ContrastOnBlack(const QColor& c) {
+  double L =
+      0.2126 * _Linear(c.redF()) + 0.7152 * _Linear(c.greenF()) + 0.0722 * _Linear(c.blueF());
+  return (L + 0.05) / 0.05;
+}
+
+std::array<double, 3> _Lab(const QColor& c) {
+  double R = _Linear(c.redF()), G = _Linear(c.greenF()), B = _Linear(c.blueF());
+  double X = (0.4124 * R + 0.3576 * G + 0.1805 * B) / 0.95047;
+  double Y = 0.2126 * R + 0.7152 * G + 0.0722 * B;
+  double Z = (0.0193 * R + 0.1192 * G + 0.9505 * B) / 1.08883;
+  auto f = [](double t) {
+    return t > 216.0 / 24389 ? std::cbrt(t) : (24389.0 / 27 * t + 16) / 116;
+  };
+  return {116 * f(Y) - 16, 500 * (f(X) - f(Y)), 200 * (f(Y) - f(Z))};
+}
+
+double _DeltaE(const QColor& a, const QColor& b) {
+  std::array<double, 3> p = _Lab(a), q = _Lab(b);
+  return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                   (p[2] - q[2]) * (p[2] - q[2]));
 }
 
 } // namespace
@@ -110,15 +144,37 @@ private slots:
     QCOMPARE(OnRow81, 0);
   }
 
-  void ninthTaskTakesTheFirstPen() {
+  void thirteenthTaskTakesTheFirstPen() {
     Board b;
-    for (int i = 0; i < 8; i++) {
+    for (int i = 0; i < TASKLOAD_NUM_PENS; i++) {
       b.AddTask("Low", 10, 100 * i);
     }
-    b.AddTask("Ninth", 10, 9000);
+    b.AddTask("Thirteenth", 10, 9000);
     QImage Image = b.Paint();
     QCOMPARE(Image.pixelColor(150, 100 - 100 * 9000 / 10000), Green);
     QCOMPARE(Image.pixelColor(150, 100 - 100 * 100 / 10000), Red); // the second task's pen
+  }
+
+  // Twelve tasks draw twelve curves that a person tells apart on black: each colour read
+  // back from the image has at least the contrast that WCAG asks of text (4.5:1) and lies at
+  // least 25 CIE76 units from every other.
+  void twelveCurvesHaveDistinctLegibleColours() {
+    Board b;
+    for (int i = 0; i < 12; i++) {
+      b.AddTask("Task", 10, 500 + 800 * i);
+    }
+    QImage Image = b.Paint();
+    QList<QColor> aColour;
+    for (int i = 0; i < 12; i++) {
+      aColour.append(Image.pixelColor(150, 100 - (500 + 800 * i) / 100));
+    }
+    for (int i = 0; i < aColour.size(); i++) {
+      QVERIFY2(_ContrastOnBlack(aColour[i]) >= 4.5, qPrintable(aColour[i].name()));
+      for (int j = 0; j < i; j++) {
+        QVERIFY2(_DeltaE(aColour[i], aColour[j]) >= 25,
+                 qPrintable(aColour[i].name() + QLatin1Char(' ') + aColour[j].name()));
+      }
+    }
   }
 
   void filterDrawsOnlyNamedTasksWithTheEntrysPen() {
@@ -132,10 +188,11 @@ private slots:
     QImage Image = b.Paint();
     QCOMPARE(Image.pixelColor(150, 100 - 65), Red); // entry 1 draws with the second pen
     QCOMPARE(Image.pixelColor(150, 100 - 25), QColor(Qt::black));
-    QList<TASKLOAD_ENTRY> aEntry = ViewTaskLoad_GetEntries(b.Snapshot);
-    QCOMPARE(aEntry.size(), 1);
-    QCOMPARE(aEntry[0].Name, QStringLiteral("Beta"));
-    QCOMPARE(aEntry[0].Pen, 1);
+    QList<TASKLOAD_CURVE> aCurve = b.Curves();
+    QList<const TASKLOAD_CURVE*> apEntry = ViewTaskLoad_GetEntries(aCurve);
+    QCOMPARE(apEntry.size(), 1);
+    QCOMPARE(apEntry[0]->Name, QStringLiteral("Beta"));
+    QCOMPARE(apEntry[0]->Pen, 1);
   }
 
   void totalLeavesOutTheFirstLowestPriority() {
@@ -156,10 +213,19 @@ private slots:
     QVERIFY(OnRow50 > 100);
     QVERIFY(OnRow50 < Image.width()); // dotted, not solid
     QCOMPARE(OnRow40, 0);
-    QList<TASKLOAD_ENTRY> aEntry = ViewTaskLoad_GetEntries(b.Snapshot);
-    QCOMPARE(aEntry.size(), 4);
-    QCOMPARE(aEntry[0].Name, QStringLiteral("Total"));
-    QCOMPARE(aEntry[0].Pen, TASKLOAD_TOTAL);
+    QList<TASKLOAD_CURVE> aCurve = b.Curves(600);
+    QList<const TASKLOAD_CURVE*> apEntry = ViewTaskLoad_GetEntries(aCurve);
+    QCOMPARE(apEntry.size(), 4);
+    QCOMPARE(apEntry[0]->Name, QStringLiteral("Total"));
+    QCOMPARE(apEntry[0]->Pen, TASKLOAD_TOTAL);
+    // A curve switched off in the legend leaves the image.
+    QImage Without = b.Paint(600, 101);
+    ViewTaskLoad_Paint(&Without, aCurve, {QStringLiteral("Total")});
+    int Left = 0;
+    for (int x = 0; x < Without.width(); x++) {
+      Left += Without.pixelColor(x, 50) == White;
+    }
+    QCOMPARE(Left, 0);
   }
 };
 

@@ -1,6 +1,7 @@
 #include "LOG.h"
 #include "OS.h"
 #include "TERM.h"
+#include "TEXTBUF.h"
 
 #include "LinkTestUtil.h"
 
@@ -121,4 +122,38 @@ TEST(Term, ShowHandsTheWholeTextToTheWindow) {
   TERM_Show();
   TERM_SetShowFunc(nullptr);
   EXPECT_EQ(_Shown, "hello\r\n");
+}
+
+// A reader that follows the text by position gets every character once, in order, across
+// dropped lines and a clear; what was dropped before it read is counted, not invented.
+TEST(TextBuf, ReaderFollowsAcrossDropsAndClear) {
+  char acText[16 + 1];
+  TEXTBUF Buf = {{}, acText, 16, 0, {0}};
+  uint64_t Pos = 0, NumLost = 0;
+  char acOut[64];
+  auto Read = [&](int Size) {
+    int n = TEXTBUF_CopySince(&Buf, &Pos, acOut, Size, &NumLost);
+    return std::string(acOut, size_t(n));
+  };
+  TEXTBUF_Append(&Buf, "abc\n", 4);
+  TEXTBUF_Append(&Buf, "def\n", 4);
+  EXPECT_EQ(Read(5), "abc\nd"); // at most what the caller has room for
+  EXPECT_EQ(Read(64), "ef\n");
+  EXPECT_EQ(Read(64), "");
+  TEXTBUF_Append(&Buf, "0123456789\n", 11); // drops "abc\n": read already, nothing lost
+  EXPECT_EQ(Read(64), "0123456789\n");
+  EXPECT_EQ(NumLost, 0u);
+  TEXTBUF_Append(&Buf, "xyz\n", 4);
+  TEXTBUF_Append(&Buf, "0123456789\n", 11); // drops only lines that were read
+  EXPECT_EQ(Read(64), "xyz\n0123456789\n");
+  EXPECT_EQ(NumLost, 0u);
+  TEXTBUF_Append(&Buf, "pq\n", 3);
+  TEXTBUF_Append(&Buf, "0123456789\n", 11);
+  TEXTBUF_Append(&Buf, "ABCDEFGHIJKLMN\n", 15); // drops both unread texts
+  EXPECT_EQ(Read(64), "ABCDEFGHIJKLMN\n");
+  EXPECT_EQ(NumLost, 14u);
+  TEXTBUF_Clear(&Buf);
+  TEXTBUF_Append(&Buf, "new\n", 4);
+  EXPECT_EQ(Read(64), "new\n");
+  EXPECT_EQ(NumLost, 0u);
 }

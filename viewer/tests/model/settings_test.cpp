@@ -218,14 +218,15 @@ TEST_F(SettingsTest, StoredVariants) {
        }},
       {"column widths at and beyond the limits",
        [](Bytes b) {
-         const int32_t aw[12] = {4, 5, 200, 201, 0, -1, 100, INT32_MIN, INT32_MAX, 6, 199, 50};
+         const int32_t aw[12] = {4, 5, 200, 201, 0, -1, 100, INT32_MIN, INT32_MAX, 6, 1001, 1000};
          for (int i = 0; i < 12; i++) {
            PutU32(b, 0x2C4 + 4 * i, (uint32_t)aw[i]);
          }
          return b;
        },
        [](const Bytes& s) {
-         const int32_t aw[12] = {50, 5, 200, 200, 50, 50, 100, 50, 200, 6, 199, 50};
+         // Wider than 200 is kept (a long name or a 32-bit stack text needs it), up to 1000.
+         const int32_t aw[12] = {50, 5, 200, 201, 50, 50, 100, 50, 1000, 6, 1000, 1000};
          for (int i = 0; i < 12; i++) {
            EXPECT_EQ(Settings.taskListColumnWidth[i], aw[i]) << "column " << i;
          }

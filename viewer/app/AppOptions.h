@@ -1,0 +1,15 @@
+// The window options that the settings record has no field for (the terminal's local echo,
+// its time stamps, the log file). They live in a small text file beside the record, so that
+// the record keeps the layout that other versions of the program read.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#define APPOPT_TERM_LOCAL_ECHO "terminal/localEcho"   // bool, on by default
+#define APPOPT_TERM_TIME_STAMPS "terminal/timeStamps" // bool, off by default
+#define APPOPT_LOG_FILE_ON "log/fileOn"               // bool, off by default
+#define APPOPT_LOG_FILE_PATH "log/filePath"           // text, empty for the default path
+
+QVariant APPOPT_Get(const char* sKey, const QVariant& Default);
+void APPOPT_Set(const char* sKey, const QVariant& Value);
