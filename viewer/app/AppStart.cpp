@@ -31,7 +31,9 @@ static void _ShowSystemError(const char* sSystemText) {
 static void _ReadTargetDescription(void) {
   char Error[INI_ERROR_SIZE] = "";
   if (INI_Read(Error)) {
-    QMessageBox::information(nullptr, _INI_CAPTION, QString::fromLatin1(Error), QMessageBox::Ok);
+    char acBox[INI_BOX_TEXT_SIZE];
+    INI_GetBoxText(Error, acBox, sizeof(acBox));
+    QMessageBox::information(nullptr, _INI_CAPTION, QString::fromLatin1(acBox), QMessageBox::Ok);
   }
   if (Error[0]) {
     LOG_AddText(Error);
