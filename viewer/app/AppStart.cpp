@@ -68,7 +68,10 @@ void APP_Shutdown(MainFrame* pMain) {
   delete pMain;
   PROT_Exit();
   SIO_Exit();
-  SETTINGS_Save();
+  if (SETTINGS_Save() != 0) {
+    QMessageBox::warning(nullptr, WINMISC_CAPTION_ERROR,
+                         QString::fromLocal8Bit(SETTINGS_GetSaveError()));
+  }
 }
 
 static int _ParseOptions(int argc, char** argv) {
