@@ -26,9 +26,9 @@
 MainFrame::MainFrame() : _pMdiArea(new LogoMdiArea(this)) {
   setWindowTitle(APP_GetTitle());
   setWindowIcon(APP_MakeIcon());
-  const SETTINGS_RECT& r = Settings.mainRect;
-  move(r.left, r.top);
-  resize(r.right - r.left, r.bottom - r.top);
+  QRect Stored = WINMISC_BoundStoredRect(Settings.mainRect, true);
+  move(Stored.topLeft());
+  resize(Stored.size());
   setCentralWidget(_pMdiArea);
   _BuildMenus();
   connect(&_StatusTimer, &QTimer::timeout, this, &MainFrame::_RefreshStatus);

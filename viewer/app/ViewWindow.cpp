@@ -26,10 +26,9 @@ void ViewWindow::closeEvent(QCloseEvent* pEvent) {
 
 ViewWindow* ViewWindow::Open(QMdiArea* pArea, const VIEW_DESC& Desc, QWidget* pContent) {
   const SETTINGS_RECT& r = *Desc.pRect;
-  int Width = r.right - r.left;
-  int Height = r.bottom - r.top;
-  bool Usable = Width > 0 && Height > 0;
-  if (!Usable && (r.left || r.top || Width || Height)) {
+  QRect Stored = WINMISC_BoundStoredRect(r, false);
+  bool Usable = !Stored.isEmpty();
+  if (!Usable && (r.left || r.top || r.right || r.bottom)) {
     WINMISC_AssertBox(Desc.sIllegalText);
   }
   auto* pWindow = new ViewWindow(Desc);
@@ -39,7 +38,7 @@ ViewWindow* ViewWindow::Open(QMdiArea* pArea, const VIEW_DESC& Desc, QWidget* pC
   }
   pWindow->_IsPlaced = true;
   if (Usable) {
-    pWindow->setGeometry(r.left, r.top, Width, Height);
+    pWindow->setGeometry(Stored);
   } else {
     pWindow->resize(Desc.DefaultWidth, Desc.DefaultHeight);
   }

@@ -18,11 +18,14 @@
 #include "ViewTaskList.h"
 #include "ViewTaskLoad.h"
 #include "ViewWindow.h"
+#include "WINMISC.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QPushButton>
 #include <QFile>
+#include <QFileInfo>
+#include <QScreen>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -100,6 +103,7 @@ private slots:
   void terminalEchoesAndSendsTypedCharacters();
   void logWindowColoursHighlightedLines();
   void settingsWrittenAtExitAndWindowsReopened();
+  void storedRectanglesAreBoundedToTheScreens();
   void setupOkWithoutChangeReopensThePorts();
   void fatalStartErrorWritesNoSettings();
   void legendFitsTheTasksAndTheTotal();
@@ -388,6 +392,52 @@ void AppTest::settingsWrittenAtExitAndWindowsReopened() {
            QStringList({"CPU load vs. time", "Log", "System variables", "Task list"}));
   QCOMPARE(ViewTaskList_GetWindow()->geometry(), QRect(10, 20, 300, 120));
   QCOMPARE(LOG_GetWindow()->geometry(), QRect(40, 200, 250, 150));
+}
+
+// A stored rectangle is any sixteen bytes: a window must neither take the memory of a
+// 9000 x 9000 window nor compute its size with a signed overflow.
+void AppTest::storedRectanglesAreBoundedToTheScreens() {
+  QSize Screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+  const struct {
+    SETTINGS_RECT Stored;
+    bool IsTopLevel;
+    QRect Placed;
+  } aCase[] = {
+      {{10, 20, 310, 220}, false, QRect(10, 20, 300, 200)},
+      {{0, 0, 9000, 9000}, true, QRect(QPoint(0, 0), Screen)},
+      {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+       false,
+       QRect(-Screen.width(), -Screen.height(), Screen.width(), Screen.height())},
+      {{INT32_MAX - 10, 0, INT32_MIN + 10, 100}, false, QRect()}, // wraps in 32 bits
+      {{100000, 100000, 100300, 100200}, true, QRect(0, 0, 300, 200)},
+      {{5, 5, 5, 100}, true, QRect()},
+  };
+  for (const auto& c : aCase) {
+    QCOMPARE(WINMISC_BoundStoredRect(c.Stored, c.IsTopLevel), c.Placed);
+  }
+
+  TempConfig Config;
+  SETTINGS Stored;
+  SETTINGS_InitDefaults(&Stored);
+  Stored.mainRect = {0, 0, 9000, 9000};
+  Stored.taskListRect = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+  Stored.cpuLoadRect = {0, 0, 30000, 30000};
+  QVERIFY(QDir().mkpath(QFileInfo(Config.SettingsFile()).path()));
+  QFile File(Config.SettingsFile());
+  QVERIFY(File.open(QIODevice::WriteOnly));
+  File.write(reinterpret_cast<const char*>(&Stored), sizeof(Stored));
+  File.close();
+  SimBoard Board;
+  BoxWatcher Boxes;
+  RunningApp App(Board.Path());
+  QVERIFY(App.pMain);
+  QVERIFY(App.pMain->width() <= Screen.width() && App.pMain->height() <= Screen.height());
+  for (ViewWindow* pView : {ViewTaskList_GetWindow(), ViewTaskLoad_GetWindow()}) {
+    QVERIFY(pView);
+    QVERIFY2(pView->width() <= Screen.width() && pView->height() <= Screen.height(),
+             qPrintable(pView->windowTitle()));
+  }
+  QVERIFY(Boxes.aBox.isEmpty());
 }
 
 void AppTest::setupOkWithoutChangeReopensThePorts() {
