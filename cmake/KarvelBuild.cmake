@@ -26,6 +26,9 @@ endif()
 # Warnings apply to the project's own targets only, never to third-party code.
 function(karvel_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # -Wundef catches a misspelt configuration macro; the float flags keep the integer
+  # arithmetic that guilib promises from turning into float or double unnoticed.
+  target_compile_options(${target} PRIVATE -Wundef -Wshadow -Wdouble-promotion -Wfloat-conversion)
   if(KARVEL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
