@@ -1,5 +1,7 @@
 #include "AppStart.h"
 
+#include "AppSignals.h"
+
 #include "INI.h"
 #include "LOG.h"
 #include "MainFrame.h"
@@ -68,7 +70,7 @@ void APP_Shutdown(MainFrame* pMain) {
   delete pMain;
   PROT_Exit();
   SIO_Exit();
-  if (SETTINGS_Save() != 0) {
+  if (SETTINGS_Save() != 0 && !APP_IsEndedBySignal()) {
     QMessageBox::warning(nullptr, WINMISC_CAPTION_ERROR,
                          QString::fromLocal8Bit(SETTINGS_GetSaveError()));
   }
@@ -104,7 +106,16 @@ int APP_Run(int argc, char** argv) {
     return 0;
   }
   pMain->setAttribute(Qt::WA_QuitOnClose);
-  App.exec();
+  // The session's end may come without a signal and without time to close the windows:
+  // the settings are stored as they stand.
+  QObject::connect(&App, &QGuiApplication::commitDataRequest, pMain, [pMain] {
+    pMain->StoreWindowRects();
+    SETTINGS_Save();
+  });
+  // A signal during start-up (a box's loop noticed it) ends the run before the loop.
+  if (!APP_IsEndedBySignal()) {
+    App.exec();
+  }
   APP_Shutdown(pMain);
   return 0;
 }

@@ -40,6 +40,15 @@ MainFrame::~MainFrame() {
   WINMISC_SaveWindowRect(this, &Settings.mainRect);
 }
 
+void MainFrame::StoreWindowRects() {
+  WINMISC_SaveWindowRect(this, &Settings.mainRect);
+  for (QMdiSubWindow* pWindow : _pMdiArea->subWindowList()) {
+    if (auto* pView = qobject_cast<ViewWindow*>(pWindow)) {
+      pView->StoreRect();
+    }
+  }
+}
+
 QAction* MainFrame::_CreateAction(int CmdId) {
   const APP_COMMAND_INFO* pInfo = APP_FindCommand(CmdId);
   auto* pAction =

@@ -12,8 +12,11 @@ ViewWindow::ViewWindow(const VIEW_DESC& Desc) : _Desc(Desc) {
   setWindowIcon(APP_MakeIcon());
 }
 
-// A window the area refused never stood anywhere, so it leaves the stored rectangle alone.
 ViewWindow::~ViewWindow() {
+  StoreRect();
+}
+
+void ViewWindow::StoreRect() {
   if (_IsPlaced) {
     WINMISC_SaveWindowRect(this, _Desc.pRect);
   }

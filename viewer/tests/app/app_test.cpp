@@ -34,6 +34,7 @@
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <pthread.h>
@@ -104,6 +105,7 @@ private slots:
   void logWindowColoursHighlightedLines();
   void settingsWrittenAtExitAndWindowsReopened();
   void storedRectanglesAreBoundedToTheScreens();
+  void settingsSavedWhenASignalEndsTheRun();
   void setupOkWithoutChangeReopensThePorts();
   void fatalStartErrorWritesNoSettings();
   void legendFitsTheTasksAndTheTotal();
@@ -440,12 +442,41 @@ void AppTest::storedRectanglesAreBoundedToTheScreens() {
   QVERIFY(Boxes.aBox.isEmpty());
 }
 
+// A desktop session, a terminal or a service manager ends the program with a signal; the
+// program then shuts down as on an orderly exit, settings included.
+void AppTest::settingsSavedWhenASignalEndsTheRun() {
+  for (int Signal : {SIGTERM, SIGHUP}) {
+    TempConfig Config;
+    SimBoard Board;
+    ChildProcess App({QStringLiteral(KARVELVIEW_PATH), QStringLiteral("--port"),
+                      QStringLiteral("COM1=") + Board.Path(), QStringLiteral("--port"),
+                      QStringLiteral("COM2=") + QString::fromLatin1(_sNoDevice)});
+    QVERIFY(App.IsRunning());
+    // The directory is made when the settings are loaded, after the handlers are in place.
+    QVERIFY(WaitFor([&] { return QFileInfo::exists(QFileInfo(Config.SettingsFile()).path()); }));
+    QVERIFY(!QFile::exists(Config.SettingsFile()));
+    kill(App.Pid(), Signal);
+    QCOMPARE(App.Wait(30000), 0);
+    QFile Stored(Config.SettingsFile());
+    QVERIFY2(Stored.open(QIODevice::ReadOnly), qPrintable(strsignal(Signal)));
+    QCOMPARE(Stored.size(), qint64(SETTINGS_SIZE));
+    SETTINGS Record;
+    QCOMPARE(Stored.read(reinterpret_cast<char*>(&Record), sizeof(Record)), qint64(sizeof(Record)));
+    QCOMPARE(Record.taskListOpen, 1u);
+    QVERIFY(Record.taskListRect.right > Record.taskListRect.left);
+  }
+}
+
 void AppTest::setupOkWithoutChangeReopensThePorts() {
   TempConfig Config;
   SimBoard Board;
   RunningApp App(Board.Path());
   QVERIFY(App.pMain);
-  QVERIFY(WaitFor([] { return PROT_IsLinkUp() != 0; }));
+  // A committed cycle of this run: the link flag alone may still stand from an earlier one.
+  QVERIFY(WaitFor([] {
+    TASK_READ_LOCK Lock;
+    return PROT_IsLinkUp() != 0 && Lock.Snapshot().NumCycles > 0;
+  }));
   QCOMPARE(SIO_GetPortSelection(), 0); // a first start tries both ports
   LOG_AddLine("before Setup");
   SetupDialog Setup(App.pMain);
