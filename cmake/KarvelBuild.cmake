@@ -34,6 +34,15 @@ function(karvel_warnings target)
   endif()
 endfunction()
 
+# Test programs whose code runs on more than one thread: the tsan run of scripts/test
+# builds them (target thread_checked) and runs their tests (label threads).
+function(karvel_thread_checked)
+  if(NOT TARGET thread_checked)
+    add_custom_target(thread_checked)
+  endif()
+  add_dependencies(thread_checked ${ARGN})
+endfunction()
+
 # A libFuzzer target, run briefly as a test of the fuzz build. Outside that build it is
 # not built at all. Extra arguments after ARGS go to the fuzzer (a corpus directory, say).
 function(karvel_add_fuzzer name)
