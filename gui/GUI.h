@@ -364,10 +364,10 @@ typedef void GUI_TIMER_CALLBACK(GUI_TIMER_MESSAGE* pTM);
 GUI_TIMER_HANDLE GUI_TIMER_Create(GUI_TIMER_CALLBACK* cb, int Time, U32 Context, int Flags);
 void GUI_TIMER_Delete(GUI_TIMER_HANDLE hObj);
 void GUI_TIMER_SetPeriod(GUI_TIMER_HANDLE hObj, GUI_TIMER_TIME Period);
-void GUI_TIMER_SetTime(GUI_TIMER_HANDLE hObj, GUI_TIMER_TIME Time);    /* not re-sorted */
-void GUI_TIMER_SetDelay(GUI_TIMER_HANDLE hObj, GUI_TIMER_TIME Delay);  /* absolute time */
+void GUI_TIMER_SetTime(GUI_TIMER_HANDLE hObj, GUI_TIMER_TIME Time);   /* not re-sorted */
+void GUI_TIMER_SetDelay(GUI_TIMER_HANDLE hObj, GUI_TIMER_TIME Delay); /* absolute time */
 void GUI_TIMER_Restart(GUI_TIMER_HANDLE hObj); /* 0: the timer that fired last */
-int GUI_TIMER_Exec(void); /* 1 if a callback ran */
+int GUI_TIMER_Exec(void);                      /* 1 if a callback ran */
 GUI_TIMER_TIME GUI_GetTime(void);
 
 /*********************************************************************
