@@ -12,6 +12,8 @@ option(KARVEL_WERROR "Treat warnings of the project's own code as errors" OFF)
 set(KARVEL_SANITIZE "" CACHE STRING "Sanitizers for the whole build: address;undefined, thread or empty")
 option(KARVEL_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 set(KARVEL_FUZZ_SECONDS 10 CACHE STRING "How long each fuzzer runs as a test")
+# Corpora (fuzz/corpus/NAME) and minimised crashers (fuzz/regressions/NAME) of each target.
+set(KARVEL_FUZZ_DATA_DIR ${CMAKE_CURRENT_LIST_DIR}/../fuzz)
 
 if(KARVEL_SANITIZE)
   list(JOIN KARVEL_SANITIZE "," _karvel_san)
@@ -58,6 +60,31 @@ function(karvel_add_fuzzer name)
   add_dependencies(fuzzers ${name})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   karvel_warnings(${name})
-  add_test(NAME ${name} COMMAND ${name} -max_total_time=${KARVEL_FUZZ_SECONDS} -timeout=10 ${F_ARGS})
+  # The test reads the corpus and the regression inputs kept in the repository; what it
+  # finds goes to a folder of the build, so a test run leaves the repository alone.
+  set(corpora ${CMAKE_CURRENT_BINARY_DIR}/${name}.corpus)
+  file(MAKE_DIRECTORY ${corpora})
+  foreach(kind corpus regressions)
+    if(IS_DIRECTORY ${KARVEL_FUZZ_DATA_DIR}/${kind}/${name})
+      list(APPEND corpora ${KARVEL_FUZZ_DATA_DIR}/${kind}/${name})
+    endif()
+  endforeach()
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${KARVEL_FUZZ_SECONDS} -timeout=10 ${F_ARGS}
+    ${corpora})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+  # scripts/fuzz runs every target: build/fuzz/fuzzers.txt names each, one a line
+  # (name|program|arguments).
+  list(JOIN F_ARGS " " args)
+  set_property(GLOBAL APPEND PROPERTY KARVEL_FUZZERS "${name}|$<TARGET_FILE:${name}>|${args}")
+  get_property(listed GLOBAL PROPERTY KARVEL_FUZZER_LIST_DEFERRED)
+  if(NOT listed)
+    set_property(GLOBAL PROPERTY KARVEL_FUZZER_LIST_DEFERRED ON)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _karvel_write_fuzzer_list)
+  endif()
+endfunction()
+
+function(_karvel_write_fuzzer_list)
+  get_property(entries GLOBAL PROPERTY KARVEL_FUZZERS)
+  list(JOIN entries "\n" text)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzzers.txt CONTENT "${text}\n")
 endfunction()
