@@ -200,6 +200,19 @@ static void _Reset(T* pField, const T& Default, bool IsInRange, const char* sNam
   *pField = Default;
 }
 
+// A switch of the record: 0 or 1.
+template <typename T> struct _FLAG {
+  T* pField;
+  T Default;
+  const char* sName;
+};
+
+template <typename T, size_t N> static void _CheckFlags(const _FLAG<T> (&aFlag)[N]) {
+  for (const _FLAG<T>& Flag : aFlag) {
+    _Reset(Flag.pField, Flag.Default, *Flag.pField <= 1, Flag.sName);
+  }
+}
+
 static bool _IsStoredBaudrate(uint32_t Baudrate) {
   if (Baudrate == 0) {
     return true; // leaves the serial module's rate as it is
@@ -222,33 +235,22 @@ static void _CheckRanges(SETTINGS* p) {
          p->updateDelayMs >= 0 && p->updateDelayMs <= SETTINGS_DELAY_MAX_MS &&
              p->updateDelayMs % SETTINGS_DELAY_STEP_MS == 0,
          "updateDelayMs");
-  const struct {
-    uint8_t* pFlag;
-    uint8_t Default;
-    const char* sName;
-  } aFlag[] = {{&p->mainMaximized, d.mainMaximized, "mainMaximized"},
-               {&p->alwaysOnTop, d.alwaysOnTop, "alwaysOnTop"},
-               {&p->cpuUseFilter, d.cpuUseFilter, "cpuUseFilter"},
-               {&p->cpuShowTotal, d.cpuShowTotal, "cpuShowTotal"},
-               {&p->cpuIgnoreLowestPrio, d.cpuIgnoreLowestPrio, "cpuIgnoreLowestPrio"},
-               {&p->logShowCommInfo, d.logShowCommInfo, "logShowCommInfo"},
-               {&p->logShowAppLog, d.logShowAppLog, "logShowAppLog"},
-               {&p->doNotCommunicate, d.doNotCommunicate, "doNotCommunicate"}};
-  for (const auto& Flag : aFlag) {
-    _Reset(Flag.pFlag, Flag.Default, *Flag.pFlag <= 1, Flag.sName);
-  }
-  const struct {
-    uint32_t* pOpen;
-    uint32_t Default;
-    const char* sName;
-  } aOpen[] = {{&p->sysVarsOpen, d.sysVarsOpen, "sysVarsOpen"},
-               {&p->taskListOpen, d.taskListOpen, "taskListOpen"},
-               {&p->cpuLoadOpen, d.cpuLoadOpen, "cpuLoadOpen"},
-               {&p->terminalOpen, d.terminalOpen, "terminalOpen"},
-               {&p->logOpen, d.logOpen, "logOpen"}};
-  for (const auto& Open : aOpen) {
-    _Reset(Open.pOpen, Open.Default, *Open.pOpen <= 1, Open.sName);
-  }
+  const _FLAG<uint8_t> aFlag[] = {
+      {&p->mainMaximized, d.mainMaximized, "mainMaximized"},
+      {&p->alwaysOnTop, d.alwaysOnTop, "alwaysOnTop"},
+      {&p->cpuUseFilter, d.cpuUseFilter, "cpuUseFilter"},
+      {&p->cpuShowTotal, d.cpuShowTotal, "cpuShowTotal"},
+      {&p->cpuIgnoreLowestPrio, d.cpuIgnoreLowestPrio, "cpuIgnoreLowestPrio"},
+      {&p->logShowCommInfo, d.logShowCommInfo, "logShowCommInfo"},
+      {&p->logShowAppLog, d.logShowAppLog, "logShowAppLog"},
+      {&p->doNotCommunicate, d.doNotCommunicate, "doNotCommunicate"}};
+  _CheckFlags(aFlag);
+  const _FLAG<uint32_t> aOpen[] = {{&p->sysVarsOpen, d.sysVarsOpen, "sysVarsOpen"},
+                                   {&p->taskListOpen, d.taskListOpen, "taskListOpen"},
+                                   {&p->cpuLoadOpen, d.cpuLoadOpen, "cpuLoadOpen"},
+                                   {&p->terminalOpen, d.terminalOpen, "terminalOpen"},
+                                   {&p->logOpen, d.logOpen, "logOpen"}};
+  _CheckFlags(aOpen);
   for (int i = 0; i < SETTINGS_NUM_SYSVARS_COLUMNS; i++) {
     int32_t& Width = p->sysVarsColumnWidth[i];
     _Reset(&Width, d.sysVarsColumnWidth[i],
