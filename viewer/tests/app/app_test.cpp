@@ -106,6 +106,7 @@ private slots:
   void settingsWrittenAtExitAndWindowsReopened();
   void storedRectanglesAreBoundedToTheScreens();
   void settingsSavedWhenASignalEndsTheRun();
+  void failedSaveIsShownAndLogged();
   void setupOkWithoutChangeReopensThePorts();
   void fatalStartErrorWritesNoSettings();
   void legendFitsTheTasksAndTheTotal();
@@ -465,6 +466,24 @@ void AppTest::settingsSavedWhenASignalEndsTheRun() {
     QCOMPARE(Record.taskListOpen, 1u);
     QVERIFY(Record.taskListRect.right > Record.taskListRect.left);
   }
+}
+
+// A directory where the record belongs makes the save fail for any user, root included.
+void AppTest::failedSaveIsShownAndLogged() {
+  TempConfig Config;
+  SimBoard Board;
+  BoxWatcher Boxes;
+  {
+    RunningApp App(Board.Path());
+    QVERIFY(App.pMain);
+    QVERIFY(QDir().mkpath(Config.SettingsFile()));
+  }
+  QCOMPARE(Boxes.aBox.size(), 1);
+  QCOMPARE(Boxes.aBox[0].Caption, QStringLiteral("Error"));
+  QCOMPARE(Boxes.aBox[0].Text, QStringLiteral("Settings not saved: Is a directory"));
+  char acLog[LOG_TEXT_SIZE + 1];
+  QVERIFY(QString::fromLatin1(acLog, LOG_CopyText(acLog, sizeof(acLog)))
+              .endsWith(QStringLiteral(": Settings not saved: Is a directory")));
 }
 
 void AppTest::setupOkWithoutChangeReopensThePorts() {
