@@ -1,5 +1,6 @@
 #include "INI.h"
 
+#include "OS.h"
 #include "TRACE.h"
 
 #include <climits>
@@ -7,9 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #define INI_MAX_WORD 80
 #define INI_MAX_TYPE_WORD 100
@@ -21,7 +19,6 @@ static const char _acMissingQuote[] = "\x01";
 static const char _acMissingQuoteReadable[] = "Expected the name in double quotes";
 
 static void _SetLineError(char* pError, int Line, const char* sMessage);
-static FILE* _OpenRegularFile(const char* sPath);
 
 struct INI_CURSOR {
   const char* p;
@@ -221,7 +218,7 @@ int INI_Parse(const char* pText, char* pError) {
 }
 
 int INI_Read(char* pError) {
-  FILE* pFile = _OpenRegularFile(INI_FILE_NAME);
+  FILE* pFile = OS_OpenRegularFile(INI_FILE_NAME);
   if (pFile == nullptr) {
     snprintf(pError, INI_ERROR_SIZE, "Could not open file: " INI_FILE_NAME);
     return 0;
@@ -272,22 +269,4 @@ static void _SetLineError(char* pError, int Line, const char* sMessage) {
   size_t Len = strnlen(acFull, INI_ERROR_SIZE - 1);
   memcpy(pError, acFull, Len);
   pError[Len] = 0;
-}
-
-// Opens the file for reading only if it is a regular file: a FIFO or a device under that
-// name would block start-up, waiting for a writer or for data. The open does not block.
-static FILE* _OpenRegularFile(const char* sPath) {
-  int fd = open(sPath, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    return nullptr;
-  }
-  struct stat St;
-  FILE* pFile = nullptr;
-  if (fstat(fd, &St) == 0 && S_ISREG(St.st_mode)) {
-    pFile = fdopen(fd, "rb");
-  }
-  if (pFile == nullptr) {
-    close(fd);
-  }
-  return pFile;
 }

@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <ctime>
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 static void* _ThreadMain(void* pArg);
 
@@ -32,6 +35,23 @@ int OS_CreateThread(OS_PF_THREAD pfThread) {
   int r = pthread_create(&Thread, &Attr, _ThreadMain, (void*)pfThread);
   pthread_attr_destroy(&Attr);
   return r == 0 ? 0 : -1;
+}
+
+// The open itself does not block, whatever the name stands for.
+FILE* OS_OpenRegularFile(const char* sPath) {
+  int fd = open(sPath, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    return nullptr;
+  }
+  struct stat St;
+  FILE* pFile = nullptr;
+  if (fstat(fd, &St) == 0 && S_ISREG(St.st_mode)) {
+    pFile = fdopen(fd, "rb");
+  }
+  if (pFile == nullptr) {
+    close(fd);
+  }
+  return pFile;
 }
 
 static void* _ThreadMain(void* pArg) {
