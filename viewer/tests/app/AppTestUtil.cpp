@@ -12,6 +12,8 @@
 #include <unistd.h>
 #include <vector>
 
+#define _SETPRIV_PATH "/usr/bin/setpriv"
+
 bool WaitFor(const std::function<bool()>& Done, int TimeoutMs) {
   QElapsedTimer Timer;
   Timer.start();
@@ -33,7 +35,9 @@ ChildProcess::ChildProcess(const QStringList& aArgv) {
   posix_spawn_file_actions_init(&Actions);
   posix_spawn_file_actions_adddup2(&Actions, aIn[0], 0);
   posix_spawn_file_actions_adddup2(&Actions, aOut[1], 1);
-  QList<QByteArray> aArg;
+  // setpriv (util-linux) gives the child a parent-death signal before it runs the program:
+  // should this test process crash before its destructors run, the child ends with it.
+  QList<QByteArray> aArg = {_SETPRIV_PATH, "--pdeathsig", "KILL", "--"};
   for (const QString& Arg : aArgv) {
     aArg.append(Arg.toLocal8Bit());
   }

@@ -15,7 +15,8 @@ bool WaitFor(const std::function<bool()>& Done, int TimeoutMs = 10000);
 
 // A program started with posix_spawn (a fork of this multi-threaded process would trip
 // ThreadSanitizer), its standard input and output on pipes, in this process's environment.
-// The destructor ends it, whatever the test did: no child outlives a failed test.
+// The destructor ends it, whatever the test did, and a crash of this process ends it too:
+// no child outlives a failed test.
 class ChildProcess {
 public:
   explicit ChildProcess(const QStringList& aArgv);
