@@ -301,8 +301,19 @@ extern const GUI_BITMAP_METHODS GUI_BitmapMethodsRLE8;
 #define GUI_DRAW_RLE4 (&GUI_BitmapMethodsRLE4)
 #define GUI_DRAW_RLE8 (&GUI_BitmapMethodsRLE8)
 
-/* A header, its palette and its pixels in one block, read in place (a file in memory). */
+/* A header, its palette and its pixels in one block, read in place (a file in memory).
+ * For trusted data only: nothing in the header is checked, and a header that promises more
+ * than the block holds makes the drawing read past its end. */
 void GUI_DrawStreamedBitmap(const GUI_BITMAP_STREAM* pBitmapHeader, int x, int y);
+/* The same for a block from outside (a file system, a network): NumBytes is its length,
+ * and the block is 4-byte aligned. A block whose header does not fit its length, or names
+ * a depth or a palette that cannot be drawn, draws nothing. 0: drawn; nonzero: refused. */
+int GUI_DrawStreamedBitmapChecked(const void* pBlock, U32 NumBytes, int x, int y);
+/* A GUI_DRAW_RLE4 or GUI_DRAW_RLE8 bitmap whose stream, at pData, is NumBytes long:
+ * decoding stops at the end of the stream as well as at the last pixel, and pixels that
+ * the stream does not reach are left as they were. The method tables' own drawing trusts
+ * the stream. 0: drawn; nonzero: not a run-length bitmap. */
+int GUI_DrawBitmapRLEChecked(const GUI_BITMAP* pBM, U32 NumBytes, int x, int y);
 
 /*********************************************************************
  *

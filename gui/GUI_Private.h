@@ -36,6 +36,7 @@ typedef struct {
   int IsMagnified;
   int NoTrans; /* index 0 is drawn too: not in transparent draw mode */
   const LCD_PIXELINDEX* pTrans;
+  const U8* pEnd; /* the first byte after the stream; null: trusted data, no end */
   LCD_COLORINDEX_UNION OldIndices;
   GUI_COLOR OldColor, OldBkColor;
 } LCD_RLE_DRAW;
@@ -45,6 +46,21 @@ typedef struct {
 int LCD__RLE_Begin(LCD_RLE_DRAW* pDraw, int x0, int y0, int xsize, int ysize,
                    const LCD_LOGPALETTE* pLogPal, int xMag, int yMag);
 void LCD__RLE_End(const LCD_RLE_DRAW* pDraw);
+/* The end of the stream the next decoders' calls read, or null for trusted streams.
+ * Set by GUI_DrawBitmapRLEChecked around its drawing, under the lock. */
+void LCD__RLE_SetStreamEnd(const U8* pEnd);
+#define LCD_RLE_UNBOUNDED 0x7FFFFFFF
+/* Bytes of the stream from p on; LCD_RLE_UNBOUNDED for a stream without an end. */
+static inline int LCD__RLE_BytesLeft(const LCD_RLE_DRAW* pDraw, const U8* p) {
+  return pDraw->pEnd ? (int)(pDraw->pEnd - p) : LCD_RLE_UNBOUNDED;
+}
+/* How many of the Count pixels of a literal group at p the stream holds, PerByte a byte:
+ * a group cut by the end of the stream draws the pixels it has. */
+static inline int LCD__RLE_LiteralPixels(const LCD_RLE_DRAW* pDraw, const U8* p, int Count,
+                                         int PerByte) {
+  int Left = LCD__RLE_BytesLeft(pDraw, p);
+  return (Count + PerByte - 1) / PerByte > Left ? PerByte * Left : Count;
+}
 #define LCD_RLE_TRANS_INDEX 0 /* left out in transparent draw mode */
 #define LCD__RLE_DEV_INDEX(pDraw, Index) ((pDraw)->pTrans ? (pDraw)->pTrans[Index] : (Index))
 /* Draws Count pixels of Index from (*pxi, *py) on, over row ends; a run longer than what is

@@ -4,7 +4,8 @@
  * The commands are those of the 8-bit stream: a count of 1 to 255 and the index of a run,
  * or 0 and the number of literal indices that follow, two to a byte, the high nibble
  * first. Commands do not stop at the end of a row. Small bitmaps of few colours are what
- * this format is for, so it decodes from the start every time and keeps no state.
+ * this format is for, so it decodes from the start every time and keeps no state. A stream
+ * of known length (GUI_DrawBitmapRLEChecked) is read up to its end and no further.
  */
 
 #include "GUI_Private.h"
@@ -15,6 +16,10 @@
  */
 #define RLE4_NIBBLE_MASK 0xFu
 #define RLE4_NIBBLE_BITS 4
+#define RLE4_CMD_BYTES 2
+#define RLE4_PIXELS_PER_BYTE 2
+
+GUI__STATIC_ASSERT(LCD_MAX_PALCONV >= 16, "a 4-bit index reads any of 16 table entries");
 
 /*********************************************************************
  *
@@ -43,14 +48,15 @@ static void _DrawRLE4(int x0, int y0, int xsize, int ysize, const U8* pPixel,
   }
   int xi = 0;
   int y = 0;
-  while (y < Draw.ysize) {
+  while (y < Draw.ysize && LCD__RLE_BytesLeft(&Draw, pPixel) >= RLE4_CMD_BYTES) {
     unsigned Cmd = pPixel[0];
     unsigned Data = pPixel[1];
-    pPixel += 2;
+    pPixel += RLE4_CMD_BYTES;
     if (Cmd) {
       LCD__RLE_DrawRun(&Draw, (int)Cmd, Data, &xi, &y);
     } else {
-      pPixel = _DrawLiteral(&Draw, pPixel, (int)Data, &xi, &y);
+      int Count = LCD__RLE_LiteralPixels(&Draw, pPixel, (int)Data, RLE4_PIXELS_PER_BYTE);
+      pPixel = _DrawLiteral(&Draw, pPixel, Count, &xi, &y);
     }
   }
   LCD__RLE_End(&Draw);

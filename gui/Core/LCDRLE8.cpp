@@ -6,10 +6,20 @@
  * stop at the end of a row, and nothing marks one, so the only way to find a row is to
  * decode everything above it. A window drawn in bands from top to bottom would do that
  * again for every band; the decoder therefore remembers the last run it decoded and takes
- * up the next band of the same stream there.
+ * up the next band of the same stream there. A stream of known length
+ * (GUI_DrawBitmapRLEChecked) is read up to its end and no further.
  */
 
 #include "GUI_Private.h"
+
+/*********************************************************************
+ *
+ *       Defines
+ */
+#define RLE8_CMD_BYTES 2
+#define RLE8_PIXELS_PER_BYTE 1
+
+GUI__STATIC_ASSERT(LCD_MAX_PALCONV >= 256, "an 8-bit index reads any of 256 table entries");
 
 /*********************************************************************
  *
@@ -73,17 +83,19 @@ static void _Decode(const LCD_RLE_DRAW* pDraw, const U8* pPixel) {
   Cache.pPixel = pStart;
   Cache.x = 0;
   Cache.y = 0;
-  while (y < pDraw->ysize) {
+  while (y < pDraw->ysize && LCD__RLE_BytesLeft(pDraw, pPixel) >= RLE8_CMD_BYTES) {
     unsigned Cmd = pPixel[0];
     unsigned Data = pPixel[1];
     if (Cmd) {
       Cache.pPixel = pPixel;
       Cache.x = xi;
       Cache.y = y;
-      pPixel += 2;
+      pPixel += RLE8_CMD_BYTES;
       LCD__RLE_DrawRun(pDraw, (int)Cmd, Data, &xi, &y);
     } else {
-      pPixel = _DrawLiteral(pDraw, pPixel + 2, (int)Data, &xi, &y);
+      pPixel += RLE8_CMD_BYTES;
+      int Count = LCD__RLE_LiteralPixels(pDraw, pPixel, (int)Data, RLE8_PIXELS_PER_BYTE);
+      pPixel = _DrawLiteral(pDraw, pPixel, Count, &xi, &y);
     }
   }
 }

@@ -7,6 +7,15 @@
 
 /*********************************************************************
  *
+ *       Static data
+ */
+/* The method table's draw function has no length argument, so the checked drawing hands
+ * the end of its stream over here. Written and read under the lock only; null outside a
+ * checked drawing, so compiled-in bitmaps decode as they always have. */
+static const U8* _pStreamEnd;
+
+/*********************************************************************
+ *
  *       Public functions
  */
 int LCD__RLE_Begin(LCD_RLE_DRAW* pDraw, int x0, int y0, int xsize, int ysize,
@@ -23,6 +32,7 @@ int LCD__RLE_Begin(LCD_RLE_DRAW* pDraw, int x0, int y0, int xsize, int ysize,
   pDraw->IsMagnified = (xMag | yMag) != 1;
   pDraw->NoTrans = !(GUI_Context.DrawMode & LCD_DRAWMODE_TRANS);
   pDraw->pTrans = 0;
+  pDraw->pEnd = _pStreamEnd;
   if (pLogPal && pLogPal->pPalEntries) {
     pDraw->pTrans = LCD_GetpPalConvTable(pLogPal);
     if (pDraw->pTrans == 0) {
@@ -42,4 +52,8 @@ void LCD__RLE_End(const LCD_RLE_DRAW* pDraw) {
   GUI_Context.LCD = pDraw->OldIndices;
   GUI_Context.Color = pDraw->OldColor;
   GUI_Context.BkColor = pDraw->OldBkColor;
+}
+
+void LCD__RLE_SetStreamEnd(const U8* pEnd) {
+  _pStreamEnd = pEnd;
 }

@@ -26,6 +26,12 @@ static bool _WriteAll(int fd, const std::string& Data) {
   return true;
 }
 
+/* Beside the temporary file: unique like it. */
+static const char TOOL_OLD_SUFFIX[] = ".old";
+
+static bool _ReplaceAll(const std::vector<TOOL_FILE>& aFile, const std::vector<std::string>& aTemp,
+                        std::string* pError);
+
 static void _RemoveAll(const std::vector<std::string>& aTemp) {
   for (const std::string& Temp : aTemp) {
     unlink(Temp.c_str());
@@ -56,14 +62,42 @@ bool TOOL_WriteFiles(const std::vector<TOOL_FILE>& aFile, std::string* pError) {
       return false;
     }
   }
+  return _ReplaceAll(aFile, aTemp, pError);
+}
+
+/* A rename can still fail (the target is a folder, say). The targets replaced before it
+ * get their old contents back from hard links made beforehand, so the outputs stay one
+ * consistent set: all new or all as they were. */
+static bool _ReplaceAll(const std::vector<TOOL_FILE>& aFile, const std::vector<std::string>& aTemp,
+                        std::string* pError) {
+  std::vector<std::string> aOld;
   for (size_t i = 0; i < aFile.size(); i++) {
-    if (rename(aTemp[i].c_str(), aFile[i].Path.c_str()) != 0) {
-      *pError = "cannot replace '" + aFile[i].Path + "': " + std::strerror(errno);
-      _RemoveAll(std::vector<std::string>(aTemp.begin() + static_cast<long>(i), aTemp.end()));
-      return false;
+    std::string Old = aTemp[i] + TOOL_OLD_SUFFIX;
+    aOld.push_back(link(aFile[i].Path.c_str(), Old.c_str()) == 0 ? Old : "");
+  }
+  size_t Done = 0;
+  for (; Done < aFile.size(); Done++) {
+    if (rename(aTemp[Done].c_str(), aFile[Done].Path.c_str()) != 0) {
+      *pError = "cannot replace '" + aFile[Done].Path + "': " + std::strerror(errno);
+      break;
     }
   }
-  return true;
+  for (size_t i = 0; i < aFile.size(); i++) {
+    const bool Undo = Done < aFile.size() && i < Done; /* replaced before the failure */
+    if (Undo && aOld[i].empty()) {
+      unlink(aFile[i].Path.c_str()); /* it did not exist before */
+    } else if (Undo) {
+      rename(aOld[i].c_str(), aFile[i].Path.c_str());
+    } else {
+      if (i >= Done) {
+        unlink(aTemp[i].c_str());
+      }
+      if (!aOld[i].empty()) {
+        unlink(aOld[i].c_str());
+      }
+    }
+  }
+  return Done == aFile.size();
 }
 
 bool TOOL_ReadFile(const std::string& Path, std::string* pData, std::string* pError) {

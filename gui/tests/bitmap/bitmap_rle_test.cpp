@@ -1,6 +1,8 @@
 // Run-length encoded bitmaps of 8 and 4 bits per index: streams written by hand for the
 // rules of the format, and the 8-bit decoder's resuming when a bitmap is drawn in bands.
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -165,6 +167,106 @@ TEST(RleEmpty, NoPixelsNoDrawing) {
     }
   }
   GUI_SetDrawMode(GUI_DRAWMODE_NORMAL);
+}
+
+/*********************************************************************
+ *
+ *       Streams of known length
+ */
+// A stream loaded at run time and the bytes that follow it in memory (the next record of
+// a file, say); the checked drawing is told where the stream ends.
+struct CUT_CASE {
+  const char* pName;
+  int Bits;
+  int XSize, YSize;
+  std::vector<U8> aBytes; // the stream, then what follows it
+  U32 NumBytes;           // the stream's length
+  const char* pPixels;    // as in aStreamCase: only what the stream itself holds
+};
+
+// clang-format off
+const CUT_CASE aCutCase[] = {
+    {"Whole8", 8, 4, 1, {2, 1, 2, 3, 4, 5}, 4, "1133"},
+    {"Whole4", 4, 4, 1, {2, 1, 2, 3, 4, 5}, 4, "1133"},
+    // One byte of the next command: it is not read.
+    {"RunCutInItsCommand8", 8, 4, 2, {4, 1, 3, 5}, 3, "1111" "...."},
+    {"RunCutInItsCommand4", 4, 4, 2, {4, 1, 3, 5}, 3, "1111" "...."},
+    // A literal group cut short draws the indices that the stream holds.
+    {"LiteralCut8", 8, 5, 1, {0, 5, 1, 2, 3, 6, 6}, 5, "123.."},
+    {"LiteralCut4", 4, 5, 1, {0, 5, 0x12, 0x66, 0x60}, 3, "12..."},
+    {"LiteralCutAfterALowNibble4", 4, 5, 1, {0, 5, 0x12, 0x34, 0x60}, 4, "1234."},
+    // Nothing to read, nothing drawn.
+    {"Empty8", 8, 3, 1, {3, 5}, 0, "..."},
+    {"Empty4", 4, 3, 1, {3, 5}, 0, "..."},
+};
+// clang-format on
+
+class RleCut : public testing::TestWithParam<CUT_CASE> {
+protected:
+  void SetUp() override {
+    ASSERT_EQ(HARNESS_Init(), 0);
+    BT_ClearScreen(kBk);
+  }
+  static GUI_BITMAP Bitmap(const CUT_CASE& c, const U8* pData) {
+    return {static_cast<U16>(c.XSize),
+            static_cast<U16>(c.YSize),
+            static_cast<U16>((c.XSize * c.Bits + 7) / 8),
+            static_cast<U16>(c.Bits),
+            pData,
+            &Pal,
+            c.Bits == 8 ? &GUI_BitmapMethodsRLE8 : &GUI_BitmapMethodsRLE4};
+  }
+  static BT_SCREEN Expected(const CUT_CASE& c) {
+    STREAM_CASE s = {c.pName, c.Bits, c.XSize, c.YSize, {}, false, c.pPixels, 0};
+    BT_SCREEN Model(kBk);
+    Model.Place(ExpectPixels(s), kX, kY, 1, 1, HARNESS_Screen());
+    return Model;
+  }
+};
+
+// The stream alone, in a block of its own size (the sanitizer build sees any byte read past
+// it), and the stream followed by more bytes, which would show on the screen if read.
+TEST_P(RleCut, DecodingStopsAtTheEndOfTheStream) {
+  const CUT_CASE& c = GetParam();
+  std::unique_ptr<U8[]> pAlone(new U8[c.NumBytes]); // not null, even for no bytes
+  std::copy(c.aBytes.begin(), c.aBytes.begin() + c.NumBytes, pAlone.get());
+  for (const U8* pData : {static_cast<const U8*>(pAlone.get()), c.aBytes.data()}) {
+    SCOPED_TRACE(pData == pAlone.get() ? "stream alone" : "stream and more");
+    BT_ClearScreen(kBk);
+    GUI_BITMAP Bm = Bitmap(c, pData);
+    EXPECT_EQ(GUI_DrawBitmapRLEChecked(&Bm, c.NumBytes, kX, kY), 0);
+    EXPECT_TRUE(BT_DisplayEquals(Expected(c)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, RleCut, testing::ValuesIn(aCutCase),
+                         [](const testing::TestParamInfo<CUT_CASE>& i) {
+                           return std::string(i.param.pName);
+                         });
+
+// The end holds for the checked call only: the method table's own drawing trusts the
+// stream again afterwards, and bitmaps of other formats are refused.
+TEST(RleChecked, TheEndHoldsForTheCheckedCallOnly) {
+  ASSERT_EQ(HARNESS_Init(), 0);
+  BT_ClearScreen(kBk);
+  const U8 aBytes[] = {0, 5, 1, 2, 3, 6, 6};
+  GUI_BITMAP Bm = {5, 1, 5, 8, aBytes, &Pal, &GUI_BitmapMethodsRLE8};
+  ASSERT_EQ(GUI_DrawBitmapRLEChecked(&Bm, 5, kX, kY), 0);
+  GUI_DrawBitmap(&Bm, kX, kY);
+  EXPECT_EQ(HARNESS_GetPixel(kX + 4, kY), BT_OnDisplay(aPalColor[6]));
+
+  const U16 aPixel[2] = {0, 0};
+  const GUI_BITMAP Other[] = {
+      {2, 1, 4, 16, reinterpret_cast<const U8*>(aPixel), nullptr, &GUI_BitmapMethods565},
+      {2, 1, 1, 8, aBytes, &Pal, nullptr},
+      {5, 1, 5, 8, nullptr, &Pal, &GUI_BitmapMethodsRLE8},
+  };
+  BT_ClearScreen(kBk);
+  for (const GUI_BITMAP& b : Other) {
+    EXPECT_NE(GUI_DrawBitmapRLEChecked(&b, 4, kX, kY), 0);
+  }
+  EXPECT_NE(GUI_DrawBitmapRLEChecked(nullptr, 4, kX, kY), 0);
+  EXPECT_TRUE(BT_DisplayEquals(BT_SCREEN(kBk)));
 }
 
 /*********************************************************************

@@ -1,6 +1,8 @@
 // Streamed bitmap blocks built here field by field, and the clipped vertical line.
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "BitmapTest.h"
@@ -18,9 +20,11 @@ const LCD_COLOR aColor[4] = {0x0000FF, 0x00FF00, 0xFF0000, 0xFFFFFF};
 // A block as a file holds it: the header, NumColors palette entries, the packed rows.
 struct BLOCK {
   std::vector<U32> aWord; // 4-byte aligned, as the palette is read in words
+  U32 NumBytes = 0;       // header, palette and rows, without the padding to a word
   const GUI_BITMAP_STREAM* Header() const {
     return reinterpret_cast<const GUI_BITMAP_STREAM*>(aWord.data());
   }
+  GUI_BITMAP_STREAM* Header() { return reinterpret_cast<GUI_BITMAP_STREAM*>(aWord.data()); }
 };
 
 unsigned PixelValue(int x, int y, int Bpp) {
@@ -54,6 +58,7 @@ BLOCK MakeBlock(U16 Id, U16 Version, int Bpp, U16 NumColors, U16 HasTrans) {
   BLOCK b;
   b.aWord.resize((a.size() + 3) / 4);
   memcpy(b.aWord.data(), a.data(), a.size());
+  b.NumBytes = static_cast<U32>(a.size());
   return b;
 }
 
@@ -129,6 +134,74 @@ TEST_F(Stream, CutAtTheScreenEdges) {
     Model.Place(Expect(8, false), Pos.x, Pos.y, 1, 1, HARNESS_Screen());
     EXPECT_TRUE(BT_DisplayEquals(Model)) << Pos.x << ", " << Pos.y;
   }
+}
+
+/*********************************************************************
+ *
+ *       Blocks from outside
+ */
+// A header that promises more than the block holds is refused before anything past the
+// header is read; a block that holds what it promises is drawn as the unchecked call draws
+// it. Each block lies in an allocation of its own length, so that the sanitizer build sees
+// any byte read past it.
+TEST_F(Stream, CheckedBlocksAreHeldAgainstTheirLength) {
+  struct CASE {
+    const char* pName;
+    void (*pfSpoil)(GUI_BITMAP_STREAM* p, U32* pNumBytes);
+    bool Drawn;
+  } aCase[] = {
+      {"whole block", [](GUI_BITMAP_STREAM*, U32*) {}, true},
+      {"more bytes than it needs", [](GUI_BITMAP_STREAM*, U32* pNum) { *pNum += 3; }, true},
+      {"one byte short of its last row", [](GUI_BITMAP_STREAM*, U32* pNum) { *pNum -= 1; }, false},
+      {"no room for its palette",
+       [](GUI_BITMAP_STREAM* p, U32* pNum) { *pNum = 16 + 4 * p->NumColors - 1; }, false},
+      {"shorter than a header", [](GUI_BITMAP_STREAM*, U32* pNum) { *pNum = 15; }, false},
+      {"one more row than it holds", [](GUI_BITMAP_STREAM* p, U32*) { p->YSize++; }, false},
+      {"rows shorter than the width needs", [](GUI_BITMAP_STREAM* p, U32*) { p->BytesPerLine = 4; },
+       false},
+      {"3 bits per pixel", [](GUI_BITMAP_STREAM* p, U32*) { p->BitsPerPixel = 3; }, false},
+      {"0 bits per pixel", [](GUI_BITMAP_STREAM* p, U32*) { p->BitsPerPixel = 0; }, false},
+      {"more colours than a palette takes",
+       [](GUI_BITMAP_STREAM* p, U32* pNum) {
+         p->NumColors = LCD_MAX_PALCONV + 1;
+         *pNum = 16 + 4 * p->NumColors + p->YSize * p->BytesPerLine;
+       },
+       false},
+  };
+  for (const CASE& c : aCase) {
+    SCOPED_TRACE(c.pName);
+    BT_ClearScreen(kBk);
+    BLOCK b = MakeBlock(0x4247, 1, 8, 4, 0);
+    U32 NumBytes = b.NumBytes;
+    c.pfSpoil(b.Header(), &NumBytes);
+    std::unique_ptr<U8[]> pBlock(new U8[NumBytes]()); // operator new aligns it for words
+    memcpy(pBlock.get(), b.aWord.data(), std::min<size_t>(NumBytes, 4 * b.aWord.size()));
+    int Result = GUI_DrawStreamedBitmapChecked(pBlock.get(), NumBytes, kX, kY);
+    EXPECT_EQ(Result == 0, c.Drawn);
+    BT_SCREEN Model(kBk);
+    if (c.Drawn) {
+      Model.Place(Expect(8, false), kX, kY, 1, 1, HARNESS_Screen());
+    }
+    EXPECT_TRUE(BT_DisplayEquals(Model));
+  }
+}
+
+// 24 bytes whose header claims 320 x 240 pixels of 8 bits: two palette entries and no
+// pixel at all. A block that is not 4-byte aligned, or none, is refused too.
+TEST_F(Stream, CheckedCallRefusesAShortBlockAMisalignedOneAndNone) {
+  const GUI_BITMAP_STREAM Header = {0x4247, 1, 320, 240, 320, 8, 2, 0};
+  std::unique_ptr<U32[]> pShort(new U32[6]());
+  memcpy(pShort.get(), &Header, sizeof(Header));
+  U32 Calls = LCD_FB_ChangeCount;
+  EXPECT_NE(GUI_DrawStreamedBitmapChecked(pShort.get(), 24, 0, 0), 0);
+
+  BLOCK b = MakeBlock(0x4247, 1, 8, 4, 0);
+  std::vector<U32> aShifted(b.aWord.size() + 1);
+  U8* pOdd = reinterpret_cast<U8*>(aShifted.data()) + 2;
+  memcpy(pOdd, b.aWord.data(), b.NumBytes);
+  EXPECT_NE(GUI_DrawStreamedBitmapChecked(pOdd, b.NumBytes, kX, kY), 0);
+  EXPECT_NE(GUI_DrawStreamedBitmapChecked(nullptr, 100, kX, kY), 0);
+  EXPECT_EQ(LCD_FB_ChangeCount, Calls);
 }
 
 /*********************************************************************

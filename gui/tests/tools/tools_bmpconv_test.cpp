@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <random>
 #include <set>
 
@@ -405,6 +407,110 @@ TEST_F(BitmapConvert, RejectsBadInputWithoutWritingAnything) {
     EXPECT_EQ(TT_ReadFile(OutH), "keep me\n");
     EXPECT_EQ(Tmp.List().size(), NumFiles) << "temporary files left behind";
   }
+}
+
+// Files from anywhere: a palette index past the palette, a header promising far more
+// pixels than the file holds, and a real image beyond the pixel limit. Each is refused
+// with a message and an ordinary exit code, and nothing is written.
+struct HOSTILE_CASE {
+  const char* pWhat;
+  std::string Png;
+  size_t ExpectBytes; // 0: any size
+  const char* pMessage;
+};
+
+std::string PaletteOf4() {
+  return std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF", 12);
+}
+
+// 30000 x 30000 pixels of 1 bit, all zero: valid, and about 110 kB compressed.
+std::string Huge1Bit() {
+  return TT_PngFile(30000, 30000, 1, 0, "", TT_DeflateRows(std::string(30000 / 8, '\0'), 30000));
+}
+
+TEST_F(BitmapConvert, RefusesHostileImagesWithAClearMessage) {
+  const HOSTILE_CASE aCase[] = {
+      {"palette index 200 of 4 entries",
+       TT_PngFile(1, 1, 8, 3, PaletteOf4(), TT_DeflateRows("\xC8", 1)), 91,
+       "palette index 200, past the 4 entries"},
+      {"header of 30000 x 30000 with no pixels behind it",
+       TT_PngFile(30000, 30000, 8, 6, "",
+                  TT_DeflateRows(std::string(4 * 30000, '\0'), 2).substr(0, 12)),
+       69, "--max-pixels"},
+      {"valid 30000 x 30000 image of 1 bit", Huge1Bit(), 0, "--max-pixels"},
+  };
+  for (const HOSTILE_CASE& c : aCase) {
+    SCOPED_TRACE(c.pWhat);
+    if (c.ExpectBytes != 0) {
+      ASSERT_EQ(c.Png.size(), c.ExpectBytes);
+    }
+    TT_WriteFile(Tmp.Path("hostile.png"), c.Png);
+    for (const char* pFormat : {"rle8", "stream"}) {
+      SCOPED_TRACE(pFormat);
+      TOOL_RUN Run = std::string(pFormat) == "stream"
+                         ? TT_Run(BMPCONV_EXE, {"--format", "stream", "--out", Tmp.Path("bm.bin"),
+                                                Tmp.Path("hostile.png")})
+                         : Convert(Tmp.Path("hostile.png"), {"--format", "rle8"});
+      EXPECT_EQ(Run.ExitCode, 1);
+      EXPECT_NE(Run.Stderr.find(c.pMessage), std::string::npos) << Run.Stderr;
+      EXPECT_EQ(Tmp.List().size(), 4u) << "an output or a temporary file was written";
+    }
+  }
+}
+
+// Where memory runs out, the converter says so and exits as it does for any other error,
+// instead of dying of an uncaught exception.
+TEST_F(BitmapConvert, ReportsRunningOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's operator new aborts instead of throwing";
+#endif
+  TT_WriteFile(Tmp.Path("huge.png"), Huge1Bit());
+  const size_t OneGigabyte = size_t(1) << 30;
+  TOOL_RUN Run = TT_Run(BMPCONV_EXE,
+                        {"--format", "stream", "--max-pixels", "900000000", "--out",
+                         Tmp.Path("bm.bin"), Tmp.Path("huge.png")},
+                        OneGigabyte);
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_NE(Run.Stderr.find("out of memory"), std::string::npos) << Run.Stderr;
+  EXPECT_FALSE(TT_Exists(Tmp.Path("bm.bin")));
+}
+
+// The pixel limit is an option; an image within it converts.
+TEST_F(BitmapConvert, PixelLimitIsAnOption) {
+  const std::string Icon = Tmp.Path("icon.png"); // 29 x 17 = 493 pixels
+  EXPECT_EQ(Convert(Icon, {"--format", "rle8", "--max-pixels", "493"}).ExitCode, 0);
+  TOOL_RUN Run = Convert(Icon, {"--format", "rle8", "--max-pixels", "492"});
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_NE(Run.Stderr.find("29 x 17 = 493 pixels, more than the limit of 492"), std::string::npos)
+      << Run.Stderr;
+  for (const char* pBad : {"0", "-5", "many", ""}) {
+    SCOPED_TRACE(pBad);
+    EXPECT_NE(Convert(Icon, {"--format", "rle8", "--max-pixels", pBad}).Stderr.find("pixel limit"),
+              std::string::npos);
+  }
+}
+
+// The source and the header are one set: when the header cannot take the place of the old
+// one (here a folder stands there), the source stays as it was, or absent as it was.
+TEST_F(BitmapConvert, KeepsTheOldSourceWhenTheHeaderCannotBeReplaced) {
+  ASSERT_EQ(mkdir(Tmp.Path("bm.h").c_str(), 0755), 0);
+  for (bool OldSource : {true, false}) {
+    SCOPED_TRACE(OldSource ? "an older source" : "no source yet");
+    if (OldSource) {
+      TT_WriteFile(Tmp.Path("bm.c"), "old source\n");
+    }
+    TOOL_RUN Run = Convert(Tmp.Path("icon.png"), {"--format", "rle8"});
+    EXPECT_EQ(Run.ExitCode, 1);
+    EXPECT_NE(Run.Stderr.find("cannot replace"), std::string::npos) << Run.Stderr;
+    if (OldSource) {
+      EXPECT_EQ(TT_ReadFile(Tmp.Path("bm.c")), "old source\n");
+    } else {
+      EXPECT_FALSE(TT_Exists(Tmp.Path("bm.c")));
+    }
+    EXPECT_EQ(Tmp.List().size(), OldSource ? 5u : 4u) << "temporary files left behind";
+    unlink(Tmp.Path("bm.c").c_str());
+  }
+  rmdir(Tmp.Path("bm.h").c_str());
 }
 
 } // namespace

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdio>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -360,6 +362,10 @@ TEST_F(FontConvert, RejectsBadInputWithoutWritingAnything) {
       {"unknown type", {"--type", "aa3"}, "unknown font type"},
       {"bitmap face without that size", {"--font", kPcf}, "cannot give 16 pixels"},
       {"glyph wider than a U8 size", {"--type", "propaa", "--size", "140"}, "subpixels wide"},
+      {"glyph with a size but no bitmap",
+       {"--font", std::string(TOOLS_SEEDS) + "/font/glyph-without-bitmap.bdf", "--size", "8",
+        "--chars", "0"},
+       "no bitmap data"},
   };
   TT_WriteFile(Tmp.Path("font.h"), "keep me\n"); // an older output stays as it was
   for (const BAD_CASE& c : aCase) {
@@ -392,6 +398,42 @@ TEST_F(FontConvert, RejectsBadInputWithoutWritingAnything) {
     EXPECT_EQ(TT_ReadFile(Tmp.Path("font.h")), "keep me\n");
     EXPECT_EQ(Tmp.List().size(), 3u) << "temporary files left behind";
   }
+}
+
+// A face of fixed sizes has no units per em to scale the OS/2 heights with; one without
+// the letters x and H gets heights of 0, said on stderr, and its glyphs as drawn in it.
+TEST_F(FontConvert, BitmapFaceWithoutReferenceLettersHasUnknownHeights) {
+  const std::string Bdf = std::string(TOOLS_SEEDS) + "/font/digits-no-x-no-H.bdf";
+  TOOL_RUN Run = Convert(Bdf, 8, "prop", {"--chars", "0x31,0x41"});
+  ASSERT_EQ(Run.ExitCode, 0) << Run.Stderr;
+  EXPECT_NE(Run.Stderr.find("LHeight is 0"), std::string::npos) << Run.Stderr;
+  EXPECT_NE(Run.Stderr.find("CHeight is 0"), std::string::npos) << Run.Stderr;
+  DFONT F = Read();
+  EXPECT_EQ(F.LHeight, 0);
+  EXPECT_EQ(F.CHeight, 0);
+  EXPECT_EQ(F.Baseline, 7);
+  // The 'A' of the file: rows 20 50 88 88 F8 88 88, five columns of its byte's top bits.
+  const DGLYPH& A = F.Glyphs.at('A');
+  const int aRow[] = {0x20, 0x50, 0x88, 0x88, 0xF8, 0x88, 0x88};
+  for (int y = 0; y < 7; y++) {
+    for (int x = 0; x < 5; x++) {
+      int Expect = (aRow[y] >> (7 - x)) & 1 ? 15 : 0;
+      ASSERT_EQ(A.aPixel.at(static_cast<size_t>(y * A.Width + x)), Expect) << x << "," << y;
+    }
+  }
+}
+
+// The source and the header are one set: a header that cannot be replaced leaves the
+// older source as it was.
+TEST_F(FontConvert, KeepsTheOldSourceWhenTheHeaderCannotBeReplaced) {
+  ASSERT_EQ(mkdir(Tmp.Path("font.h").c_str(), 0755), 0);
+  TT_WriteFile(Tmp.Path("font.c"), "old source\n");
+  TOOL_RUN Run = Convert(kDejaVu, 12, "prop", {"--chars", "0x41-0x43"});
+  EXPECT_EQ(Run.ExitCode, 1);
+  EXPECT_NE(Run.Stderr.find("cannot replace"), std::string::npos) << Run.Stderr;
+  EXPECT_EQ(TT_ReadFile(Tmp.Path("font.c")), "old source\n");
+  EXPECT_EQ(Tmp.List().size(), 2u) << "temporary files left behind";
+  rmdir(Tmp.Path("font.h").c_str());
 }
 
 } // namespace

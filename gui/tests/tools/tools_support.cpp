@@ -16,11 +16,13 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
-TOOL_RUN TT_Run(const std::string& Exe, const std::vector<std::string>& aArg) {
+TOOL_RUN TT_Run(const std::string& Exe, const std::vector<std::string>& aArg, size_t AddressSpace) {
   char aTemplate[] = "/tmp/tools-stderr-XXXXXX";
   int ErrFd = mkstemp(aTemplate);
   EXPECT_GE(ErrFd, 0);
@@ -29,6 +31,10 @@ TOOL_RUN TT_Run(const std::string& Exe, const std::vector<std::string>& aArg) {
     dup2(ErrFd, 2);
     int Null = open("/dev/null", O_WRONLY);
     dup2(Null, 1);
+    if (AddressSpace != 0) {
+      struct rlimit Limit = {AddressSpace, AddressSpace};
+      setrlimit(RLIMIT_AS, &Limit);
+    }
     std::vector<char*> aArgv;
     aArgv.push_back(const_cast<char*>(Exe.c_str()));
     for (const std::string& a : aArg) {
@@ -224,6 +230,58 @@ void TT_WritePng(const std::string& Path, unsigned Width, unsigned Height,
   ASSERT_TRUE(png_image_write_to_file(&Png, Path.c_str(), 0, aPixels.data(), 0,
                                       aColormap.empty() ? nullptr : aColormap.data()))
       << Png.message;
+}
+
+static void _PutBE32(std::string* p, uint32_t v) {
+  for (int Shift = 24; Shift >= 0; Shift -= 8) {
+    p->push_back(static_cast<char>((v >> Shift) & 0xFF));
+  }
+}
+
+static void _PutChunk(std::string* pFile, const char* pType, const std::string& Data) {
+  _PutBE32(pFile, static_cast<uint32_t>(Data.size()));
+  std::string Body = std::string(pType, 4) + Data;
+  *pFile += Body;
+  _PutBE32(pFile, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(Body.data()),
+                                              static_cast<uInt>(Body.size()))));
+}
+
+std::string TT_PngFile(unsigned Width, unsigned Height, int BitDepth, int ColorType,
+                       const std::string& Plte, const std::string& Idat) {
+  std::string File = "\x89PNG\r\n\x1a\n";
+  std::string Ihdr;
+  _PutBE32(&Ihdr, Width);
+  _PutBE32(&Ihdr, Height);
+  Ihdr += {static_cast<char>(BitDepth), static_cast<char>(ColorType), 0, 0, 0};
+  _PutChunk(&File, "IHDR", Ihdr);
+  if (!Plte.empty()) {
+    _PutChunk(&File, "PLTE", Plte);
+  }
+  _PutChunk(&File, "IDAT", Idat);
+  _PutChunk(&File, "IEND", "");
+  return File;
+}
+
+std::string TT_DeflateRows(const std::string& Row, unsigned NumRows) {
+  z_stream z;
+  std::memset(&z, 0, sizeof(z));
+  EXPECT_EQ(deflateInit(&z, Z_BEST_COMPRESSION), Z_OK);
+  std::string Line = std::string(1, '\0') + Row, Out;
+  std::vector<Bytef> aBuf(1 << 16);
+  for (unsigned y = 0; y <= NumRows; y++) {
+    const bool Last = y == NumRows;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(Line.data()));
+    z.avail_in = Last ? 0 : static_cast<uInt>(Line.size());
+    int Result;
+    do {
+      z.next_out = aBuf.data();
+      z.avail_out = static_cast<uInt>(aBuf.size());
+      Result = deflate(&z, Last ? Z_FINISH : Z_NO_FLUSH);
+      Out.append(reinterpret_cast<char*>(aBuf.data()), aBuf.size() - z.avail_out);
+    } while (z.avail_out == 0 || (Last && Result != Z_STREAM_END));
+  }
+  deflateEnd(&z);
+  return Out;
 }
 
 TT_IMAGE TT_ReadPng(const std::string& Path) {

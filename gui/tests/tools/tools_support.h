@@ -13,7 +13,10 @@ struct TOOL_RUN {
   std::string Stderr;
 };
 
-TOOL_RUN TT_Run(const std::string& Exe, const std::vector<std::string>& aArg);
+// AddressSpace, when not 0, limits the program's memory (RLIMIT_AS) so that a large
+// allocation fails at once.
+TOOL_RUN TT_Run(const std::string& Exe, const std::vector<std::string>& aArg,
+                size_t AddressSpace = 0);
 
 // A fresh folder, removed with everything in it when the object goes.
 class TT_TempDir {
@@ -84,5 +87,12 @@ struct TT_IMAGE {
 void TT_WritePng(const std::string& Path, unsigned Width, unsigned Height,
                  const std::vector<uint8_t>& aPixels, const std::vector<uint8_t>& aColormap = {});
 TT_IMAGE TT_ReadPng(const std::string& Path);
+// A PNG file put together chunk by chunk, for files that libpng's writer refuses to make:
+// indices past the palette, a header promising more pixels than follow. Plte holds the
+// palette's bytes (empty: no PLTE chunk), Idat the compressed image data.
+std::string TT_PngFile(unsigned Width, unsigned Height, int BitDepth, int ColorType,
+                       const std::string& Plte, const std::string& Idat);
+// Rows as PNG stores them (a filter byte of 0, then the row), compressed. Every row is Row.
+std::string TT_DeflateRows(const std::string& Row, unsigned NumRows);
 
 #endif
