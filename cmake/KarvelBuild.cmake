@@ -69,8 +69,9 @@ function(karvel_add_fuzzer name)
       list(APPEND corpora ${KARVEL_FUZZ_DATA_DIR}/${kind}/${name})
     endif()
   endforeach()
-  add_test(NAME ${name} COMMAND ${name} -max_total_time=${KARVEL_FUZZ_SECONDS} -timeout=10 ${F_ARGS}
-    ${corpora})
+  # libFuzzer takes its options anywhere and writes into the first folder it is given.
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${KARVEL_FUZZ_SECONDS} -timeout=10 ${corpora}
+    ${F_ARGS})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
   # scripts/fuzz runs every target: build/fuzz/fuzzers.txt names each, one a line
   # (name|program|arguments).
