@@ -13,7 +13,7 @@ set(KARVEL_SANITIZE "" CACHE STRING "Sanitizers for the whole build: address;und
 option(KARVEL_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 set(KARVEL_FUZZ_SECONDS 10 CACHE STRING "How long each fuzzer runs as a test")
 # Corpora (fuzz/corpus/NAME) and minimised crashers (fuzz/regressions/NAME) of each target.
-set(KARVEL_FUZZ_DATA_DIR ${CMAKE_CURRENT_LIST_DIR}/../fuzz)
+get_filename_component(KARVEL_FUZZ_DATA_DIR ${CMAKE_CURRENT_LIST_DIR}/../fuzz ABSOLUTE)
 
 if(KARVEL_SANITIZE)
   list(JOIN KARVEL_SANITIZE "," _karvel_san)
