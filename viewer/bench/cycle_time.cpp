@@ -9,6 +9,7 @@
 // The time of an iteration is one cycle, commit to commit. The CPU column of the report is
 // the waiting main thread's; the protocol thread's own time, user and system, is in the
 // cpu_*_us_per_cycle counters.
+#include "LINK.h"
 #include "PROT.h"
 #include "SETTINGS.h"
 #include "SIO.h"
@@ -74,7 +75,6 @@ struct COMMIT {
 static std::mutex _Mutex;
 static std::condition_variable _Cond;
 static std::vector<COMMIT> _aCommit;
-static uint32_t _LastCycle;
 
 static std::string _SimPath(void) {
   const char* sEnv = getenv("KARVEL_SIM");
@@ -204,25 +204,15 @@ static double _MeasureTurnaround(void) {
   return Total / NumRequests;
 }
 
-static int _RecordCommit(int NumBytes) {
-  int r = EvaRx(NumBytes);
-  uint32_t Cycle;
-  {
-    TASK_READ_LOCK Lock;
-    Cycle = Lock.Snapshot().NumCycles;
-  }
-  if (Cycle != _LastCycle) {
-    _LastCycle = Cycle;
-    struct rusage Usage;
-    getrusage(RUSAGE_THREAD, &Usage);
-    COMMIT c = {_Seconds(CLOCK_MONOTONIC),       _TimevalSeconds(Usage.ru_utime),
-                _TimevalSeconds(Usage.ru_stime), PROT_GetNumBytesSent(),
-                PROT_GetNumBytesReceived(),      PROT_GetNumRequests()};
-    std::lock_guard<std::mutex> Guard(_Mutex);
-    _aCommit.push_back(c);
-    _Cond.notify_all();
-  }
-  return r;
+static void _RecordCommit(void) {
+  struct rusage Usage;
+  getrusage(RUSAGE_THREAD, &Usage);
+  COMMIT c = {_Seconds(CLOCK_MONOTONIC),       _TimevalSeconds(Usage.ru_utime),
+              _TimevalSeconds(Usage.ru_stime), PROT_GetNumBytesSent(),
+              PROT_GetNumBytesReceived(),      PROT_GetNumRequests()};
+  std::lock_guard<std::mutex> Guard(_Mutex);
+  _aCommit.push_back(c);
+  _Cond.notify_all();
 }
 
 static bool _WaitCommits(size_t Count) {
@@ -248,7 +238,7 @@ static void BM_CycleTime63Tasks115200(benchmark::State& State) {
   SIO_SetPortPath(2, "/nonexistent/karvel-bench-port");
   SIO_SetConfig(1, _BAUD);
   SETTINGS_SetUpdateDelayMs(0);
-  PROT_SetEvaRx(_RecordCommit);
+  LINK_AddCommitObserver(_RecordCommit);
   PROT_Init();
   // The first cycle is taken against an empty table; it is not counted.
   size_t First = 2;
@@ -264,7 +254,7 @@ static void BM_CycleTime63Tasks115200(benchmark::State& State) {
     Next++;
   }
   PROT_Exit();
-  PROT_SetEvaRx(nullptr);
+  LINK_RemoveCommitObserver(_RecordCommit);
   if (Ok) {
     std::lock_guard<std::mutex> Guard(_Mutex);
     const COMMIT& a = _aCommit[First - 1];

@@ -7,7 +7,10 @@
 
 // One JSON object on one line, with its line feed. Names are escaped by the JSON library;
 // bytes that are not UTF-8 become U+FFFD, so the line is always valid JSON.
-std::string CLI_FormatJson(const TARGET_SNAPSHOT& Snap);
+// sLink names the link's state ("link"); a task the cycle did not report has "stale": true.
+std::string CLI_FormatJson(const TARGET_SNAPSHOT& Snap, const char* sLink);
+// A change of the link's state: {"link":"no-reply"} and a line feed.
+std::string CLI_FormatJsonLink(const char* sLink);
 
 // A text from the board (at most MaxLen bytes, ended by a zero) made safe for a terminal:
 // control characters (C0, DEL, C1) and the backslash become the escapes of a JSON string

@@ -4,8 +4,13 @@
 #include <ctime>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+// The protocol thread times its waits to the byte times of the line (87 us at 115200 baud);
+// the system's default slack of 50 us on every timed wait made each reply be taken up late.
+#define _TIMER_SLACK_NS 1000
 
 static void* _ThreadMain(void* pArg);
 
@@ -27,14 +32,18 @@ void OS_SleepUs(int Us) {
   }
 }
 
-int OS_CreateThread(OS_PF_THREAD pfThread) {
+int OS_CreateThread(OS_PF_THREAD pfThread, const char* sName) {
   pthread_attr_t Attr;
   pthread_attr_init(&Attr);
   pthread_attr_setdetachstate(&Attr, PTHREAD_CREATE_DETACHED);
   pthread_t Thread;
   int r = pthread_create(&Thread, &Attr, _ThreadMain, (void*)pfThread);
   pthread_attr_destroy(&Attr);
-  return r == 0 ? 0 : -1;
+  if (r != 0) {
+    return -1;
+  }
+  pthread_setname_np(Thread, sName); // a name too long is refused and the thread unnamed
+  return 0;
 }
 
 // The open itself does not block, whatever the name stands for.
@@ -55,6 +64,7 @@ FILE* OS_OpenRegularFile(const char* sPath) {
 }
 
 static void* _ThreadMain(void* pArg) {
+  prctl(PR_SET_TIMERSLACK, (unsigned long)_TIMER_SLACK_NS);
   ((OS_PF_THREAD)pArg)();
   return nullptr;
 }

@@ -16,6 +16,7 @@ static uint8_t _aPacket[PROT_PACKET_BUFFER_SIZE]; // zero behind the payload
 static int _PacketSize;
 static int _ReadPos;
 static PROT_PF_EVARX _pfEvaRx;
+static int _NumDropped; // noise bytes of this read not logged yet
 
 // Transmit side: requests from the protocol thread, terminal characters from the
 // user-interface thread.
@@ -28,33 +29,26 @@ static std::atomic<int> _NumBytesReceived{0};
 static std::atomic<int> _NumRequests{0};
 static std::atomic<int> _NumPacketsReceived{0};
 
-// What the protocol thread last saw of the ports.
-namespace {
-struct PORT_WATCH {
-  bool HavePair;
-  int LastBaudrate;
-  int LastPortSelection;
-  int LastPathGeneration;
-  bool WasLost;
-  uint32_t LastTry;
-};
-} // namespace
-static PORT_WATCH _PortWatch;
-
 static std::atomic<bool> _StopRequest{false};
 static std::atomic<bool> _IsEnded{true};
 
+// What the protocol thread last saw of the ports' openings.
+static int _LastNumOpenings;
+static bool _WasLost;
+
 static void _RemoveFront(int NumBytes);
 static void _DropToStartDelimiter(void);
+static void _LogDropped(void);
 static int _CutPacket(void);
-static void _KeepPortsOpen(void);
-static void _WaitForRestOfFrame(void);
+static bool _WaitForRestOfFrame(void);
+static void _Send(bool Framed);
+static void _NoteReconnect(void);
 static void _Thread(void);
 
 const char* PROT_Init(void) {
   _StopRequest.store(false);
   _IsEnded.store(false);
-  if (OS_CreateThread(_Thread) != 0) {
+  if (OS_CreateThread(_Thread, "protocol") != 0) {
     _IsEnded.store(true);
     LOG_AddLine("PROT_Init: Could not create thread");
     return "PROT_Init: Could not create thread";
@@ -84,17 +78,19 @@ int PROT_Receive(void) {
   if (_RxFill == 0) {
     return RX_WAIT;
   }
-  for (;;) {
-    int r = _CutPacket();
-    if (r != RX_CONTINUE) {
-      return r;
+  int r;
+  do {
+    r = _CutPacket();
+    if (r == RX_CONTINUE) {
+      if (_aPacket[0] != RX_TYPE_TERMINAL) {
+        _LogDropped(); // before whatever the evaluation logs
+      }
+      _ReadPos = 0;
+      r = _pfEvaRx ? _pfEvaRx(_PacketSize) : EvaRx(_PacketSize);
     }
-    _ReadPos = 0;
-    r = _pfEvaRx ? _pfEvaRx(_PacketSize) : EvaRx(_PacketSize);
-    if (r != RX_CONTINUE) {
-      return r;
-    }
-  }
+  } while (r == RX_CONTINUE);
+  _LogDropped();
+  return r;
 }
 
 void PROT_ClearRxBuffer(void) {
@@ -177,24 +173,11 @@ void PROT_StoreU32(uint32_t Value) {
 }
 
 void PROT_Send(void) {
-  std::lock_guard<std::recursive_mutex> Lock(_TxMutex);
-  int Framed = !UnframedTransmit.load();
-  uint8_t Checksum = (uint8_t)(0 - _TxCount);
-  if (Framed) {
-    SIO_WriteByte(PROT_TX_START1);
-    SIO_WriteByte(PROT_TX_START2);
-    SIO_WriteByte((uint8_t)_TxCount);
-  }
-  for (int i = 0; i < _TxCount; i++) {
-    SIO_WriteByte(_aTxPayload[i]);
-    Checksum = (uint8_t)(Checksum - _aTxPayload[i]);
-  }
-  if (Framed) {
-    SIO_WriteByte(Checksum);
-    SIO_WriteByte(PROT_TX_END);
-  }
-  _NumBytesSent.fetch_add(_TxCount + (Framed ? PROT_FRAME_OVERHEAD : 0));
-  _TxCount = 0;
+  _Send(!UnframedTransmit.load());
+}
+
+void PROT_SendBare(void) {
+  _Send(false);
 }
 
 void PROT_SendPacket(const uint8_t* pData, int NumBytes) {
@@ -206,7 +189,7 @@ void PROT_SendPacket(const uint8_t* pData, int NumBytes) {
 }
 
 void PROT_SendTerminalChar(char c) {
-  const uint8_t aPacket[2] = {TASK_TYPE_TERMINAL, (uint8_t)c};
+  const uint8_t aPacket[2] = {RX_TYPE_TERMINAL, (uint8_t)c};
   PROT_SendPacket(aPacket, sizeof(aPacket));
 }
 
@@ -226,12 +209,39 @@ void PROT_CountRequest(void) {
   _NumRequests.fetch_add(1);
 }
 
+// The whole packet goes to the port with one write: a board's monitor, and the line,
+// then see it in one piece instead of a system call for each byte.
+static void _Send(bool Framed) {
+  std::lock_guard<std::recursive_mutex> Lock(_TxMutex);
+  uint8_t aFrame[PROT_TX_PAYLOAD_SIZE + PROT_FRAME_OVERHEAD];
+  int NumBytes = 0;
+  uint8_t Checksum = (uint8_t)(0 - _TxCount);
+  if (Framed) {
+    aFrame[NumBytes++] = PROT_TX_START1;
+    aFrame[NumBytes++] = PROT_TX_START2;
+    aFrame[NumBytes++] = (uint8_t)_TxCount;
+  }
+  for (int i = 0; i < _TxCount; i++) {
+    aFrame[NumBytes++] = _aTxPayload[i];
+    Checksum = (uint8_t)(Checksum - _aTxPayload[i]);
+  }
+  if (Framed) {
+    aFrame[NumBytes++] = Checksum;
+    aFrame[NumBytes++] = PROT_TX_END;
+  }
+  SIO_Write(aFrame, NumBytes);
+  _NumBytesSent.fetch_add(NumBytes);
+  _TxCount = 0;
+}
+
 static void _RemoveFront(int NumBytes) {
   memmove(_aRxBuffer, _aRxBuffer + NumBytes, (size_t)(_RxFill - NumBytes));
   memset(_aRxBuffer + _RxFill - NumBytes, PROT_RX_FREE_FILL, (size_t)NumBytes);
   _RxFill -= NumBytes;
 }
 
+// Noise between the frames of one read is counted and logged as one line, before the next
+// line of another kind, so that a noisy line cannot push the useful lines out of the log.
 static void _DropToStartDelimiter(void) {
   if (_RxFill == 0 || _aRxBuffer[0] == PROT_RX_START1) {
     return;
@@ -239,7 +249,14 @@ static void _DropToStartDelimiter(void) {
   const uint8_t* pStart = (const uint8_t*)memchr(_aRxBuffer, PROT_RX_START1, (size_t)_RxFill);
   int NumDropped = pStart ? (int)(pStart - _aRxBuffer) : _RxFill;
   _RemoveFront(NumDropped);
-  LOG_AddLineF("First start delimiter incorrect, %d byte(s) dropped", NumDropped);
+  _NumDropped += NumDropped;
+}
+
+static void _LogDropped(void) {
+  if (_NumDropped > 0) {
+    LOG_AddLineF("First start delimiter incorrect, %d byte(s) dropped", _NumDropped);
+    _NumDropped = 0;
+  }
 }
 
 // Takes the frame at the front of the receive buffer into the packet buffer. Returns
@@ -250,6 +267,7 @@ static int _CutPacket(void) {
     return RX_WAIT;
   }
   if (_aRxBuffer[1] != PROT_RX_START2) {
+    _LogDropped();
     LOG_AddLine("Second start delimiter incorrect");
     return RX_ERROR;
   }
@@ -263,6 +281,7 @@ static int _CutPacket(void) {
     Sum = (uint8_t)(Sum - pPayload[i]);
   }
   if (Sum != 0) {
+    _LogDropped();
     LOG_AddLine("Illegal checksum, packet ignored");
     return RX_ERROR;
   }
@@ -274,62 +293,57 @@ static int _CutPacket(void) {
   _NumPacketsReceived.fetch_add(1);
   _PacketSize = N;
   if (N == 0) {
+    _LogDropped();
     LOG_AddLine("Empty packet received");
     return RX_ERROR;
   }
   return RX_CONTINUE;
 }
 
-// Reopens the ports when the baud rate or the selection changed (and once at the start),
-// and tries to bring back a port whose device went away about once a second.
-static void _KeepPortsOpen(void) {
-  PORT_WATCH& w = _PortWatch;
-  int Baudrate = SIO_GetBaudrate();
-  int PortSelection = SIO_GetPortSelection();
-  int PathGeneration = SIO_GetPathGeneration();
+// A new opening of the ports, or a lost port back, may put another board behind them.
+static void _NoteReconnect(void) {
+  int NumOpenings = SIO_GetNumOpenings();
   bool IsLost = SIO_GetLostPorts() != 0;
-  uint32_t Now = OS_GetTickMs();
-  if (IsLost && !w.WasLost) {
-    w.LastTry = Now; // give the device a moment before the first attempt
+  if (NumOpenings != _LastNumOpenings || (_WasLost && !IsLost)) {
+    PROT_OnReconnect();
   }
-  w.WasLost = IsLost;
-  if (!w.HavePair || Baudrate != w.LastBaudrate || PortSelection != w.LastPortSelection ||
-      PathGeneration != w.LastPathGeneration) {
-    w.HavePair = true;
-    w.LastBaudrate = Baudrate;
-    w.LastPortSelection = PortSelection;
-    w.LastPathGeneration = PathGeneration;
-    SIO_Init();
-  } else if (IsLost && (int32_t)(Now - w.LastTry) >= SIO_RETRY_PERIOD_MS) {
-    w.LastTry = Now;
-    SIO_RetryLostPorts();
-  }
+  _LastNumOpenings = NumOpenings;
+  _WasLost = IsLost;
 }
 
 // A frame trickles in at the line's pace; waking for every byte of it would cost thousands
 // of wake-ups a second. Once the start of a frame is held, the thread sleeps for as long as
-// the rest needs on the line, but never longer than its usual pause.
-static void _WaitForRestOfFrame(void) {
+// the rest needs on the line, but never longer than its usual pause. Bytes that arrived
+// since the last read count as held: without them the thread slept past the frame's end.
+static bool _WaitForRestOfFrame(void) {
   if (_RxFill == 0 || _aRxBuffer[0] != PROT_RX_START1) {
-    return;
+    return false;
   }
   int FrameSize = _RxFill >= 3 ? _aRxBuffer[2] + PROT_FRAME_OVERHEAD : PROT_FRAME_OVERHEAD;
-  int Missing = FrameSize - _RxFill;
+  int Missing = FrameSize - _RxFill - SIO_GetNumBytesWaiting();
   int Baudrate = SIO_GetBaudrate();
   if (Missing <= 1 || Baudrate <= 0) {
-    return;
+    return false;
   }
   int64_t Us = (int64_t)(Missing - 1) * PROT_BITS_PER_BYTE * 1000000 / Baudrate;
   OS_SleepUs((int)(Us < PROT_LOOP_PAUSE_MS * 1000 ? Us : PROT_LOOP_PAUSE_MS * 1000));
+  return true;
 }
 
+// A completed cycle is committed here, between two steps, and not inside the receive
+// path: the next step, which sends the next request, runs only after the update delay.
 static void _Thread(void) {
-  _PortWatch = PORT_WATCH(); // a new thread starts with no pair
+  bool IsCycleDone = false;
   while (!_StopRequest.load()) {
-    _KeepPortsOpen();
-    SIO_Wait(PROT_LOOP_PAUSE_MS);
-    _WaitForRestOfFrame();
-    PROT_Poll();
+    SIO_KeepPortsOpen();
+    _NoteReconnect();
+    if (!IsCycleDone && !_WaitForRestOfFrame()) { // else the next byte would end it at once
+      SIO_Wait(PROT_LOOP_PAUSE_MS);
+    }
+    IsCycleDone = PROT_Poll() == PROT_POLL_CYCLE_DONE;
+    if (IsCycleDone) {
+      PROT_EndCycle();
+    }
   }
   SIO_Exit();
   _StopRequest.store(false);

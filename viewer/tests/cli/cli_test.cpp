@@ -77,9 +77,11 @@ TEST(CliOptions, DefaultsAndEveryOption) {
   EXPECT_EQ(Opt.NumCycles, 0);
   EXPECT_EQ(Opt.TimeoutMs, 5000);
   EXPECT_EQ(Opt.Format, CLI_FORMAT_TABLE);
+  EXPECT_EQ(Opt.ReplyTimeoutMs, 200);
 
   ASSERT_EQ(_Parse({"--com", "0", "--baud=115200", "--delay", "0", "--cycles", "3", "--timeout",
-                    "250", "--csv", "--port", "COM2=/tmp/board", "--port=COM1=/tmp/other"},
+                    "250", "--reply-timeout", "1500", "--csv", "--port", "COM2=/tmp/board",
+                    "--port=COM1=/tmp/other"},
                    &Opt),
             CLI_OPTIONS_RUN);
   EXPECT_EQ(Opt.PortSelection, 0);
@@ -87,6 +89,7 @@ TEST(CliOptions, DefaultsAndEveryOption) {
   EXPECT_EQ(Opt.DelayMs, 0);
   EXPECT_EQ(Opt.NumCycles, 3);
   EXPECT_EQ(Opt.TimeoutMs, 250);
+  EXPECT_EQ(Opt.ReplyTimeoutMs, 1500);
   EXPECT_EQ(Opt.Format, CLI_FORMAT_CSV);
   char acPath[SIO_PATH_SIZE];
   SIO_GetPortPath(1, acPath, sizeof(acPath));
@@ -113,6 +116,8 @@ TEST(CliOptions, BadValuesAreRefused) {
       {{"--delay", ""}, "--delay: '' is not a number from 0 to 2000"},
       {{"--cycles", "0"}, "--cycles: '0' is not a number from 1 to 9223372036854775807"},
       {{"--timeout", "0"}, "--timeout: '0' is not a number from 1 to 2147483647"},
+      {{"--reply-timeout", "19"}, "--reply-timeout: '19' is not a number from 20 to 60000"},
+      {{"--reply-timeout", "60001"}, "--reply-timeout: '60001' is not a number from 20 to 60000"},
       {{"--port", "COM1="}, "--port: 'COM1=' is not COM1=PATH or COM2=PATH"},
       {{"--port", "COM1/dev/x"}, "--port: 'COM1/dev/x' is not COM1=PATH or COM2=PATH"},
       {{"--csv", "--json"}, "--json and --csv exclude each other"},
@@ -129,8 +134,9 @@ TEST(CliOptions, BadValuesAreRefused) {
 }
 
 TEST(CliOutput, JsonLineHasTheFieldsInTheirOrder) {
-  EXPECT_EQ(CLI_FormatJson(_OneTask("Main")),
-            "{\"cycle\":7,\"ticks\":4000000000,\"version\":\"3.10\",\"cpu\":\"Cortex-M3\","
+  EXPECT_EQ(CLI_FormatJson(_OneTask("Main"), "connected"),
+            "{\"cycle\":7,\"link\":\"connected\",\"ticks\":4000000000,\"version\":\"3.10\",\"cpu\":"
+            "\"Cortex-M3\","
             "\"currentTask\":\"0x2000ABC0\",\"measured\":true,"
             "\"intStack\":{\"base\":536902656,\"size\":1024,\"used\":0},"
             "\"tasks\":[{\"id\":\"0x2000ABC0\",\"name\":\"Main\",\"prio\":200,\"status\":153,"
@@ -140,9 +146,24 @@ TEST(CliOutput, JsonLineHasTheFieldsInTheirOrder) {
   TARGET_SNAPSHOT Empty = _OneTask("x");
   Empty.NumTasks = 0;
   Empty.Flags = 0x04; // neither measuring bit
-  nlohmann::json j = nlohmann::json::parse(CLI_FormatJson(Empty));
+  nlohmann::json j = nlohmann::json::parse(CLI_FormatJson(Empty, "unframed"));
   EXPECT_EQ(j["tasks"], nlohmann::json::array());
   EXPECT_EQ(j["measured"], false);
+  EXPECT_EQ(j["link"], "unframed");
+  EXPECT_EQ(CLI_FormatJsonLink("no-reply"), "{\"link\":\"no-reply\"}\n");
+}
+
+// A task that the cycle's list did not name carries "stale": true; the others carry no
+// such member at all.
+TEST(CliOutput, JsonMarksTasksTheCycleDidNotReport) {
+  TARGET_SNAPSHOT Snap = _OneTask("Old");
+  Snap.Tasks[1] = Snap.Tasks[0];
+  Snap.Tasks[1].Id++;
+  Snap.Tasks[0].NotReported = 1;
+  Snap.NumTasks = 2;
+  nlohmann::json j = nlohmann::json::parse(CLI_FormatJson(Snap, "connected"));
+  EXPECT_EQ(j["tasks"][0]["stale"], true);
+  EXPECT_FALSE(j["tasks"][1].contains("stale"));
 }
 
 TEST(CliOutput, JsonEscapesAnyName) {
@@ -162,7 +183,7 @@ TEST(CliOutput, JsonEscapesAnyName) {
   };
   for (const auto& c : aCase) {
     SCOPED_TRACE(c.sParsed);
-    std::string Line = CLI_FormatJson(_OneTask(c.sName));
+    std::string Line = CLI_FormatJson(_OneTask(c.sName), "connected");
     ASSERT_EQ(Line.back(), '\n');
     EXPECT_EQ(Line.find('\n'), Line.size() - 1);
     nlohmann::json j = nlohmann::json::parse(Line);

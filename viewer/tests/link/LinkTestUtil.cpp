@@ -3,15 +3,18 @@
 #include "LOG.h"
 #include "PROT.h"
 #include "SIO.h"
+#include "SIO_Backend.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -40,6 +43,17 @@ public:
 } // namespace
 
 static ::testing::Environment* const _pEnv = ::testing::AddGlobalTestEnvironment(new CONFIG_ENV);
+
+void TEST_SetAdapterSerial(const std::string& Serial, const std::string& DevicePath) {
+  std::string Dir = _ConfigHome + "/serial-by-id";
+  mkdir(Dir.c_str(), 0700);
+  SIO__SetSerialIdDirectory(Dir.c_str());
+  std::string Link = Dir + "/usb-Karvel_Adapter_" + Serial + "-if00-port0";
+  unlink(Link.c_str());
+  if (!DevicePath.empty() && symlink(DevicePath.c_str(), Link.c_str()) != 0) {
+    ADD_FAILURE() << "symlink " << Link << ": " << strerror(errno);
+  }
+}
 
 PTY_PAIR::PTY_PAIR() {
   int Slave = -1;

@@ -1,16 +1,35 @@
 #include "PROT.h"
+#include "TASK.h"
 #include "SIO.h"
 
 #include "LinkTestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 typedef std::vector<uint8_t> BYTES;
+
+// Every write() of the link passes here on its way to the system, so a test can count the
+// calls that reach a line; the line is told by its device number.
+static std::atomic<dev_t> _CountedDevice{0};
+static std::atomic<int> _NumCountedWrites{0};
+
+extern "C" ssize_t write(int fd, const void* pData, size_t NumBytes) {
+  struct stat St;
+  dev_t Device = _CountedDevice.load();
+  if (Device && fstat(fd, &St) == 0 && S_ISCHR(St.st_mode) && St.st_rdev == Device) {
+    _NumCountedWrites++;
+  }
+  return syscall(SYS_write, fd, pData, NumBytes);
+}
 
 static std::vector<BYTES> _Evaluated;
 static std::function<void(void)> _pfRead; // payload reads of a test, run inside EvaRx
@@ -27,7 +46,7 @@ static int _TestEvaRx(int NumBytes) {
     Payload.push_back(PROT_GetU8());
   }
   _Evaluated.push_back(Payload);
-  return Payload[0] == TASK_TYPE_TERMINAL ? RX_CONTINUE : RX_REPLY_DONE;
+  return Payload[0] == RX_TYPE_TERMINAL ? RX_CONTINUE : RX_REPLY_DONE;
 }
 
 namespace {
@@ -101,6 +120,20 @@ TEST_F(ProtTest, Framing) {
        {},
        0},
       {"longest payload", TEST_Frame(BYTES(255, 0x41)), RX_REPLY_DONE, {}, {BYTES(255, 0x41)}, 1},
+      // Noise around terminal packets in one read is one line with the whole count.
+      {"noise around terminal text",
+       BYTES{0x01, 0x02} + TEST_Frame({0x43, 'a'}) + BYTES{0x03} + TEST_Frame({0x43, 'b'}) +
+           BYTES(29, 0x55) + TEST_Frame({0x73}),
+       RX_REPLY_DONE,
+       {"First start delimiter incorrect, 32 byte(s) dropped"},
+       {{0x43, 'a'}, {0x43, 'b'}, {0x73}},
+       3},
+      {"noise before a bad frame",
+       BYTES{0x01, 0x02, 0x8C, 0xED, 0x01, 0x73, 0x75, 0x8D},
+       RX_ERROR,
+       {"First start delimiter incorrect, 2 byte(s) dropped", "Illegal checksum, packet ignored"},
+       {},
+       0},
   };
   for (const CASE& c : aCase) {
     SCOPED_TRACE(c.Name);
@@ -223,6 +256,27 @@ TEST_F(ProtTest, Transmit) {
   PROT_SendTerminalChar('A');
   EXPECT_EQ(Com1.Read(3, 200), (BYTES{0x43, 0x41}));
   EXPECT_EQ(PROT_GetNumBytesSent() - Sent, 2);
+}
+
+// A packet reaches the line with one system call, framed or not, however long it is.
+TEST_F(ProtTest, EachPacketIsOneWrite) {
+  struct stat St;
+  ASSERT_EQ(stat(Com1.SlavePath.c_str(), &St), 0);
+  _CountedDevice = St.st_rdev;
+  PROT_SendTerminalChar('A');
+  PROT_StoreU8(TASK_TYPE_TASKSTATUS);
+  PROT_StoreU32(0x20000400);
+  PROT_Send();
+  for (int i = 0; i < PROT_TX_PAYLOAD_SIZE; i++) {
+    PROT_StoreU8((uint8_t)i);
+  }
+  PROT_Send();
+  UnframedTransmit = true;
+  PROT_SendTerminalChar('B');
+  _CountedDevice = 0;
+  EXPECT_EQ(_NumCountedWrites.load(), 4);
+  EXPECT_EQ(Com1.Read(7 + 10 + PROT_TX_PAYLOAD_SIZE + 5 + 2).size(),
+            (size_t)(7 + 10 + PROT_TX_PAYLOAD_SIZE + 5 + 2));
 }
 
 TEST_F(ProtTest, PacketsFromTwoThreadsNeverMix) {
