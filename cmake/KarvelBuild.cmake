@@ -12,6 +12,8 @@ option(KARVEL_WERROR "Treat warnings of the project's own code as errors" OFF)
 set(KARVEL_SANITIZE "" CACHE STRING "Sanitizers for the whole build: address;undefined, thread or empty")
 option(KARVEL_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
 set(KARVEL_FUZZ_SECONDS 10 CACHE STRING "How long each fuzzer runs as a test")
+# Corpora (fuzz/corpus/NAME) and minimised crashers (fuzz/regressions/NAME) of each target.
+get_filename_component(KARVEL_FUZZ_DATA_DIR ${CMAKE_CURRENT_LIST_DIR}/../fuzz ABSOLUTE)
 
 if(KARVEL_SANITIZE)
   list(JOIN KARVEL_SANITIZE "," _karvel_san)
@@ -26,9 +28,21 @@ endif()
 # Warnings apply to the project's own targets only, never to third-party code.
 function(karvel_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # -Wundef catches a misspelt configuration macro; the float flags keep the integer
+  # arithmetic that guilib promises from turning into float or double unnoticed.
+  target_compile_options(${target} PRIVATE -Wundef -Wshadow -Wdouble-promotion -Wfloat-conversion)
   if(KARVEL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+endfunction()
+
+# Test programs whose code runs on more than one thread: the tsan run of scripts/test
+# builds them (target thread_checked) and runs their tests (label threads).
+function(karvel_thread_checked)
+  if(NOT TARGET thread_checked)
+    add_custom_target(thread_checked)
+  endif()
+  add_dependencies(thread_checked ${ARGN})
 endfunction()
 
 # A libFuzzer target, run briefly as a test of the fuzz build. Outside that build it is
@@ -46,6 +60,32 @@ function(karvel_add_fuzzer name)
   add_dependencies(fuzzers ${name})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   karvel_warnings(${name})
-  add_test(NAME ${name} COMMAND ${name} -max_total_time=${KARVEL_FUZZ_SECONDS} -timeout=10 ${F_ARGS})
+  # The test reads the corpus and the regression inputs kept in the repository; what it
+  # finds goes to a folder of the build, so a test run leaves the repository alone.
+  set(corpora ${CMAKE_CURRENT_BINARY_DIR}/${name}.corpus)
+  file(MAKE_DIRECTORY ${corpora})
+  foreach(kind corpus regressions)
+    if(IS_DIRECTORY ${KARVEL_FUZZ_DATA_DIR}/${kind}/${name})
+      list(APPEND corpora ${KARVEL_FUZZ_DATA_DIR}/${kind}/${name})
+    endif()
+  endforeach()
+  # libFuzzer takes its options anywhere and writes into the first folder it is given.
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${KARVEL_FUZZ_SECONDS} -timeout=10 ${corpora}
+    ${F_ARGS})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+  # scripts/fuzz runs every target: build/fuzz/fuzzers.txt names each, one a line
+  # (name|program|arguments).
+  list(JOIN F_ARGS " " args)
+  set_property(GLOBAL APPEND PROPERTY KARVEL_FUZZERS "${name}|$<TARGET_FILE:${name}>|${args}")
+  get_property(listed GLOBAL PROPERTY KARVEL_FUZZER_LIST_DEFERRED)
+  if(NOT listed)
+    set_property(GLOBAL PROPERTY KARVEL_FUZZER_LIST_DEFERRED ON)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _karvel_write_fuzzer_list)
+  endif()
+endfunction()
+
+function(_karvel_write_fuzzer_list)
+  get_property(entries GLOBAL PROPERTY KARVEL_FUZZERS)
+  list(JOIN entries "\n" text)
+  file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzzers.txt CONTENT "${text}\n")
 endfunction()

@@ -1,5 +1,7 @@
 #include "AppStart.h"
 
+#include "AppSignals.h"
+
 #include "INI.h"
 #include "LINK.h"
 #include "LOG.h"
@@ -46,7 +48,9 @@ static void _WarnIfNoPort(int NumOpeningsBefore) {
 static void _ReadTargetDescription(void) {
   char Error[INI_ERROR_SIZE] = "";
   if (INI_Read(Error)) {
-    QMessageBox::information(nullptr, _INI_CAPTION, QString::fromLatin1(Error), QMessageBox::Ok);
+    char acBox[INI_BOX_TEXT_SIZE];
+    INI_GetBoxText(Error, acBox, sizeof(acBox));
+    QMessageBox::information(nullptr, _INI_CAPTION, QString::fromLatin1(acBox), QMessageBox::Ok);
   }
   if (Error[0]) {
     LOG_AddText(Error);
@@ -84,7 +88,10 @@ MainFrame* APP_Start(void) {
 void APP_Shutdown(MainFrame* pMain) {
   delete pMain;
   PROT_Exit(); // the protocol thread closes the ports as it ends
-  SETTINGS_Save();
+  if (SETTINGS_Save() != 0 && !APP_IsEndedBySignal()) {
+    QMessageBox::warning(nullptr, WINMISC_CAPTION_ERROR,
+                         QString::fromLocal8Bit(SETTINGS_GetSaveError()));
+  }
 }
 
 // "--reply-timeout MS": the deadline of each reply for this run, over the stored setting.
@@ -139,7 +146,16 @@ int APP_Run(int argc, char** argv) {
     return 0;
   }
   pMain->setAttribute(Qt::WA_QuitOnClose);
-  App.exec();
+  // The session's end may come without a signal and without time to close the windows:
+  // the settings are stored as they stand.
+  QObject::connect(&App, &QGuiApplication::commitDataRequest, pMain, [pMain] {
+    pMain->StoreWindowRects();
+    SETTINGS_Save();
+  });
+  // A signal during start-up (a box's loop noticed it) ends the run before the loop.
+  if (!APP_IsEndedBySignal()) {
+    App.exec();
+  }
   APP_Shutdown(pMain);
   return 0;
 }

@@ -61,9 +61,9 @@ MainFrame::MainFrame() : _pMdiArea(new LogoMdiArea(this)) {
   setCentralWidget(_pMdiArea);
   _BuildMenus();
   _ArrangeFirstStart();
-  const SETTINGS_RECT& r = Settings.mainRect;
-  move(r.left, r.top);
-  resize(r.right - r.left, r.bottom - r.top);
+  QRect Stored = WINMISC_BoundStoredRect(Settings.mainRect, true);
+  move(Stored.topLeft());
+  resize(Stored.size());
   connect(&_StatusTimer, &QTimer::timeout, this, &MainFrame::_RefreshStatus);
   _StatusTimer.start(_STATUS_REFRESH_MS);
   _OpenStoredViews();
@@ -72,6 +72,15 @@ MainFrame::MainFrame() : _pMdiArea(new LogoMdiArea(this)) {
 
 MainFrame::~MainFrame() {
   WINMISC_SaveWindowRect(this, &Settings.mainRect);
+}
+
+void MainFrame::StoreWindowRects() {
+  WINMISC_SaveWindowRect(this, &Settings.mainRect);
+  for (QMdiSubWindow* pWindow : _pMdiArea->subWindowList()) {
+    if (auto* pView = qobject_cast<ViewWindow*>(pWindow)) {
+      pView->StoreRect();
+    }
+  }
 }
 
 QAction* MainFrame::_CreateAction(int CmdId) {

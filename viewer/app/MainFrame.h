@@ -21,6 +21,9 @@ public:
   // Carries out one command of the command table, as the menu or a key would.
   void Dispatch(int CmdId);
   LogoMdiArea* MdiArea() const { return _pMdiArea; }
+  // Writes the rectangles of the main window and of every open view into the settings, as
+  // closing them at exit does.
+  void StoreWindowRects();
   QAction* Action(int CmdId) const { return _Actions.value(CmdId); }
 
 protected:

@@ -4,6 +4,7 @@
 #include "OS.h"
 #include "TaskFormat.h"
 #include "ViewWindow.h"
+#include "WINMISC.h"
 
 #include <QHeaderView>
 #include <QPointer>
@@ -120,8 +121,7 @@ ViewWindow* ViewSysVars_Open(QMdiArea* pArea) {
   if (_pWindow) {
     return _pWindow;
   }
-  const SETTINGS_RECT& r = Settings.sysVarsRect;
-  if (r.right - r.left <= 0 || r.bottom - r.top <= 0) {
+  if (WINMISC_BoundStoredRect(Settings.sysVarsRect, false).isEmpty()) {
     Settings.sysVarsColumnWidth[0] = _RESET_WIDTH_NAME;
     Settings.sysVarsColumnWidth[1] = _RESET_WIDTH_VALUE;
   }

@@ -12,8 +12,11 @@ ViewWindow::ViewWindow(const VIEW_DESC& Desc) : _Desc(Desc) {
   setWindowIcon(APP_MakeIcon());
 }
 
-// A window the area refused never stood anywhere, so it leaves the stored rectangle alone.
 ViewWindow::~ViewWindow() {
+  StoreRect();
+}
+
+void ViewWindow::StoreRect() {
   if (_IsPlaced) {
     WINMISC_SaveWindowRect(this, _Desc.pRect);
   }
@@ -26,10 +29,9 @@ void ViewWindow::closeEvent(QCloseEvent* pEvent) {
 
 ViewWindow* ViewWindow::Open(QMdiArea* pArea, const VIEW_DESC& Desc, QWidget* pContent) {
   const SETTINGS_RECT& r = *Desc.pRect;
-  int Width = r.right - r.left;
-  int Height = r.bottom - r.top;
-  bool Usable = Width > 0 && Height > 0;
-  if (!Usable && (r.left || r.top || Width || Height)) {
+  QRect Stored = WINMISC_BoundStoredRect(r, false);
+  bool Usable = !Stored.isEmpty();
+  if (!Usable && (r.left || r.top || r.right || r.bottom)) {
     WINMISC_AssertBox(Desc.sIllegalText);
   }
   auto* pWindow = new ViewWindow(Desc);
@@ -39,7 +41,7 @@ ViewWindow* ViewWindow::Open(QMdiArea* pArea, const VIEW_DESC& Desc, QWidget* pC
   }
   pWindow->_IsPlaced = true;
   if (Usable) {
-    pWindow->setGeometry(r.left, r.top, Width, Height);
+    pWindow->setGeometry(Stored);
   } else {
     pWindow->resize(Desc.DefaultWidth, Desc.DefaultHeight);
   }

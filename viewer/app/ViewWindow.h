@@ -33,6 +33,9 @@ public:
   // (and deletes pContent) when the window cannot be created.
   static ViewWindow* Open(QMdiArea* pArea, const VIEW_DESC& Desc, QWidget* pContent);
   ~ViewWindow() override;
+  // Writes the window's rectangle into the settings (a window the area refused never stood
+  // anywhere and leaves it alone).
+  void StoreRect();
 
 protected:
   void closeEvent(QCloseEvent* pEvent) override;

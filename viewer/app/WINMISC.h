@@ -4,6 +4,8 @@
 
 #include "SETTINGS.h"
 
+#include <QRect>
+
 class QMdiArea;
 class QMdiSubWindow;
 class QWidget;
@@ -26,3 +28,9 @@ QMdiSubWindow* WINMISC_CreateMDIWindow(QMdiArea* pArea, QMdiSubWindow* pWindow);
 // top-level window's in screen coordinates (its frame's position and its size, the two
 // things that place it again).
 void WINMISC_SaveWindowRect(const QWidget* pWindow, SETTINGS_RECT* pRect);
+
+// A stored rectangle as a placement that can be shown: width and height (computed without
+// overflow) at most those of the largest screen and, for a top-level window (IsTopLevel),
+// a position on the available screens; a view's position stays within a screen's size of
+// its area's origin. An empty QRect when the stored one has no area.
+QRect WINMISC_BoundStoredRect(const SETTINGS_RECT& r, bool IsTopLevel);

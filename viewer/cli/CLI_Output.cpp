@@ -9,15 +9,19 @@
 
 #define _ID_TEXT_SIZE 16
 #define _LINE_SIZE 512
+#define _ESCAPE_SIZE 8 // a backslash, "u", four hexadecimal digits and the zero
 
 static const char _acCursorHome[] = "\x1b[H";
 static const char _acClearLineEnd[] = "\x1b[K";
 static const char _acClearScreenEnd[] = "\x1b[J";
+static const char _acReplacement[] = "\xEF\xBF\xBD"; // U+FFFD, as the JSON output has it
 
 static std::string _HexId(uint32_t Id);
 static std::string _Text(const char (&ac)[TASK_NAME_SIZE]);
 static nlohmann::ordered_json _Stack(const STACK_INFO& Stack);
-static std::string _CsvField(const char* s);
+static std::string _CsvField(const std::string& Field);
+static size_t _Utf8Length(const unsigned char* p, size_t NumLeft);
+static void _AddEscaped(std::string* pText, uint32_t CodePoint);
 static void _AddLine(std::string* pText, const char* sLine, bool InPlace);
 
 std::string CLI_FormatJson(const TARGET_SNAPSHOT& Snap, const char* sLink) {
@@ -73,7 +77,7 @@ std::string CLI_FormatCsv(const TARGET_SNAPSHOT& Snap) {
     snprintf(acLine, sizeof(acLine), "%u,%u,%d,%s,", (unsigned)Snap.NumCycles, (unsigned)Snap.Ticks,
              (Snap.Flags & TASK_FLAGS_MEASURED) != 0, _HexId(t.Id).c_str());
     Text += acLine;
-    Text += _CsvField(t.Name);
+    Text += _CsvField(CLI_EscapeText(t.Name, sizeof(t.Name)));
     snprintf(acLine, sizeof(acLine), ",%d,%d,", (int)t.Prio, (int)t.Status);
     Text += acLine;
     Text += _CsvField(acState);
@@ -94,8 +98,9 @@ std::string CLI_FormatTable(const TARGET_SNAPSHOT& Snap, bool InPlace) {
   FormatVersion(acVersion, Snap.Version);
   FormatTaskId(acCurrent, Snap.CurrentTask);
   FormatStackInfo(acIntStack, &Snap.IntStack);
-  snprintf(acLine, sizeof(acLine), "Karvel %s  %s  cycle %u  ticks %u", acVersion, Snap.CpuName,
-           (unsigned)Snap.NumCycles, (unsigned)Snap.Ticks);
+  snprintf(acLine, sizeof(acLine), "Karvel %s  %s  cycle %u  ticks %u", acVersion,
+           CLI_EscapeText(Snap.CpuName, sizeof(Snap.CpuName)).c_str(), (unsigned)Snap.NumCycles,
+           (unsigned)Snap.Ticks);
   _AddLine(&Text, acLine, InPlace);
   snprintf(acLine, sizeof(acLine), "%d tasks  current %s  int stack %s%s", (int)Snap.NumTasks,
            acCurrent, acIntStack,
@@ -120,8 +125,8 @@ std::string CLI_FormatTable(const TARGET_SNAPSHOT& Snap, bool InPlace) {
       snprintf(acTimeout, sizeof(acTimeout), "%d", (int)t.Timeout);
     }
     snprintf(acLine, sizeof(acLine), "%4d  %-8s  %-20s  %-14s  %8s  %8s  %22s  %8s  %15u",
-             (int)t.Prio, acId, t.Name, acState, acData, acTimeout, acStack, acLoad,
-             (unsigned)t.NumContextSwitches);
+             (int)t.Prio, acId, CLI_EscapeText(t.Name, sizeof(t.Name)).c_str(), acState, acData,
+             acTimeout, acStack, acLoad, (unsigned)t.NumContextSwitches);
     _AddLine(&Text, acLine, InPlace);
   }
   Text += InPlace ? _acClearScreenEnd : "\n";
@@ -143,8 +148,32 @@ static nlohmann::ordered_json _Stack(const STACK_INFO& Stack) {
   return {{"base", Stack.Base}, {"size", Stack.Size}, {"used", Stack.Used}};
 }
 
-static std::string _CsvField(const char* s) {
-  std::string Field = s;
+std::string CLI_EscapeText(const char* s, size_t MaxLen) {
+  const unsigned char* p = (const unsigned char*)s;
+  size_t Len = strnlen(s, MaxLen);
+  std::string Text;
+  for (size_t i = 0; i < Len;) {
+    size_t SeqLen = _Utf8Length(p + i, Len - i);
+    if (SeqLen == 0) {
+      Text += _acReplacement;
+      i++;
+      continue;
+    }
+    uint32_t CodePoint = p[i];
+    if (SeqLen == 2) {
+      CodePoint = (uint32_t)(p[i] & 0x1F) << 6 | (p[i + 1] & 0x3F);
+    }
+    if (CodePoint < 0x20 || CodePoint == '\\' || (CodePoint >= 0x7F && CodePoint <= 0x9F)) {
+      _AddEscaped(&Text, CodePoint);
+    } else {
+      Text.append(s + i, SeqLen);
+    }
+    i += SeqLen;
+  }
+  return Text;
+}
+
+static std::string _CsvField(const std::string& Field) {
   if (Field.find_first_of(",\"\r\n") == std::string::npos) {
     return Field;
   }
@@ -156,6 +185,52 @@ static std::string _CsvField(const char* s) {
     }
   }
   return Quoted + "\"";
+}
+
+// The length of the well-formed UTF-8 sequence at p (RFC 3629: no overlong forms, no
+// surrogates, nothing above U+10FFFF), or 0 when the byte there starts none.
+static size_t _Utf8Length(const unsigned char* p, size_t NumLeft) {
+  static const struct {
+    unsigned char FirstMin, FirstMax, SecondMin, SecondMax;
+    size_t Len;
+  } _aForm[] = {
+      {0x00, 0x7F, 0x00, 0x00, 1}, {0xC2, 0xDF, 0x80, 0xBF, 2}, {0xE0, 0xE0, 0xA0, 0xBF, 3},
+      {0xE1, 0xEC, 0x80, 0xBF, 3}, {0xED, 0xED, 0x80, 0x9F, 3}, {0xEE, 0xEF, 0x80, 0xBF, 3},
+      {0xF0, 0xF0, 0x90, 0xBF, 4}, {0xF1, 0xF3, 0x80, 0xBF, 4}, {0xF4, 0xF4, 0x80, 0x8F, 4},
+  };
+  for (const auto& Form : _aForm) {
+    if (p[0] < Form.FirstMin || p[0] > Form.FirstMax) {
+      continue;
+    }
+    if (Form.Len > NumLeft || (Form.Len > 1 && (p[1] < Form.SecondMin || p[1] > Form.SecondMax))) {
+      return 0;
+    }
+    for (size_t k = 2; k < Form.Len; k++) {
+      if (p[k] < 0x80 || p[k] > 0xBF) {
+        return 0;
+      }
+    }
+    return Form.Len;
+  }
+  return 0;
+}
+
+// The escapes of a JSON string: the short form where JSON has one, else \u and four digits.
+static void _AddEscaped(std::string* pText, uint32_t CodePoint) {
+  static const struct {
+    uint32_t CodePoint;
+    const char* sEscape;
+  } _aShort[] = {{'\b', "\\b"}, {'\f', "\\f"}, {'\n', "\\n"},
+                 {'\r', "\\r"}, {'\t', "\\t"}, {'\\', "\\\\"}};
+  for (const auto& Short : _aShort) {
+    if (Short.CodePoint == CodePoint) {
+      *pText += Short.sEscape;
+      return;
+    }
+  }
+  char acEscape[_ESCAPE_SIZE];
+  snprintf(acEscape, sizeof(acEscape), "\\u%04X", (unsigned)CodePoint);
+  *pText += acEscape;
 }
 
 static void _AddLine(std::string* pText, const char* sLine, bool InPlace) {

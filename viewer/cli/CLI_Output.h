@@ -12,12 +12,17 @@ std::string CLI_FormatJson(const TARGET_SNAPSHOT& Snap, const char* sLink);
 // A change of the link's state: {"link":"no-reply"} and a line feed.
 std::string CLI_FormatJsonLink(const char* sLink);
 
-// The header line, then one line a task; fields with a comma, a quote or a line break are
-// quoted, quotes doubled.
+// A text from the board (at most MaxLen bytes, ended by a zero) made safe for a terminal:
+// control characters (C0, DEL, C1) and the backslash become the escapes of a JSON string
+// (\n, \u001B, \\), well-formed UTF-8 stays, any other byte becomes U+FFFD.
+std::string CLI_EscapeText(const char* s, size_t MaxLen);
+
+// The header line, then one line a task. Texts from the board are escaped as above; a field
+// with a comma or a double quote is quoted as RFC 4180 says, its quotes doubled.
 std::string CLI_FormatCsvHeader(void);
 std::string CLI_FormatCsv(const TARGET_SNAPSHOT& Snap);
 
-// The task list as a table. InPlace: every line overwrites the one that stood there and
-// the table starts at the top of the screen (a terminal); otherwise tables follow each
-// other, a blank line apart.
+// The task list as a table, texts from the board escaped as above. InPlace: every line overwrites
+// the one that stood there and the table starts at the top of the screen (a terminal); otherwise
+// tables follow each other, a blank line apart.
 std::string CLI_FormatTable(const TARGET_SNAPSHOT& Snap, bool InPlace);

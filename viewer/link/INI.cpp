@@ -1,5 +1,6 @@
 #include "INI.h"
 
+#include "OS.h"
 #include "TRACE.h"
 
 #include <climits>
@@ -15,6 +16,9 @@
 // The message of a missing name quote carries no readable text: it is the single character
 // with code 1.
 static const char _acMissingQuote[] = "\x01";
+static const char _acMissingQuoteReadable[] = "Expected the name in double quotes";
+
+static void _SetLineError(char* pError, int Line, const char* sMessage);
 
 struct INI_CURSOR {
   const char* p;
@@ -189,7 +193,8 @@ static int _SkipToNextLine(INI_CURSOR* pCur) {
   return NumLineEnds;
 }
 
-int INI_Parse(const char* pText, char* pError) {
+// Parses up to the text's end or its first error; *pLine is the line where it stopped.
+static int _Parse(const char* pText, char* pError, int* pLine) {
   INI_CURSOR Cur;
   Cur.p = pText;
   Cur.pError = nullptr;
@@ -197,22 +202,23 @@ int INI_Parse(const char* pText, char* pError) {
   while (*Cur.p != 0) {
     _ReadStatement(&Cur);
     if (Cur.pError) {
-      // The caller's text holds 79 characters; a long message is cut there.
-      char acFull[INI_ERROR_SIZE * 2];
-      snprintf(acFull, sizeof(acFull), "Error in line # %d, File " INI_FILE_NAME " : %s", Line,
-               Cur.pError);
-      size_t Len = strnlen(acFull, INI_ERROR_SIZE - 1);
-      memcpy(pError, acFull, Len);
-      pError[Len] = 0;
+      _SetLineError(pError, Line, Cur.pError);
+      *pLine = Line;
       return 1;
     }
     Line += _SkipToNextLine(&Cur);
   }
+  *pLine = Line;
   return 0;
 }
 
+int INI_Parse(const char* pText, char* pError) {
+  int Line;
+  return _Parse(pText, pError, &Line);
+}
+
 int INI_Read(char* pError) {
-  FILE* pFile = fopen(INI_FILE_NAME, "rb");
+  FILE* pFile = OS_OpenRegularFile(INI_FILE_NAME);
   if (pFile == nullptr) {
     snprintf(pError, INI_ERROR_SIZE, "Could not open file: " INI_FILE_NAME);
     return 0;
@@ -224,9 +230,43 @@ int INI_Read(char* pError) {
     snprintf(pError, INI_ERROR_SIZE, "Malloc problem");
     return 1;
   }
-  fread(pText, 1, INI_MAX_FILE_SIZE, pFile);
-  int r = INI_Parse(pText, pError);
+  static_assert(INI_BUFFER_SIZE > INI_MAX_FILE_SIZE + 1, "room for one byte too many");
+  // One byte more than the limit tells a file that fits from one that does not.
+  size_t NumRead = fread(pText, 1, INI_MAX_FILE_SIZE + 1, pFile);
+  int r;
+  if (NumRead > INI_MAX_FILE_SIZE) {
+    snprintf(pError, INI_ERROR_SIZE, "File " INI_FILE_NAME " is longer than %d bytes, not read",
+             INI_MAX_FILE_SIZE);
+    r = 1;
+  } else {
+    int Line;
+    r = _Parse(pText, pError, &Line);
+    if (r == 0 && strlen(pText) < NumRead) {
+      _SetLineError(pError, Line, "Zero byte in the text");
+      r = 1;
+    }
+  }
   free(pText);
   fclose(pFile);
   return r;
+}
+
+void INI_GetBoxText(const char* sError, char* pBox, size_t Size) {
+  size_t Len = strlen(sError);
+  size_t MarkLen = sizeof(_acMissingQuote) - 1;
+  if (Len >= MarkLen && strcmp(sError + Len - MarkLen, _acMissingQuote) == 0) {
+    snprintf(pBox, Size, "%.*s%s", (int)(Len - MarkLen), sError, _acMissingQuoteReadable);
+  } else {
+    snprintf(pBox, Size, "%s", sError);
+  }
+}
+
+// The caller's text holds 79 characters; a long message is cut there.
+static void _SetLineError(char* pError, int Line, const char* sMessage) {
+  char acFull[INI_ERROR_SIZE * 2];
+  snprintf(acFull, sizeof(acFull), "Error in line # %d, File " INI_FILE_NAME " : %s", Line,
+           sMessage);
+  size_t Len = strnlen(acFull, INI_ERROR_SIZE - 1);
+  memcpy(pError, acFull, Len);
+  pError[Len] = 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 typedef uint32_t (*OS_PF_GET_TICK)(void);
 typedef void (*OS_PF_THREAD)(void);
@@ -23,3 +24,8 @@ int OS_CreateThread(OS_PF_THREAD pfThread, const char* sName);
 
 // The platform's own clock, behind OS_GetTickMs.
 uint32_t OS__GetMonotonicMs(void);
+
+// Opens a file for reading in binary mode, but only a regular file: a FIFO or a device
+// under that name would make the reader wait for a writer or for data. NULL when the
+// file is missing, cannot be read or is no regular file.
+FILE* OS_OpenRegularFile(const char* sPath);

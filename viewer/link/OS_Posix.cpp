@@ -2,8 +2,11 @@
 
 #include <cerrno>
 #include <ctime>
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The protocol thread times its waits to the byte times of the line (87 us at 115200 baud);
 // the system's default slack of 50 us on every timed wait made each reply be taken up late.
@@ -41,6 +44,23 @@ int OS_CreateThread(OS_PF_THREAD pfThread, const char* sName) {
   }
   pthread_setname_np(Thread, sName); // a name too long is refused and the thread unnamed
   return 0;
+}
+
+// The open itself does not block, whatever the name stands for.
+FILE* OS_OpenRegularFile(const char* sPath) {
+  int fd = open(sPath, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    return nullptr;
+  }
+  struct stat St;
+  FILE* pFile = nullptr;
+  if (fstat(fd, &St) == 0 && S_ISREG(St.st_mode)) {
+    pFile = fdopen(fd, "rb");
+  }
+  if (pFile == nullptr) {
+    close(fd);
+  }
+  return pFile;
 }
 
 static void* _ThreadMain(void* pArg) {

@@ -1,5 +1,6 @@
 #include "OS.h"
 
+#include <sys/stat.h>
 #include <windows.h>
 
 static DWORD WINAPI _ThreadMain(LPVOID pArg);
@@ -25,6 +26,15 @@ int OS_CreateThread(OS_PF_THREAD pfThread, const char*) {
   }
   CloseHandle(hThread);
   return 0;
+}
+
+// Opening a device name such as COM1 or CON can block; only a regular file is opened.
+FILE* OS_OpenRegularFile(const char* sPath) {
+  struct _stat St;
+  if (_stat(sPath, &St) != 0 || (St.st_mode & _S_IFMT) != _S_IFREG) {
+    return NULL;
+  }
+  return fopen(sPath, "rb");
 }
 
 static DWORD WINAPI _ThreadMain(LPVOID pArg) {

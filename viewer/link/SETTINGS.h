@@ -14,6 +14,14 @@
 #define SETTINGS_COLUMN_WIDTH_MAX 1000 // a task list column as wide as a large window
 #define SETTINGS_COLUMN_WIDTH_FALLBACK 50
 
+// What the Setup dialog can set; a stored value outside it takes its default at load.
+#define SETTINGS_NUM_BAUDRATES 8
+#define SETTINGS_DELAY_STEP_MS 200
+#define SETTINGS_DELAY_MAX_MS 2000
+// The largest stored value that is read, so that a record of another version can be kept.
+#define SETTINGS_MAX_STORED_SIZE 65536
+#define SETTINGS_ERROR_SIZE 160
+
 #define SETTINGS_COMPORT_BOTH 0
 #define SETTINGS_COMPORT_COM1 1
 #define SETTINGS_COMPORT_COM2 2
@@ -68,15 +76,23 @@ struct SETTINGS {
 // reads updateDelayMs and doNotCommunicate, through the accessors below only.
 extern SETTINGS Settings;
 
+// The baud rates the Setup dialog offers, lowest first.
+extern const uint32_t SETTINGS_aBaudrate[SETTINGS_NUM_BAUDRATES];
+
 void SETTINGS_InitDefaults(SETTINGS* pSettings);
 
 // Loads the stored record into Settings and hands port selection and baud rate to the
-// serial module. Creates the store's key (directory) when it does not exist.
+// serial module. Creates the store's key (directory) when it does not exist. A field
+// outside what the Setup dialog can set takes its default, and the log says so. A stored
+// value of another version (or longer than the record) is kept beside the record, as
+// "Settings.v9" for version 9, so that saving this version's record does not destroy it.
 void SETTINGS_Load(void);
 
 // Writes Settings with the serial module's port selection and baud rate. Returns 0 when
-// the record was stored; on failure the previously stored record is left as it was.
+// the record was stored; on failure the previously stored record is left as it was, and
+// the log and SETTINGS_GetSaveError say why.
 int SETTINGS_Save(void);
+const char* SETTINGS_GetSaveError(void);
 
 // The two fields shared with the protocol thread. Each is read and written as a whole, so
 // a reader sees either the old or the new value.
@@ -98,6 +114,9 @@ inline void SETTINGS_SetDoNotCommunicate(uint8_t on) {
 // size, or it cannot be read. SETTINGS_WriteStore returns 0 when the value is stored.
 int SETTINGS_ReadStore(uint8_t* pBuf, size_t size);
 int SETTINGS_WriteStore(const uint8_t* pData, size_t size);
+// Stores a value beside the record, under the record's name followed by sSuffix (".v9").
+// A value kept there before is replaced. Returns 0 when it is stored.
+int SETTINGS_WriteStoreBeside(const char* sSuffix, const uint8_t* pData, size_t size);
 
 #ifndef _WIN32
 // Directory of the stored record ($XDG_CONFIG_HOME/Trelmark/KarvelView_V310d, with

@@ -16,6 +16,7 @@
 #define SETTINGS_PATH_SIZE 4096
 
 static int _GetFilePath(char* pBuf, size_t size, const char* pSuffix);
+static int _WriteFile(const char* sSuffix, const uint8_t* pData, size_t size);
 static int _MakeDirectories(char* pPath);
 static int _ReadAll(int fd, uint8_t* pBuf, size_t size);
 static int _WriteAll(int fd, const uint8_t* pData, size_t size);
@@ -72,16 +73,28 @@ int SETTINGS_ReadStore(uint8_t* pBuf, size_t size) {
 }
 
 int SETTINGS_WriteStore(const uint8_t* pData, size_t size) {
+  return _WriteFile("", pData, size);
+}
+
+int SETTINGS_WriteStoreBeside(const char* sSuffix, const uint8_t* pData, size_t size) {
+  return _WriteFile(sSuffix, pData, size);
+}
+
+// Writes the file of the record's name followed by sSuffix. On failure errno tells why.
+static int _WriteFile(const char* sSuffix, const uint8_t* pData, size_t size) {
   char acDir[SETTINGS_PATH_SIZE];
   char acFinal[SETTINGS_PATH_SIZE];
   char acTemp[SETTINGS_PATH_SIZE];
+  char acTempSuffix[SETTINGS_PATH_SIZE];
+  snprintf(acTempSuffix, sizeof(acTempSuffix), "%s.XXXXXX", sSuffix);
   if (SETTINGS_GetDirectory(acDir, sizeof(acDir)) != 0 ||
-      _GetFilePath(acFinal, sizeof(acFinal), "") != 0 ||
-      _GetFilePath(acTemp, sizeof(acTemp), ".XXXXXX") != 0) {
+      _GetFilePath(acFinal, sizeof(acFinal), sSuffix) != 0 ||
+      _GetFilePath(acTemp, sizeof(acTemp), acTempSuffix) != 0) {
+    errno = ENAMETOOLONG;
     return -1;
   }
-  // The new record goes to a file of its own and replaces the old one only once it is
-  // whole on disk, so a crash or a full disk leaves the previous record as it was.
+  // The new value goes to a file of its own and replaces the old one only once it is
+  // whole on disk, so a crash or a full disk leaves the previous value as it was.
   int fd = mkstemp(acTemp);
   if (fd < 0) {
     return -1;
@@ -90,14 +103,18 @@ int SETTINGS_WriteStore(const uint8_t* pData, size_t size) {
   if (r == 0) {
     r = fsync(fd);
   }
-  if (close(fd) != 0) {
+  int Error = errno;
+  if (close(fd) != 0 && r == 0) {
+    Error = errno;
     r = -1;
   }
   if (r == 0) {
     r = rename(acTemp, acFinal);
+    Error = errno;
   }
   if (r != 0) {
     unlink(acTemp);
+    errno = Error;
     return -1;
   }
   _SyncDirectory(acDir);
@@ -157,6 +174,7 @@ static int _WriteAll(int fd, const uint8_t* pData, size_t size) {
       continue;
     }
     if (n <= 0) {
+      errno = n == 0 ? ENOSPC : errno;
       return -1;
     }
     Done += (size_t)n;

@@ -1,10 +1,12 @@
 // The settings store of Windows: one binary value under the current user's key.
 #include "SETTINGS.h"
 
+#include <cstdio>
 #include <windows.h>
 
 #define SETTINGS_KEY "Software\\Trelmark\\KarvelView_V310d"
 #define SETTINGS_VALUE "Settings"
+#define SETTINGS_VALUE_NAME_SIZE 64
 
 int SETTINGS_ReadStore(uint8_t* pBuf, size_t size) {
   HKEY hKey;
@@ -25,12 +27,23 @@ int SETTINGS_ReadStore(uint8_t* pBuf, size_t size) {
   return (int)NumBytes;
 }
 
-int SETTINGS_WriteStore(const uint8_t* pData, size_t size) {
+static int _WriteValue(const char* sName, const uint8_t* pData, size_t size) {
   HKEY hKey;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_SET_VALUE, &hKey) != ERROR_SUCCESS) {
     return -1;
   }
-  LONG r = RegSetValueExA(hKey, SETTINGS_VALUE, 0, REG_BINARY, pData, (DWORD)size);
+  LONG r = RegSetValueExA(hKey, sName, 0, REG_BINARY, pData, (DWORD)size);
   RegCloseKey(hKey);
   return r == ERROR_SUCCESS ? 0 : -1;
+}
+
+int SETTINGS_WriteStore(const uint8_t* pData, size_t size) {
+  return _WriteValue(SETTINGS_VALUE, pData, size);
+}
+
+// A value of another version goes beside the record, under the record's name and sSuffix.
+int SETTINGS_WriteStoreBeside(const char* sSuffix, const uint8_t* pData, size_t size) {
+  char acName[SETTINGS_VALUE_NAME_SIZE];
+  snprintf(acName, sizeof(acName), SETTINGS_VALUE "%s", sSuffix);
+  return _WriteValue(acName, pData, size);
 }

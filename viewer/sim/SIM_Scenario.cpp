@@ -296,8 +296,9 @@ static bool _ParseVersion(const char* pText, uint16_t* pVersion, char* pErr, int
   if (Ok) {
     memcpy(acMajor, pText, Len);
     acMajor[Len] = 0;
+    // The major part is bounded before it is scaled, so that no 32-bit product can wrap.
     Ok = SIM_ScenarioParseU32(acMajor, &v) && SIM_ScenarioParseU32(pDot + 1, &Minor) &&
-         v * 100 + Minor <= 0xFFFF;
+         v <= 0xFFFF / 100 && v * 100 + Minor <= 0xFFFF;
   }
   if (!Ok) {
     _SetError(pErr, ErrSize, "version: '%s' is neither a number nor MAJOR.MM", pText);

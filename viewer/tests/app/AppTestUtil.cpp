@@ -14,6 +14,15 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#define _SETPRIV_PATH "/usr/bin/setpriv"
+
 bool WaitFor(const std::function<bool()>& Done, int TimeoutMs) {
   QElapsedTimer Timer;
   Timer.start();
@@ -26,39 +35,109 @@ bool WaitFor(const std::function<bool()>& Done, int TimeoutMs) {
   return true;
 }
 
-SimBoard::SimBoard(const QStringList& aExtraArg) {
-  QStringList aArg = {QStringLiteral("--pty"), QStringLiteral("--baud"), QStringLiteral("115200"),
-                      QStringLiteral("--quiet")};
-  _Process.setProcessChannelMode(QProcess::SeparateChannels);
-  _Process.start(QStringLiteral(KARVEL_SIM_PATH), aArg + aExtraArg);
-  if (_Process.waitForStarted() && WaitFor([this] { return _Process.canReadLine(); }, 5000)) {
-    _Path = QString::fromLocal8Bit(_Process.readLine()).trimmed();
+ChildProcess::ChildProcess(const QStringList& aArgv) {
+  int aIn[2], aOut[2];
+  if (pipe2(aIn, O_CLOEXEC) != 0 || pipe2(aOut, O_CLOEXEC) != 0) {
+    return;
+  }
+  posix_spawn_file_actions_t Actions;
+  posix_spawn_file_actions_init(&Actions);
+  posix_spawn_file_actions_adddup2(&Actions, aIn[0], 0);
+  posix_spawn_file_actions_adddup2(&Actions, aOut[1], 1);
+  // setpriv (util-linux) gives the child a parent-death signal before it runs the program:
+  // should this test process crash before its destructors run, the child ends with it.
+  QList<QByteArray> aArg = {_SETPRIV_PATH, "--pdeathsig", "KILL", "--"};
+  for (const QString& Arg : aArgv) {
+    aArg.append(Arg.toLocal8Bit());
+  }
+  std::vector<char*> apArg;
+  for (QByteArray& Arg : aArg) {
+    apArg.push_back(Arg.data());
+  }
+  apArg.push_back(nullptr);
+  if (posix_spawn(&_Pid, apArg[0], &Actions, nullptr, apArg.data(), environ) != 0) {
+    _Pid = -1;
+  }
+  posix_spawn_file_actions_destroy(&Actions);
+  close(aIn[0]);
+  close(aOut[1]);
+  _In = aIn[1];
+  _Out = aOut[0];
+  fcntl(_Out, F_SETFL, O_NONBLOCK);
+}
+
+ChildProcess::~ChildProcess() {
+  if (_Pid > 0) {
+    kill(_Pid, SIGKILL);
+    waitpid(_Pid, nullptr, 0);
+  }
+  close(_In);
+  close(_Out);
+}
+
+void ChildProcess::Write(const QByteArray& Text) {
+  if (write(_In, Text.constData(), size_t(Text.size())) != Text.size()) {
+    qWarning("cannot write to the child process");
+  }
+}
+
+QByteArray ChildProcess::ReadLine(int TimeoutMs) {
+  WaitFor(
+      [this] {
+        char ac[256];
+        ssize_t n;
+        while ((n = read(_Out, ac, sizeof(ac))) > 0) {
+          _Buffer.append(ac, int(n));
+        }
+        return _Buffer.contains('\n') || n == 0;
+      },
+      TimeoutMs);
+  int LF = int(_Buffer.indexOf('\n'));
+  if (LF < 0) {
+    return QByteArray();
+  }
+  QByteArray Line = _Buffer.left(LF);
+  _Buffer.remove(0, LF + 1);
+  return Line.trimmed();
+}
+
+int ChildProcess::Wait(int TimeoutMs) {
+  int Status = 0;
+  bool Ended =
+      WaitFor([&] { return _Pid <= 0 || waitpid(_Pid, &Status, WNOHANG) == _Pid; }, TimeoutMs);
+  if (!Ended || _Pid <= 0) {
+    return -1;
+  }
+  _Pid = -1;
+  return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
+}
+
+SimBoard::SimBoard(const QStringList& aExtraArg)
+    : _Process(QStringList({QStringLiteral(KARVEL_SIM_PATH), QStringLiteral("--pty"),
+                            QStringLiteral("--baud"), QStringLiteral("115200"),
+                            QStringLiteral("--quiet")}) +
+               aExtraArg) {
+  if (_Process.IsRunning()) {
+    _Path = QString::fromLocal8Bit(_Process.ReadLine(5000));
   }
 }
 
 SimBoard::~SimBoard() {
-  _Process.write("quit\n");
-  if (!_Process.waitForFinished(2000)) {
-    _Process.kill();
-    _Process.waitForFinished();
-  }
+  _Process.Write("quit\n");
+  _Process.Wait(2000); // else the process's destructor ends it
 }
 
 bool SimBoard::Command(const QString& Line) {
-  _Process.write((Line + QLatin1Char('\n')).toLocal8Bit());
-  QByteArray Answer;
-  bool Answered = WaitFor(
-      [&] {
-        while (_Process.canReadLine()) {
-          Answer = _Process.readLine().trimmed();
-          if (Answer == "ok" || Answer.startsWith("error")) {
-            return true;
-          }
-        }
-        return false;
-      },
-      5000);
-  return Answered && Answer == "ok";
+  _Process.Write((Line + QLatin1Char('\n')).toLocal8Bit());
+  for (;;) {
+    QByteArray Answer = _Process.ReadLine(5000);
+    if (Answer.isEmpty() || Answer.startsWith("error")) {
+      return false;
+    }
+    if (Answer == "ok") {
+      return true;
+    }
+  }
 }
 
 BoxWatcher::BoxWatcher() {

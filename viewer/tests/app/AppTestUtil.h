@@ -3,6 +3,7 @@
 // user starts it, and the ink of rendered text.
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QProcess>
@@ -11,9 +12,34 @@
 #include <QTimer>
 
 #include <functional>
+#include <sys/types.h>
 
 // Waits, processing events, until Done() holds or TimeoutMs passed; returns Done().
 bool WaitFor(const std::function<bool()>& Done, int TimeoutMs = 10000);
+
+// A program started with posix_spawn (a fork of this multi-threaded process would trip
+// ThreadSanitizer), its standard input and output on pipes, in this process's environment.
+// The destructor ends it, whatever the test did, and a crash of this process ends it too:
+// no child outlives a failed test.
+class ChildProcess {
+public:
+  explicit ChildProcess(const QStringList& aArgv);
+  ~ChildProcess();
+  bool IsRunning() const { return _Pid > 0; }
+  pid_t Pid() const { return _Pid; }
+  void Write(const QByteArray& Text);
+  // The next line of its output without the line end, processing events while it waits;
+  // an empty text when none came within TimeoutMs.
+  QByteArray ReadLine(int TimeoutMs);
+  // Its exit status, or -1 when it did not end normally within TimeoutMs.
+  int Wait(int TimeoutMs);
+
+private:
+  pid_t _Pid = -1;
+  int _In = -1;
+  int _Out = -1;
+  QByteArray _Buffer;
+};
 
 // karvel-sim on a pseudo-terminal; its device path is Path().
 class SimBoard {
@@ -24,7 +50,7 @@ public:
   bool Command(const QString& Line); // one stdin command, true on its "ok"
 
 private:
-  QProcess _Process;
+  ChildProcess _Process;
   QString _Path;
 };
 
@@ -47,6 +73,7 @@ class TempConfig {
 public:
   TempConfig();
   QString SettingsFile() const;
+  QString Home() const { return _Dir.path(); }
 
 private:
   QTemporaryDir _Dir;

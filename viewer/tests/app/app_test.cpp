@@ -19,6 +19,7 @@
 #include "ViewTaskList.h"
 #include "ViewTaskLoad.h"
 #include "ViewWindow.h"
+#include "WINMISC.h"
 
 #include <QAbstractScrollArea>
 #include <QCheckBox>
@@ -37,6 +38,8 @@
 #include <QDir>
 #include <QPushButton>
 #include <QFile>
+#include <QFileInfo>
+#include <QScreen>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -48,6 +51,7 @@
 #include <thread>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <pthread.h>
@@ -261,6 +265,9 @@ private slots:
   void logWindowColoursHighlightedLines();
   void logPageShowsTheLogAndWritesTheFile();
   void settingsWrittenAtExitAndWindowsReopened();
+  void storedRectanglesAreBoundedToTheScreens();
+  void settingsSavedWhenASignalEndsTheRun();
+  void failedSaveIsShownAndLogged();
   void setupOkWithoutChangeReopensThePorts();
   void fatalStartErrorWritesNoSettings();
   void legendShowsWholeNames();
@@ -482,7 +489,7 @@ void AppTest::helpAndVersionWithoutADisplay() {
       Env.remove(QLatin1String(sName));
     }
     Viewer.setProcessEnvironment(Env);
-    Viewer.start(QStringLiteral(KARVEL_VIEW_PATH), {QLatin1String(sOption)});
+    Viewer.start(QStringLiteral(KARVELVIEW_PATH), {QLatin1String(sOption)});
     QVERIFY(Viewer.waitForFinished(20000));
     QCOMPARE(Viewer.exitStatus(), QProcess::NormalExit);
     QCOMPARE(Viewer.exitCode(), 0);
@@ -1022,12 +1029,105 @@ void AppTest::settingsWrittenAtExitAndWindowsReopened() {
   QCOMPARE(LOG_GetWindow()->geometry(), QRect(40, 200, 250, 150));
 }
 
+// A stored rectangle is any sixteen bytes: a window must neither take the memory of a
+// 9000 x 9000 window nor compute its size with a signed overflow.
+void AppTest::storedRectanglesAreBoundedToTheScreens() {
+  QSize Screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+  const struct {
+    SETTINGS_RECT Stored;
+    bool IsTopLevel;
+    QRect Placed;
+  } aCase[] = {
+      {{10, 20, 310, 220}, false, QRect(10, 20, 300, 200)},
+      {{0, 0, 9000, 9000}, true, QRect(QPoint(0, 0), Screen)},
+      {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+       false,
+       QRect(-Screen.width(), -Screen.height(), Screen.width(), Screen.height())},
+      {{INT32_MAX - 10, 0, INT32_MIN + 10, 100}, false, QRect()}, // wraps in 32 bits
+      {{100000, 100000, 100300, 100200}, true, QRect(0, 0, 300, 200)},
+      {{5, 5, 5, 100}, true, QRect()},
+  };
+  for (const auto& c : aCase) {
+    QCOMPARE(WINMISC_BoundStoredRect(c.Stored, c.IsTopLevel), c.Placed);
+  }
+
+  TempConfig Config;
+  SETTINGS Stored;
+  SETTINGS_InitDefaults(&Stored);
+  Stored.mainRect = {0, 0, 9000, 9000};
+  Stored.taskListRect = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+  Stored.cpuLoadRect = {0, 0, 30000, 30000};
+  QVERIFY(QDir().mkpath(QFileInfo(Config.SettingsFile()).path()));
+  QFile File(Config.SettingsFile());
+  QVERIFY(File.open(QIODevice::WriteOnly));
+  File.write(reinterpret_cast<const char*>(&Stored), sizeof(Stored));
+  File.close();
+  SimBoard Board;
+  BoxWatcher Boxes;
+  RunningApp App(Board.Path());
+  QVERIFY(App.pMain);
+  QVERIFY(App.pMain->width() <= Screen.width() && App.pMain->height() <= Screen.height());
+  for (ViewWindow* pView : {ViewTaskList_GetWindow(), ViewTaskLoad_GetWindow()}) {
+    QVERIFY(pView);
+    QVERIFY2(pView->width() <= Screen.width() && pView->height() <= Screen.height(),
+             qPrintable(pView->windowTitle()));
+  }
+  QVERIFY(Boxes.aBox.isEmpty());
+}
+
+// A desktop session, a terminal or a service manager ends the program with a signal; the
+// program then shuts down as on an orderly exit, settings included.
+void AppTest::settingsSavedWhenASignalEndsTheRun() {
+  for (int Signal : {SIGTERM, SIGHUP}) {
+    TempConfig Config;
+    SimBoard Board;
+    ChildProcess App({QStringLiteral(KARVELVIEW_PATH), QStringLiteral("--port"),
+                      QStringLiteral("COM1=") + Board.Path(), QStringLiteral("--port"),
+                      QStringLiteral("COM2=") + QString::fromLatin1(_sNoDevice)});
+    QVERIFY(App.IsRunning());
+    // The directory is made when the settings are loaded, after the handlers are in place.
+    QVERIFY(WaitFor([&] { return QFileInfo::exists(QFileInfo(Config.SettingsFile()).path()); }));
+    QVERIFY(!QFile::exists(Config.SettingsFile()));
+    kill(App.Pid(), Signal);
+    QCOMPARE(App.Wait(30000), 0);
+    QFile Stored(Config.SettingsFile());
+    QVERIFY2(Stored.open(QIODevice::ReadOnly), qPrintable(strsignal(Signal)));
+    QCOMPARE(Stored.size(), qint64(SETTINGS_SIZE));
+    SETTINGS Record;
+    QCOMPARE(Stored.read(reinterpret_cast<char*>(&Record), sizeof(Record)), qint64(sizeof(Record)));
+    QCOMPARE(Record.taskListOpen, 1u);
+    QVERIFY(Record.taskListRect.right > Record.taskListRect.left);
+  }
+}
+
+// A directory where the record belongs makes the save fail for any user, root included.
+void AppTest::failedSaveIsShownAndLogged() {
+  TempConfig Config;
+  SimBoard Board;
+  BoxWatcher Boxes;
+  {
+    RunningApp App(Board.Path());
+    QVERIFY(App.pMain);
+    QVERIFY(QDir().mkpath(Config.SettingsFile()));
+  }
+  QCOMPARE(Boxes.aBox.size(), 1);
+  QCOMPARE(Boxes.aBox[0].Caption, QStringLiteral("Error"));
+  QCOMPARE(Boxes.aBox[0].Text, QStringLiteral("Settings not saved: Is a directory"));
+  char acLog[LOG_TEXT_SIZE + 1];
+  QVERIFY(QString::fromLatin1(acLog, LOG_CopyText(acLog, sizeof(acLog)))
+              .endsWith(QStringLiteral(": Settings not saved: Is a directory")));
+}
+
 void AppTest::setupOkWithoutChangeReopensThePorts() {
   TempConfig Config;
   SimBoard Board;
   RunningApp App(Board.Path());
   QVERIFY(App.pMain);
-  QVERIFY(WaitFor([] { return PROT_IsLinkUp() != 0; }));
+  // A committed cycle of this run: the link flag alone may still stand from an earlier one.
+  QVERIFY(WaitFor([] {
+    TASK_READ_LOCK Lock;
+    return PROT_IsLinkUp() != 0 && Lock.Snapshot().NumCycles > 0;
+  }));
   QCOMPARE(SIO_GetPortSelection(), 0); // a first start tries both ports
   LOG_AddLine("before Setup");
   SetupDialog Setup(App.pMain);

@@ -202,6 +202,64 @@ TEST(CliOutput, CsvQuotesOnlyWhereNeeded) {
   EXPECT_EQ(CLI_FormatCsv(Empty), "");
 }
 
+// A board's names reach a terminal only as text: no byte of them may act as a control.
+TEST(CliOutput, TableAndCsvEscapeTextsFromTheBoard) {
+  const struct {
+    const char* sName;
+    const char* sShown;
+  } aCase[] = {
+      {"title\x1b]0;owned\x07", "title\\u001B]0;owned\\u0007"},
+      {"clear\x1b[2J\x1b[H", "clear\\u001B[2J\\u001B[H"},
+      {"two\r\nlines\ttab\b\f", "two\\r\\nlines\\ttab\\b\\f"},
+      {"del\x7f c1 \xC2\x9B"
+       "1m",
+       "del\\u007F c1 \\u009B1m"},
+      {"8-bit csi \x9B"
+       "2J",
+       "8-bit csi \xEF\xBF\xBD"
+       "2J"},
+      {"back\\slash", "back\\\\slash"},
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e \xE2\x82\xAC \xF0\x9F\x98\x80",
+       "Gr\xC3\xBC\xC3\x9F"
+       "e \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"overlong \xC0\xAF surrogate \xED\xA0\x80",
+       "overlong \xEF\xBF\xBD\xEF\xBF\xBD surrogate \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  for (const auto& c : aCase) {
+    SCOPED_TRACE(c.sShown);
+    TARGET_SNAPSHOT s = _OneTask(c.sName);
+    snprintf(s.CpuName, sizeof(s.CpuName), "%s", c.sName);
+    EXPECT_EQ(CLI_EscapeText(c.sName, TASK_NAME_SIZE), c.sShown);
+    for (bool InPlace : {false, true}) {
+      std::string Table = CLI_FormatTable(s, InPlace);
+      EXPECT_NE(Table.find(std::string("Karvel 3.10  ") + c.sShown + "  cycle 7"),
+                std::string::npos)
+          << Table;
+      EXPECT_NE(Table.find(std::string("  ") + c.sShown), std::string::npos) << Table;
+      std::string Rest = Table;
+      for (const char* sOwn : {"\x1b[H", "\x1b[K", "\x1b[J"}) {
+        for (size_t At; (At = Rest.find(sOwn)) != std::string::npos;) {
+          Rest.erase(At, strlen(sOwn));
+        }
+      }
+      EXPECT_EQ(Rest.find_first_of("\x1b\x07\r\b\f\x7f"), std::string::npos) << Table;
+    }
+    std::string Csv = CLI_FormatCsv(s);
+    EXPECT_EQ(Csv.find('\n'), Csv.size() - 1) << "one record, one line";
+    EXPECT_NE(Csv.find(std::string(",") + c.sShown + ","), std::string::npos) << Csv;
+  }
+  // RFC 4180: a field with a comma or a quote is quoted, its quotes doubled; a name whose
+  // line break is escaped needs no quotes.
+  EXPECT_EQ(CLI_FormatCsv(_OneTask("a\n\"b,\"")),
+            "7,4000000000,1,0x2000ABC0,\"a\\n\"\"b,\"\"\",200,153,??? (0x99),8,250,1,512,100,"
+            "1234,42\n");
+  char acFull[TASK_NAME_SIZE];
+  memset(acFull, 'x', sizeof(acFull));
+  EXPECT_EQ(CLI_EscapeText(acFull, sizeof(acFull)), std::string(TASK_NAME_SIZE, 'x'))
+      << "a name without its zero ends at the field's end";
+}
+
 TEST(CliOutput, TableUsesTheTaskListFormats) {
   TARGET_SNAPSHOT s = _OneTask("Main");
   std::string Table = CLI_FormatTable(s, false);

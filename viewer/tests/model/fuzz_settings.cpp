@@ -62,16 +62,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t Size) {
         SIO_GetPortSelection() != (int)Settings.comPort) {
       abort();
     }
-    // Every byte but the corrected ones is the stored one.
+    // Reserved bytes and rectangles have no range: they are the stored ones.
+    static const struct {
+      size_t Offset, Size;
+    } _aKept[] = {
+        {offsetof(SETTINGS, reserved00C), 4},
+        {offsetof(SETTINGS, reserved1A5), 3},
+        {offsetof(SETTINGS, reserved1AC), 1 + 80 + 128},
+        {offsetof(SETTINGS, mainRect), 16 + 4},
+        {offsetof(SETTINGS, sysVarsRect), 16},
+        {offsetof(SETTINGS, taskListRect), 16},
+        {offsetof(SETTINGS, cpuLoadRect), 16},
+        {offsetof(SETTINGS, reserved308), 64 + 4 + 16},
+        {offsetof(SETTINGS, logRect), 16},
+    };
     const uint8_t* pRecord = (const uint8_t*)&Settings;
-    for (size_t i = 0; i < Size; i++) {
-      bool Corrected =
-          (i >= offsetof(SETTINGS, taskListColumnWidth) && i < offsetof(SETTINGS, cpuLoadRect)) ||
-          (i >= offsetof(SETTINGS, comPort) && i < offsetof(SETTINGS, baudRate));
-      if (!Corrected && pRecord[i] != pData[i]) {
-        abort();
+    for (const auto& Kept : _aKept) {
+      for (size_t i = Kept.Offset; i < Kept.Offset + Kept.Size && i < Size; i++) {
+        if (pRecord[i] != pData[i]) {
+          abort();
+        }
       }
     }
+    if (Settings.updateDelayMs < 0 || Settings.updateDelayMs > SETTINGS_DELAY_MAX_MS) {
+      abort();
+    }
+  } else if (Size >= 4) {
+    // A value of another version is kept beside, byte for byte.
+    uint32_t Version;
+    memcpy(&Version, pData, sizeof(Version));
+    std::string Kept = _File + ".v" + std::to_string(Version);
+    FILE* pKept = fopen(Kept.c_str(), "rb");
+    static uint8_t _abKept[2001];
+    size_t NumKept = pKept ? fread(_abKept, 1, sizeof(_abKept), pKept) : 0;
+    if (pKept == nullptr || fclose(pKept) != 0 || NumKept != Size || memcmp(_abKept, pData, Size)) {
+      abort();
+    }
+    remove(Kept.c_str());
   }
   if (SETTINGS_Save() != 0) {
     abort();

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
+#include <future>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -253,7 +257,9 @@ TEST_F(IniFile, StatementsOfTheFileAreEntered) {
   ExpectTable(Expected);
 }
 
-TEST_F(IniFile, OnlyTheFirst30000BytesAndTextUpToAZeroAreRead) {
+// Nothing of the file is cut or dropped without a word: the text is read whole, or the
+// reason why not is shown.
+TEST_F(IniFile, TheWholeFileIsReadOrTheReasonIsShown) {
   const std::string Stmt = "API(20, \"Late\")";
   const struct {
     const char* pWhat;
@@ -261,16 +267,26 @@ TEST_F(IniFile, OnlyTheFirst30000BytesAndTextUpToAZeroAreRead) {
     std::string Error;
     std::vector<ENTRY> Entered;
   } aCase[] = {
-      {"statement ending at the limit",
-       "#" + std::string(30000 - 2 - Stmt.size(), 'x') + "\n" + Stmt + "\nBAD",
+      {"30000 bytes, the last statement at the end",
+       "#" + std::string(30000 - 2 - Stmt.size(), 'x') + "\n" + Stmt,
        "",
        {{20, "Late", 0}}},
-      {"statement cut by the limit",
-       "#" + std::string(30000 - 2 - Stmt.size() + 3, 'x') + "\n" + Stmt,
-       Line(2, "\x01"),
+      {"30001 bytes",
+       "#" + std::string(30000 - 2 - Stmt.size() + 1, 'x') + "\n" + Stmt,
+       "File Karvel.ini is longer than 30000 bytes, not read",
        {}},
-      {"bytes behind the limit", "#" + std::string(29998, 'x') + "\nBAD", "", {}},
-      {"zero byte", std::string("API(21, \"A\")\n\0BAD", 17), "", {{21, "A", 0}}},
+      {"a faulty line behind 30000 bytes",
+       "API(21, \"A\")\n#" + std::string(29998, 'x') + "\nBAD",
+       "File Karvel.ini is longer than 30000 bytes, not read",
+       {}},
+      {"zero byte at a line's start",
+       std::string("API(21, \"A\")\n\0API(22, \"B\")", 26),
+       Line(2, "Zero byte in the text"),
+       {{21, "A", 0}}},
+      {"zero byte behind a statement",
+       std::string("#\nAPI(21, \"A\")\0\n", 16),
+       Line(2, "Zero byte in the text"),
+       {{21, "A", 0}}},
   };
   for (const auto& c : aCase) {
     SCOPED_TRACE(c.pWhat);
@@ -281,6 +297,44 @@ TEST_F(IniFile, OnlyTheFirst30000BytesAndTextUpToAZeroAreRead) {
     EXPECT_EQ(std::string(acError), c.Error);
     ExpectTable(Expected);
     TRACE_Init();
+  }
+}
+
+// Reading a FIFO would wait for a writer for ever. Should it block all the same, the test
+// opens the other end so that it ends, and fails.
+TEST_F(IniFile, OnlyARegularFileIsOpened) {
+  ASSERT_EQ(mkfifo("Karvel.ini", 0600), 0);
+  char acError[INI_ERROR_SIZE] = "";
+  std::future<int> Read = std::async(std::launch::async, [&acError] { return INI_Read(acError); });
+  if (Read.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    ADD_FAILURE() << "INI_Read waits for a writer of the FIFO";
+    close(open("Karvel.ini", O_WRONLY));
+  }
+  EXPECT_EQ(Read.get(), 0);
+  EXPECT_STREQ(acError, "Could not open file: Karvel.ini");
+
+  ASSERT_EQ(unlink("Karvel.ini"), 0);
+  ASSERT_EQ(mkdir("Karvel.ini", 0700), 0);
+  acError[0] = 0;
+  EXPECT_EQ(INI_Read(acError), 0);
+  EXPECT_STREQ(acError, "Could not open file: Karvel.ini") << "a directory is no file either";
+  ASSERT_EQ(rmdir("Karvel.ini"), 0);
+}
+
+// The box shows words where the log keeps the message without readable text.
+TEST(IniBoxText, TheMissingQuoteGetsAText) {
+  const struct {
+    std::string Error, Box;
+  } aCase[] = {
+      {Line(3, "\x01"), Line(3, "Expected the name in double quotes")},
+      {Line(1, "Unknown command"), Line(1, "Unknown command")},
+      {"Malloc problem", "Malloc problem"},
+      {"", ""},
+  };
+  for (const auto& c : aCase) {
+    char acBox[INI_BOX_TEXT_SIZE];
+    INI_GetBoxText(c.Error.c_str(), acBox, sizeof(acBox));
+    EXPECT_EQ(std::string(acBox), c.Box);
   }
 }
 

@@ -1,3 +1,4 @@
+#include "LOG.h"
 #include "SETTINGS.h"
 #include "SIO.h"
 
@@ -87,10 +88,32 @@ protected:
     PutU32(b, offsetof(SETTINGS, version), SETTINGS_VERSION);
     PutU32(b, offsetof(SETTINGS, comPort), 2);
     PutU32(b, offsetof(SETTINGS, baudRate), 115200);
+    // The fields with a range hold values the Setup dialog and the windows can set.
+    PutU32(b, offsetof(SETTINGS, updateDelayMs), 1400);
+    for (size_t Off : {0x010, 0x011, 0x012, 0x013, 0x014, 0x27D, 0x27E, 0x27F}) {
+      b[Off] = Off & 1;
+    }
+    for (size_t Off : {0x2A4, 0x2C0, 0x304, 0x35C, 0x370}) {
+      PutU32(b, Off, Off & 4 ? 1 : 0);
+    }
+    PutU32(b, offsetof(SETTINGS, sysVarsColumnWidth), 77);
+    PutU32(b, offsetof(SETTINGS, sysVarsColumnWidth) + 4, 199);
+    for (int i = 0; i < SETTINGS_NUM_FILTER_TASKS; i++) {
+      b[offsetof(SETTINGS, cpuFilterTask) + SETTINGS_FILTER_TASK_SIZE * (i + 1) - 1] = 0;
+    }
     for (int i = 0; i < SETTINGS_NUM_TASKLIST_COLUMNS; i++) {
       PutU32(b, offsetof(SETTINGS, taskListColumnWidth) + 4 * i, 5 + 17 * i);
     }
     return b;
+  }
+  std::string Log() {
+    static char acLog[LOG_TEXT_SIZE + 1];
+    LOG_CopyText(acLog, sizeof(acLog));
+    return acLog;
+  }
+  Bytes Kept(const char* sSuffix) {
+    std::ifstream f(_File + sSuffix, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
   }
   std::string _Home, _Dir, _File;
 };
@@ -199,6 +222,10 @@ TEST_F(SettingsTest, StoredVariants) {
          for (int i = 0; i < 12; i++) {
            PutU32(Expected, 0x2C4 + 4 * i, 50);
          }
+         // A column of width 0 is out of range: the two system variables columns take
+         // their defaults.
+         PutU32(Expected, 0x2A8, 100);
+         PutU32(Expected, 0x2AC, 100);
          EXPECT_EQ(RecordBytes(Settings), Expected);
          EXPECT_EQ(Settings.updateDelayMs, 0);
          EXPECT_EQ(Settings.taskListOpen, 0u);
@@ -245,6 +272,111 @@ TEST_F(SettingsTest, StoredVariants) {
   }
 }
 
+// A record of another version of the program stays in the store: this version's save
+// must not destroy what that version will read again.
+TEST_F(SettingsTest, AValueOfAnotherVersionIsKeptBeside) {
+  const struct {
+    const char* sWhat;
+    uint32_t Version;
+    size_t Size;
+    const char* sSuffix;
+  } aCase[] = {
+      {"older", 9, 884, ".v9"},
+      {"newer and longer", 11, 1200, ".v11"},
+      {"this version but too long", 10, 885, ".v10"},
+      {"wrapped number", 4294967295u, 884, ".v4294967295"},
+  };
+  for (const auto& c : aCase) {
+    SCOPED_TRACE(c.sWhat);
+    Bytes Old = PatternRecord();
+    Old.resize(c.Size, 0x5A);
+    PutU32(Old, 0, c.Version);
+    Store(Old);
+    SETTINGS_Load();
+    SETTINGS Defaults;
+    SETTINGS_InitDefaults(&Defaults);
+    EXPECT_EQ(RecordBytes(Settings), RecordBytes(Defaults));
+    EXPECT_EQ(Kept(c.sSuffix), Old);
+    EXPECT_NE(Log().find(std::string("kept as Settings") + c.sSuffix), std::string::npos) << Log();
+    ASSERT_EQ(SETTINGS_Save(), 0);
+    EXPECT_EQ(GetU32(Stored(), 0), 10u);
+    EXPECT_EQ(Kept(c.sSuffix), Old) << "the save leaves the kept value alone";
+  }
+
+  // When the value cannot be kept, nothing overwrites it.
+  Bytes Old = PatternRecord();
+  PutU32(Old, 0, 9);
+  Store(Old);
+  ASSERT_EQ(unlink((_File + ".v9").c_str()), 0);
+  ASSERT_EQ(mkdir((_File + ".v9").c_str(), 0700), 0);
+  SETTINGS_Load();
+  EXPECT_NE(SETTINGS_Save(), 0);
+  EXPECT_EQ(Stored(), Old);
+  EXPECT_NE(std::string(SETTINGS_GetSaveError()).find("could not be kept"), std::string::npos);
+}
+
+// A stored field outside what the Setup dialog and the windows can set takes its default;
+// the log names it.
+TEST_F(SettingsTest, OutOfRangeFieldsTakeTheirDefaults) {
+  const struct {
+    const char* sField;
+    size_t Offset;
+    int Size;
+    uint32_t Stored;
+    uint32_t Loaded;
+  } aCase[] = {
+      {"updateDelayMs", 0x1A8, 4, (uint32_t)-200, 200},
+      {"updateDelayMs", 0x1A8, 4, 2200, 200},
+      {"updateDelayMs", 0x1A8, 4, 0x7FFFFFFF, 200},
+      {"updateDelayMs", 0x1A8, 4, 300, 200},
+      {"comPort", 0x004, 4, 3, 1}, // the default, both ports, then loads as COM1
+      {"baudRate", 0x008, 4, 12345, 38400},
+      {"mainMaximized", 0x010, 1, 2, 0},
+      {"alwaysOnTop", 0x011, 1, 255, 0},
+      {"cpuUseFilter", 0x012, 1, 7, 0},
+      {"cpuShowTotal", 0x013, 1, 2, 0},
+      {"cpuIgnoreLowestPrio", 0x014, 1, 2, 0},
+      {"logShowCommInfo", 0x27D, 1, 2, 0},
+      {"logShowAppLog", 0x27E, 1, 2, 0},
+      {"doNotCommunicate", 0x27F, 1, 2, 0},
+      {"sysVarsOpen", 0x2A4, 4, 2, 1},
+      {"sysVarsColumnWidth", 0x2A8, 4, 0x80000000u, 100},
+      {"sysVarsColumnWidth", 0x2AC, 4, SETTINGS_COLUMN_WIDTH_MAX + 1, 100},
+      {"taskListOpen", 0x2C0, 4, 0xFFFFFFFF, 1},
+      {"cpuLoadOpen", 0x304, 4, 5, 1},
+      {"terminalOpen", 0x35C, 4, 2, 1},
+      {"logOpen", 0x370, 4, 2, 0},
+  };
+  for (const auto& c : aCase) {
+    SCOPED_TRACE(std::string(c.sField) + " " + std::to_string(c.Stored));
+    Bytes b = PatternRecord();
+    if (c.Size == 1) {
+      b[c.Offset] = (uint8_t)c.Stored;
+    } else {
+      PutU32(b, c.Offset, c.Stored);
+    }
+    Store(b);
+    SETTINGS_Load();
+    Bytes Loaded = RecordBytes(Settings);
+    EXPECT_EQ(c.Size == 1 ? Loaded[c.Offset] : GetU32(Loaded, c.Offset), c.Loaded);
+    EXPECT_NE(Log().rfind(std::string("Stored setting ") + c.sField), std::string::npos) << Log();
+    // Every other field is as stored.
+    for (size_t i = 0; i < Loaded.size(); i++) {
+      if (i >= c.Offset && i < c.Offset + (size_t)c.Size) {
+        continue;
+      }
+      ASSERT_EQ(Loaded[i], b[i]) << "offset " << i;
+    }
+  }
+  Bytes b = PatternRecord();
+  memset(&b[offsetof(SETTINGS, cpuFilterTask) + SETTINGS_FILTER_TASK_SIZE], 'A',
+         SETTINGS_FILTER_TASK_SIZE);
+  Store(b);
+  SETTINGS_Load();
+  EXPECT_EQ(Settings.cpuFilterTask[1][0], 0) << "a name without its end is emptied";
+  EXPECT_EQ(Settings.cpuFilterTask[0][0], (char)b[offsetof(SETTINGS, cpuFilterTask)]);
+}
+
 TEST_F(SettingsTest, SomethingOtherThanAFileIsNoRecord) {
   std::string Cmd = "mkdir -p '" + _Dir + "'";
   ASSERT_EQ(system(Cmd.c_str()), 0);
@@ -272,6 +404,8 @@ TEST_F(SettingsTest, FailedSaveKeepsThePreviousRecord) {
   signal(SIGXFSZ, pfOld);
 
   EXPECT_NE(r, 0);
+  EXPECT_EQ(std::string(SETTINGS_GetSaveError()), "Settings not saved: File too large");
+  EXPECT_NE(Log().find("Settings not saved: File too large"), std::string::npos) << Log();
   EXPECT_EQ(Stored(), Old);
   EXPECT_EQ(DirEntries(), std::vector<std::string>{"Settings"}) << "no temporary file is left";
 

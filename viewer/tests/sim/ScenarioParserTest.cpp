@@ -18,6 +18,8 @@ TEST(ScenarioParser, RejectsBadInputWithLineAndReason) {
       {"cpu \"unterminated\n", "t.scn:1: unterminated string"},
       {"version 3.8\n", "t.scn:1: version: '3.8' is neither a number nor MAJOR.MM"},
       {"version 70000\n", "t.scn:1: version: 70000 is out of range (at most 65535)"},
+      {"version 655.36\n", "t.scn:1: version: '655.36' is neither a number nor MAJOR.MM"},
+      {"version 42949673.00\n", "t.scn:1: version: '42949673.00' is neither a number nor"},
       {"flags\n", "t.scn:1: usage: flags NUMBER"},
       {"tickrate 0\n", "t.scn:1: tickrate: must be at least 1"},
       {"intstack 0x2000\n", "t.scn:1: usage: intstack BASE SIZE"},
