@@ -9,7 +9,7 @@
 #define GUI_SUPPORT_TOUCH 1
 #define GUI_SUPPORT_UNICODE 1
 #define GUI_DEFAULT_FONT &GUI_Font6x8
-#ifndef GUI_ALLOC_SIZE /* a board with little RAM may give its own (docs/porting.md) */
+#ifndef GUI_ALLOC_SIZE       /* a board with little RAM may give its own (docs/porting.md) */
 #define GUI_ALLOC_SIZE 10000 /* bytes of the memory-block pool */
 #endif
 #define GUI_WINSUPPORT 1
