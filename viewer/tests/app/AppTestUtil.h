@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>

@@ -26,7 +26,6 @@
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QPainter>
-#include <QProcess>
 #include <QStatusBar>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -48,6 +47,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <iterator>
 #include <thread>
 
 #include <cerrno>
@@ -482,20 +482,31 @@ void AppTest::helpLineWholeAndClearedWhenTheMenuCloses() {
 
 // --help and --version answer without a display.
 void AppTest::helpAndVersionWithoutADisplay() {
+  static const char* const asDisplay[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
   for (const char* sOption : {"--help", "--version"}) {
-    QProcess Viewer;
-    QProcessEnvironment Env = QProcessEnvironment::systemEnvironment();
-    for (const char* sName : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-      Env.remove(QLatin1String(sName));
+    // The child takes this process's environment as it is when it starts.
+    QByteArray aSaved[std::size(asDisplay)];
+    for (size_t i = 0; i < std::size(asDisplay); i++) {
+      aSaved[i] = qgetenv(asDisplay[i]);
+      qunsetenv(asDisplay[i]);
     }
-    Viewer.setProcessEnvironment(Env);
-    Viewer.start(QStringLiteral(KARVELVIEW_PATH), {QLatin1String(sOption)});
-    QVERIFY(Viewer.waitForFinished(20000));
-    QCOMPARE(Viewer.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(Viewer.exitCode(), 0);
-    QByteArray Out = Viewer.readAllStandardOutput();
-    QVERIFY2(Out.contains(sOption[2] == 'h' ? "usage: KarvelView" : "Vondrel-View V3.10g"),
-             Out.constData());
+    ChildProcess Viewer({QStringLiteral(KARVELVIEW_PATH), QLatin1String(sOption)});
+    for (size_t i = 0; i < std::size(asDisplay); i++) {
+      if (!aSaved[i].isNull()) {
+        qputenv(asDisplay[i], aSaved[i]);
+      }
+    }
+    const char* sExpected = sOption[2] == 'h' ? "usage: KarvelView" : "Vondrel-View V3.10g";
+    QByteArray Out;
+    for (int n = 0; n < 200 && !Out.contains(sExpected); n++) {
+      QByteArray Line = Viewer.ReadLine(20000);
+      if (Line.isEmpty() && Out.endsWith("\n\n")) {
+        break; // the end of its output
+      }
+      Out += Line + '\n';
+    }
+    QVERIFY2(Out.contains(sExpected), Out.constData());
+    QCOMPARE(Viewer.Wait(20000), 0);
   }
 }
 
