@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QMainWindow>
 #include <QPointer>
@@ -14,17 +15,19 @@ static QPointer<QStatusBar> _pStatusBar;
 namespace {
 
 // One part: a sunken panel with a line of text. The text changes up to fifty times a
-// second, so the part only repaints itself and never asks the bar for a new layout, as a
-// label would.
+// second, so the part never asks the bar for a new layout, as a label would, and repaints
+// only its inside: it fills that itself, so neither its frame nor the bar and the window
+// beneath are painted again for a new text.
 class Part : public QFrame {
 public:
   explicit Part(QWidget* pParent) : QFrame(pParent) {
     setFrameShape(QFrame::Panel);
     setFrameShadow(QFrame::Sunken);
+    setAttribute(Qt::WA_OpaquePaintEvent);
   }
   void SetText(const QString& Text) {
     _Text = Text;
-    update();
+    update(contentsRect());
   }
   const QString& Text() const { return _Text; }
   void SetColor(const QColor& Color) {
@@ -37,8 +40,12 @@ public:
 
 protected:
   void paintEvent(QPaintEvent* pEvent) override {
-    QFrame::paintEvent(pEvent);
+    if (!contentsRect().contains(pEvent->rect())) {
+      QPainter(this).fillRect(rect(), palette().window());
+      QFrame::paintEvent(pEvent);
+    }
     QPainter p(this);
+    p.fillRect(contentsRect(), palette().window());
     if (_Color.isValid()) {
       p.setPen(_Color);
     }

@@ -205,11 +205,18 @@ public:
   int CaptionHeight() const { return fontMetrics().height() + _LEGEND_MARGIN; }
   int EntryHeight() const { return QFontMetrics(ViewTaskLoad_LegendFont()).lineSpacing(); }
 
+  // Most cycles bring the same names: measuring a hundred of them again and repainting the
+  // legend then cost more than the curves.
   void SetEntries(const QList<const TASKLOAD_CURVE*>& apEntry) {
-    _aEntry.clear();
+    QList<_ENTRY> aEntry;
+    aEntry.reserve(apEntry.size());
     for (const TASKLOAD_CURVE* pCurve : apEntry) {
-      _aEntry.append({pCurve->Name, pCurve->Pen});
+      aEntry.append({pCurve->Name, pCurve->Pen});
     }
+    if (aEntry == _aEntry) {
+      return;
+    }
+    _aEntry = std::move(aEntry);
     Fit();
     update();
   }
@@ -303,6 +310,7 @@ private:
   struct _ENTRY {
     QString Name;
     int Pen;
+    bool operator==(const _ENTRY& Other) const { return Name == Other.Name && Pen == Other.Pen; }
   };
   QList<_ENTRY> _aEntry;
   QSet<QString>* _pHidden;
