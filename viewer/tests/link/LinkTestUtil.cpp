@@ -9,10 +9,13 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <thread>
+
+// The Windows build has its own pairs and settings directory (tests/wine).
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <thread>
 #include <unistd.h>
 
 const char* const TEST_MISSING_PORT = "/nonexistent/karvel-test-port";
@@ -99,6 +102,7 @@ void PTY_PAIR::Close() {
 std::string TEST_GetConfigHome() {
   return _ConfigHome;
 }
+#endif
 
 void TEST_LogReset() {
   LOG_AddText(std::string(LOG_TEXT_SIZE, '#').c_str());
