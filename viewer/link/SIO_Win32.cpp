@@ -16,14 +16,27 @@
 // the line; this much more is allowed for the driver and a loaded machine. At 38400 baud a
 // one-byte write gives up after 760 ms, at 115200 after 590 ms.
 #define _WRITE_MARGIN_MS 500
+#define _NUM_WAIT_ATTEMPTS 2 // the remembered event, then the wait for the next
+#define _QUEUE_POLL_MS 1     // where the driver has no event wait
+
+enum {
+  _WAIT_PENDING, // the port's event wait runs
+  _WAIT_READY,   // a byte is queued, or the port fails: the pause is over
+  _WAIT_FAILED,  // the driver cannot wait for events
+};
 
 static const char _sDeviceNamespace[] = "\\\\.\\";
 
 // The line rate of the open ports (both have the same), for the write deadline.
 static std::atomic<int> _Baudrate{SIO_DEFAULT_BAUDRATE};
+// Set once a driver failed an event wait; every port's opening tries the event wait again.
+static std::atomic<bool> _IsEventWaitUnsupported{false};
 
 static int _Write(HANDLE hPort, const void* pData, DWORD NumBytes);
 static DWORD _GetWriteTimeoutMs(DWORD NumBytes);
+static bool _WaitForEvent(const SIO_HANDLE* pahOpen, int NumHandles, int Ms);
+static int _StartWait(HANDLE hPort, OVERLAPPED* pOverlapped, DWORD* pEventMask);
+static bool _IsAnyQueued(const SIO_HANDLE* pahOpen, int NumHandles);
 static BOOL _FinishOverlapped(HANDLE hPort, BOOL IsDone, OVERLAPPED* pOverlapped, DWORD* pNumBytes);
 
 SIO_HANDLE SIO__OpenDevice(const char* sDevice) {
@@ -72,6 +85,7 @@ const char* SIO__Configure(SIO_HANDLE h, int Baudrate) {
   SetCommTimeouts(hPort, &Timeouts);
   // The protocol thread's pause ends on the first byte that arrives.
   SetCommMask(hPort, EV_RXCHAR);
+  _IsEventWaitUnsupported.store(false);
   _Baudrate.store(Baudrate);
   return NULL;
 }
@@ -117,40 +131,21 @@ int SIO__CloseDevice(SIO_HANDLE h, char* pErrText, int SizeOfErrText) {
   return -1;
 }
 
-// Waits for a byte on any open port, as poll does on POSIX. A byte that is already queued
-// ends the wait at once; one that arrives after the check completes the port's event wait.
+// Waits for a byte on any open port, as poll does on POSIX: the ports' event waits end the
+// pause as soon as one arrives. A driver that cannot wait for events (Wine's on a
+// pseudo-terminal) has its queue looked at every millisecond instead.
 void SIO__Wait(const SIO_HANDLE* pahOpen, int NumHandles, int Ms) {
-  OVERLAPPED aOverlapped[SIO_NUM_PORTS] = {};
-  HANDLE ahEvent[SIO_NUM_PORTS] = {};
-  DWORD aEventMask[SIO_NUM_PORTS];
-  int NumWaiting = 0;
-  bool IsReady = NumHandles == 0;
-  for (int i = 0; i < NumHandles && !IsReady; i++) {
-    HANDLE hPort = (HANDLE)pahOpen[i];
-    DWORD Errors;
-    COMSTAT Stat;
-    OVERLAPPED* pOverlapped = &aOverlapped[NumWaiting];
-    pOverlapped->hEvent = CreateEventA(NULL, TRUE, FALSE, NULL);
-    // A failing port ends the wait too: the next read reports it.
-    IsReady = pOverlapped->hEvent == NULL || !ClearCommError(hPort, &Errors, &Stat) ||
-              Stat.cbInQue > 0 || WaitCommEvent(hPort, &aEventMask[NumWaiting], pOverlapped) ||
-              GetLastError() != ERROR_IO_PENDING;
-    if (pOverlapped->hEvent != NULL && !IsReady) {
-      ahEvent[NumWaiting++] = pOverlapped->hEvent;
-    } else if (pOverlapped->hEvent != NULL) {
-      CloseHandle(pOverlapped->hEvent);
-    }
-  }
+  DWORD Start = GetTickCount();
   if (NumHandles == 0) {
     OS_Sleep(Ms);
-  } else if (!IsReady) {
-    WaitForMultipleObjects((DWORD)NumWaiting, ahEvent, FALSE, (DWORD)Ms);
+    return;
   }
-  for (int i = 0; i < NumWaiting; i++) {
-    DWORD NumBytes;
-    CancelIoEx((HANDLE)pahOpen[i], &aOverlapped[i]);
-    GetOverlappedResult((HANDLE)pahOpen[i], &aOverlapped[i], &NumBytes, TRUE);
-    CloseHandle(ahEvent[i]);
+  if (!_IsEventWaitUnsupported.load() && _WaitForEvent(pahOpen, NumHandles, Ms)) {
+    return;
+  }
+  _IsEventWaitUnsupported.store(true);
+  while ((int)(GetTickCount() - Start) < Ms && !_IsAnyQueued(pahOpen, NumHandles)) {
+    Sleep(_QUEUE_POLL_MS);
   }
 }
 
@@ -187,6 +182,72 @@ static DWORD _GetWriteTimeoutMs(DWORD NumBytes) {
   int Baudrate = _Baudrate.load();
   uint64_t LineBits = (uint64_t)(NumBytes + SIO_QUEUE_SIZE) * _BITS_PER_BYTE;
   return (DWORD)(_WRITE_MARGIN_MS + LineBits * 1000u / (uint64_t)(Baudrate > 0 ? Baudrate : 1));
+}
+
+// Returns false when a port's driver failed its event wait, true when the pause is over.
+static bool _WaitForEvent(const SIO_HANDLE* pahOpen, int NumHandles, int Ms) {
+  OVERLAPPED aOverlapped[SIO_NUM_PORTS] = {};
+  HANDLE ahEvent[SIO_NUM_PORTS] = {};
+  DWORD aEventMask[SIO_NUM_PORTS];
+  int NumWaiting = 0;
+  int r = _WAIT_PENDING;
+  while (NumWaiting < NumHandles && r == _WAIT_PENDING) {
+    HANDLE hEvent = CreateEventA(NULL, TRUE, FALSE, NULL);
+    aOverlapped[NumWaiting].hEvent = hEvent;
+    r = hEvent == NULL ? _WAIT_FAILED
+                       : _StartWait((HANDLE)pahOpen[NumWaiting], &aOverlapped[NumWaiting],
+                                    &aEventMask[NumWaiting]);
+    if (r == _WAIT_PENDING) {
+      ahEvent[NumWaiting++] = hEvent;
+    } else if (hEvent != NULL) {
+      CloseHandle(hEvent);
+    }
+  }
+  DWORD Signalled = WAIT_TIMEOUT;
+  if (r == _WAIT_PENDING) {
+    Signalled = WaitForMultipleObjects((DWORD)NumWaiting, ahEvent, FALSE, (DWORD)Ms);
+  }
+  for (int i = 0; i < NumWaiting; i++) {
+    HANDLE hPort = (HANDLE)pahOpen[i];
+    DWORD NumBytes;
+    if (Signalled != WAIT_OBJECT_0 + (DWORD)i) {
+      CancelIoEx(hPort, &aOverlapped[i]);
+      GetOverlappedResult(hPort, &aOverlapped[i], &NumBytes, TRUE);
+    } else if (!GetOverlappedResult(hPort, &aOverlapped[i], &NumBytes, TRUE)) {
+      r = _WAIT_FAILED;
+    }
+    CloseHandle(ahEvent[i]);
+  }
+  return r != _WAIT_FAILED;
+}
+
+// Starts the wait for the next byte. The driver remembers a byte that came since the last
+// wait even when it has been read, so an event that completes at once is looked at again:
+// only a byte in the queue ends the pause. A port that fails to tell its queue ends it too,
+// and the next read reports the port.
+static int _StartWait(HANDLE hPort, OVERLAPPED* pOverlapped, DWORD* pEventMask) {
+  for (int Attempt = 0; Attempt < _NUM_WAIT_ATTEMPTS; Attempt++) {
+    DWORD Errors;
+    COMSTAT Stat;
+    if (!ClearCommError(hPort, &Errors, &Stat) || Stat.cbInQue > 0) {
+      return _WAIT_READY;
+    }
+    if (!WaitCommEvent(hPort, pEventMask, pOverlapped)) {
+      return GetLastError() == ERROR_IO_PENDING ? _WAIT_PENDING : _WAIT_FAILED;
+    }
+  }
+  return _WAIT_READY;
+}
+
+static bool _IsAnyQueued(const SIO_HANDLE* pahOpen, int NumHandles) {
+  for (int i = 0; i < NumHandles; i++) {
+    DWORD Errors;
+    COMSTAT Stat;
+    if (!ClearCommError((HANDLE)pahOpen[i], &Errors, &Stat) || Stat.cbInQue > 0) {
+      return true;
+    }
+  }
+  return false;
 }
 
 // The operation's buffer and event live on the caller's stack, so a pending operation is

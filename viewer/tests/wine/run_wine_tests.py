@@ -27,6 +27,7 @@ import os
 import pty
 import re
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -171,9 +172,23 @@ class WinePrefix:
         if self._session:
             self._session.stdin.close()
         subprocess.run([self.wineserver, "-k"], env=self.env, stderr=subprocess.DEVNULL)
+        subprocess.run([self.wineserver, "-w"], env=self.env, stderr=subprocess.DEVNULL, timeout=60)
         if self._session:
             self._session.wait(timeout=30)
+        self._kill_leftovers()
         shutil.rmtree(self.dir, ignore_errors=True)
+
+    def _kill_leftovers(self):
+        """A Wine service that was starting while the server went down outlives it; every
+        process of this prefix ends with the run."""
+        mark = ("WINEPREFIX=" + self.dir).encode()
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                with open("/proc/%s/environ" % pid, "rb") as f:
+                    if mark in f.read().split(b"\0"):
+                        os.kill(int(pid), signal.SIGKILL)
+            except OSError:
+                pass
 
 
 class Runner:
@@ -387,6 +402,8 @@ def main():
         if not path or not os.access(path, os.X_OK):
             raise SystemExit("run_wine_tests: %s is not built; build the host preset first" % path)
 
+    # A time-out of CTest ends the run like an interruption: the prefix is still removed.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("run_wine_tests: terminated"))
     prefix = WinePrefix(_find_tool("wine64", "/usr/lib/wine/wine64"),
                         _find_tool("wineserver", "/usr/lib/wine/wineserver64"))
     runner = Runner(prefix, args)

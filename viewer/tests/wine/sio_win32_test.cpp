@@ -1,0 +1,79 @@
+// The Win32 serial ports on the runner's null-modem pairs: the protocol thread's pause and
+// a write that the line never takes.
+#include "LOG.h"
+#include "SIO.h"
+
+#include "LinkTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <windows.h>
+
+#define _BAUD 115200
+#define _WAIT_MS 3000            // far longer than any wake-up takes
+#define _MAX_STALL_BYTES 4000000 // far more than the pipes of a pseudo-terminal pair hold
+
+typedef std::vector<uint8_t> BYTES;
+
+namespace {
+class SioWin32 : public ::testing::Test {
+protected:
+  PTY_PAIR Com1;
+  void SetUp() override {
+    SIO_SetPortPath(1, Com1.SlavePath.c_str());
+    SIO_SetConfig(1, _BAUD);
+    ASSERT_EQ(SIO_Init(), nullptr);
+    TEST_LogReset();
+  }
+  void TearDown() override {
+    SIO_Exit();
+    SIO_SetPortPath(1, TEST_MISSING_PORT);
+  }
+  // Milliseconds that SIO_Wait(_WAIT_MS) took.
+  static DWORD TimeWait() {
+    DWORD Start = GetTickCount();
+    SIO_Wait(_WAIT_MS);
+    return GetTickCount() - Start;
+  }
+};
+} // namespace
+
+TEST_F(SioWin32, WaitEndsWhenBytesArriveNotWhenItsTimeIsUp) {
+  std::thread Board([this] {
+    TEST_SleepMs(200);
+    Com1.Write({0x11});
+  });
+  EXPECT_LT(TimeWait(), (DWORD)_WAIT_MS / 2) << "the byte did not end the wait";
+  Board.join();
+  // Bytes already waiting end it at once; once read, the wait lasts again.
+  EXPECT_LT(TimeWait(), (DWORD)_WAIT_MS / 2) << "a queued byte did not end the wait";
+  uint8_t ab[4];
+  EXPECT_EQ(SIO_Read(ab, sizeof(ab)), 1);
+  EXPECT_GE(TimeWait(), (DWORD)_WAIT_MS * 9 / 10) << "an empty line ended the wait";
+}
+
+TEST_F(SioWin32, WriteTheLineNeverTakesIsCancelledAndThePortComesBack) {
+  // Nobody reads the other end: the pair's buffers fill up, then a write cannot complete.
+  int NumWritten = 0;
+  uint8_t ab[16];
+  while (SIO_GetLostPorts() == 0 && NumWritten < _MAX_STALL_BYTES) {
+    SIO_WriteByte((uint8_t)NumWritten);
+    NumWritten++;
+    SIO_Read(ab, sizeof(ab)); // a port whose write failed is closed here
+  }
+  ASSERT_EQ(SIO_GetLostPorts(), 1) << NumWritten << " bytes written";
+  EXPECT_EQ(SIO_GetOpenPorts(), 0);
+  EXPECT_EQ(TEST_LogCount("COM1 closed"), 1);
+
+  // The other end drains again, and the link goes on: the port reopens and carries bytes.
+  BYTES Drained = Com1.Read((size_t)NumWritten, 5000);
+  EXPECT_GE(Drained.size(), (size_t)NumWritten - 1) << "bytes written before the stall";
+  SIO_RetryLostPorts();
+  ASSERT_EQ(SIO_GetOpenPorts(), 1);
+  EXPECT_EQ(SIO_GetLostPorts(), 0);
+  for (uint8_t b : {0xED, 0x8C, 0x01}) {
+    SIO_WriteByte(b);
+  }
+  EXPECT_EQ(Com1.Read(3, 2000), (BYTES{0xED, 0x8C, 0x01}));
+}
