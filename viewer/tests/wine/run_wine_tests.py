@@ -398,7 +398,7 @@ def main():
     for item in args.gtest_filter:
         program, _, flt = item.partition("=")
         args.gtest_args[program] = ["--gtest_filter=" + flt]
-    for path in [args.sim, args.host_cli] if (args.cli or args.bench) else []:
+    for path in ([args.sim] if args.bench else []) + ([args.sim, args.host_cli] if args.cli else []):
         if not path or not os.access(path, os.X_OK):
             raise SystemExit("run_wine_tests: %s is not built; build the host preset first" % path)
 
