@@ -28,6 +28,16 @@ static void _ShowSystemError(const char* sSystemText) {
       Qt::QueuedConnection);
 }
 
+// The protocol thread opens the ports; the start waits for its first opening and, when no
+// port opened, says in one box which paths were tried and why each failed. The reasons are
+// in the box, so no second box with a system error follows.
+static void _WarnIfNoPort(int NumOpeningsBefore) {
+  char acReport[SIO_REPORT_SIZE];
+  if (SIO_WaitForOpening(NumOpeningsBefore, SIO_OPENING_WAIT_MS, acReport, sizeof(acReport))) {
+    QMessageBox::warning(nullptr, WINMISC_CAPTION_WARN, QString::fromLocal8Bit(acReport));
+  }
+}
+
 static void _ReadTargetDescription(void) {
   char Error[INI_ERROR_SIZE] = "";
   if (INI_Read(Error)) {
@@ -45,11 +55,11 @@ MainFrame* APP_Start(void) {
   const char* sFatal = LOG_Init();
   if (!sFatal) {
     SIO_SetShowErrorFunc(_ShowSystemError);
-    const char* sPorts = SIO_Init();
-    if (sPorts) {
-      WINMISC_Warn(sPorts);
-    }
+    int NumOpenings = SIO_GetNumOpenings();
     sFatal = PROT_Init();
+    if (!sFatal) {
+      _WarnIfNoPort(NumOpenings);
+    }
   }
   if (sFatal) {
     WINMISC_Warn(sFatal);
@@ -64,8 +74,7 @@ MainFrame* APP_Start(void) {
 
 void APP_Shutdown(MainFrame* pMain) {
   delete pMain;
-  PROT_Exit();
-  SIO_Exit();
+  PROT_Exit(); // the protocol thread closes the ports as it ends
   SETTINGS_Save();
 }
 

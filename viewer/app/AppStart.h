@@ -4,12 +4,12 @@
 class MainFrame;
 
 // Loads the settings, reads the target description file, creates the main window, starts
-// the log, the serial ports and the protocol thread, and shows the window. On a fatal
+// the log and the protocol thread (which opens the serial ports), and shows the window. On a fatal
 // error it shows the error and returns nullptr; nothing has been saved then.
 MainFrame* APP_Start(void);
 
-// Closes the window if it is still there, stops the protocol thread, closes the ports and
-// writes the settings.
+// Closes the window if it is still there, stops the protocol thread (which closes the
+// ports) and writes the settings.
 void APP_Shutdown(MainFrame* pMain);
 
 // The whole program: the options (--port COMn=PATH only), start-up, the event loop and

@@ -1,17 +1,29 @@
-// The receive path over a long stream of good and broken frames, fed through a
-// pseudo-terminal as a board would send them. Bytes per second of the whole path: the port
-// read, cutting, checking, the payload reader and the log lines of the broken frames.
+// The receive path over a long stream of good and broken frames. Bytes per second of the
+// whole path: the port read, cutting, checking, the payload reader and the log lines of the
+// broken frames.
+//
+// BM_ProtReceive feeds the stream through a pseudo-terminal as a board would send it; the
+// terminal itself tops out at 30 to 90 MB/s on a loaded machine (a plain C reader of 4 KB
+// blocks measured so), so it shows the kernel as much as the link. BM_ProtReceiveFromMemory
+// serves the port's read() from memory instead, everything above the system call as in
+// use: the link's own rate, which must stay the same for every input size.
 #include "LOG.h"
 #include "PROT.h"
 #include "SIO.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -19,6 +31,43 @@
 typedef std::vector<uint8_t> BYTES;
 
 static int _Master = -1;
+static dev_t _Line; // the pseudo-terminal's device number
+
+// While a stream is set, reads of the line take it from memory and a wait on the line
+// returns at once.
+static const uint8_t* _pMemory;
+static size_t _MemorySize;
+static size_t _MemoryPos;
+
+static bool _IsLineFromMemory(int fd) {
+  struct stat St;
+  return _pMemory && fstat(fd, &St) == 0 && S_ISCHR(St.st_mode) && St.st_rdev == _Line;
+}
+
+extern "C" ssize_t read(int fd, void* pDest, size_t NumBytes) {
+  if (!_IsLineFromMemory(fd)) {
+    return syscall(SYS_read, fd, pDest, NumBytes);
+  }
+  size_t n = std::min(NumBytes, _MemorySize - _MemoryPos);
+  if (n == 0) {
+    errno = EAGAIN;
+    return -1;
+  }
+  memcpy(pDest, _pMemory + _MemoryPos, n);
+  _MemoryPos += n;
+  return (ssize_t)n;
+}
+
+// Named poll for the linker only: the C library declares poll's array write-only, which it
+// is not.
+extern "C" int _PollLine(struct pollfd* paPoll, nfds_t NumPoll, int TimeoutMs) __asm__("poll");
+extern "C" int _PollLine(struct pollfd* paPoll, nfds_t NumPoll, int TimeoutMs) {
+  if (NumPoll == 1 && _IsLineFromMemory(paPoll[0].fd)) {
+    paPoll[0].revents = POLLIN;
+    return 1;
+  }
+  return (int)syscall(SYS_poll, paPoll, NumPoll, TimeoutMs);
+}
 
 static int _ReadPayload(int NumBytes) {
   uint8_t Type = PROT_GetU8();
@@ -87,6 +136,11 @@ static void _Open(void) {
   if (openpty(&_Master, &Slave, acName, nullptr, nullptr) != 0) {
     abort();
   }
+  struct stat St;
+  if (fstat(Slave, &St) != 0) {
+    abort();
+  }
+  _Line = St.st_rdev;
   close(Slave);
   SIO_SetPortPath(1, acName);
   SIO_SetPortPath(2, "/nonexistent/karvel-bench-port");
@@ -137,3 +191,29 @@ BENCHMARK(BM_ProtReceive)
     ->Arg(16 << 20)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+static void BM_ProtReceiveFromMemory(benchmark::State& State) {
+  _Open();
+  const BYTES Stream = _MakeStream((size_t)State.range(0));
+  for (auto _ : State) {
+    int Target = PROT_GetNumBytesReceived() + (int)Stream.size();
+    _MemoryPos = 0;
+    _MemorySize = Stream.size();
+    _pMemory = Stream.data();
+    while (PROT_GetNumBytesReceived() < Target) {
+      SIO_Wait(10);
+      int r = PROT_Receive();
+      if (r == RX_ERROR || r == RX_TOO_MUCH_DATA) {
+        PROT_ClearRxBuffer();
+      }
+    }
+    _pMemory = nullptr;
+    PROT_ClearRxBuffer();
+  }
+  State.SetBytesProcessed((int64_t)State.iterations() * (int64_t)Stream.size());
+}
+BENCHMARK(BM_ProtReceiveFromMemory)
+    ->Arg(64 << 10)
+    ->Arg(1 << 20)
+    ->Arg(16 << 20)
+    ->Unit(benchmark::kMillisecond);

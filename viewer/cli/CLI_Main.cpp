@@ -80,20 +80,24 @@ int main(int argc, char** argv) {
   LOG_Init();
   CLI_LOG_STREAM Log;
   int Exit = _Run(Opt, &Log);
-  SIO_Exit();
   CLI_LogStreamPoll(&Log, stderr);
   return Exit;
 }
 
+// The protocol thread opens the ports; without one there is nothing to wait for.
 static int _Run(const CLI_OPTIONS& Opt, CLI_LOG_STREAM* pLog) {
-  if (SIO_Init() != nullptr) {
-    return _EXIT_NO_PORT;
-  }
   PROT_SetEvaRx(_EvaRxAndTakeCycle);
+  int NumOpenings = SIO_GetNumOpenings();
   const char* sFatal = PROT_Init();
   if (sFatal) {
     fprintf(stderr, "karvelview-cli: %s\n", sFatal);
     return _EXIT_ERROR;
+  }
+  char acReport[SIO_REPORT_SIZE];
+  if (SIO_WaitForOpening(NumOpenings, SIO_OPENING_WAIT_MS, acReport, sizeof(acReport))) {
+    PROT_Exit();
+    fprintf(stderr, "karvelview-cli: %s\n", acReport);
+    return _EXIT_NO_PORT;
   }
   bool IsTerminal = isatty(STDOUT_FILENO);
   if (Opt.Format == CLI_FORMAT_CSV) {

@@ -3,6 +3,11 @@
 #include <cerrno>
 #include <ctime>
 #include <pthread.h>
+#include <sys/prctl.h>
+
+// The protocol thread times its waits to the byte times of the line (87 us at 115200 baud);
+// the system's default slack of 50 us on every timed wait made each reply be taken up late.
+#define _TIMER_SLACK_NS 1000
 
 static void* _ThreadMain(void* pArg);
 
@@ -35,6 +40,7 @@ int OS_CreateThread(OS_PF_THREAD pfThread) {
 }
 
 static void* _ThreadMain(void* pArg) {
+  prctl(PR_SET_TIMERSLACK, (unsigned long)_TIMER_SLACK_NS);
   ((OS_PF_THREAD)pArg)();
   return nullptr;
 }

@@ -28,26 +28,12 @@ static std::atomic<int> _NumBytesReceived{0};
 static std::atomic<int> _NumRequests{0};
 static std::atomic<int> _NumPacketsReceived{0};
 
-// What the protocol thread last saw of the ports.
-namespace {
-struct PORT_WATCH {
-  bool HavePair;
-  int LastBaudrate;
-  int LastPortSelection;
-  int LastPathGeneration;
-  bool WasLost;
-  uint32_t LastTry;
-};
-} // namespace
-static PORT_WATCH _PortWatch;
-
 static std::atomic<bool> _StopRequest{false};
 static std::atomic<bool> _IsEnded{true};
 
 static void _RemoveFront(int NumBytes);
 static void _DropToStartDelimiter(void);
 static int _CutPacket(void);
-static void _KeepPortsOpen(void);
 static void _WaitForRestOfFrame(void);
 static void _Thread(void);
 
@@ -176,24 +162,29 @@ void PROT_StoreU32(uint32_t Value) {
   }
 }
 
+// The whole packet goes to the port with one write: a board's monitor, and the line,
+// then see it in one piece instead of a system call for each byte.
 void PROT_Send(void) {
   std::lock_guard<std::recursive_mutex> Lock(_TxMutex);
+  uint8_t aFrame[PROT_TX_PAYLOAD_SIZE + PROT_FRAME_OVERHEAD];
   int Framed = !UnframedTransmit.load();
+  int NumBytes = 0;
   uint8_t Checksum = (uint8_t)(0 - _TxCount);
   if (Framed) {
-    SIO_WriteByte(PROT_TX_START1);
-    SIO_WriteByte(PROT_TX_START2);
-    SIO_WriteByte((uint8_t)_TxCount);
+    aFrame[NumBytes++] = PROT_TX_START1;
+    aFrame[NumBytes++] = PROT_TX_START2;
+    aFrame[NumBytes++] = (uint8_t)_TxCount;
   }
   for (int i = 0; i < _TxCount; i++) {
-    SIO_WriteByte(_aTxPayload[i]);
+    aFrame[NumBytes++] = _aTxPayload[i];
     Checksum = (uint8_t)(Checksum - _aTxPayload[i]);
   }
   if (Framed) {
-    SIO_WriteByte(Checksum);
-    SIO_WriteByte(PROT_TX_END);
+    aFrame[NumBytes++] = Checksum;
+    aFrame[NumBytes++] = PROT_TX_END;
   }
-  _NumBytesSent.fetch_add(_TxCount + (Framed ? PROT_FRAME_OVERHEAD : 0));
+  SIO_Write(aFrame, NumBytes);
+  _NumBytesSent.fetch_add(NumBytes);
   _TxCount = 0;
 }
 
@@ -280,41 +271,16 @@ static int _CutPacket(void) {
   return RX_CONTINUE;
 }
 
-// Reopens the ports when the baud rate or the selection changed (and once at the start),
-// and tries to bring back a port whose device went away about once a second.
-static void _KeepPortsOpen(void) {
-  PORT_WATCH& w = _PortWatch;
-  int Baudrate = SIO_GetBaudrate();
-  int PortSelection = SIO_GetPortSelection();
-  int PathGeneration = SIO_GetPathGeneration();
-  bool IsLost = SIO_GetLostPorts() != 0;
-  uint32_t Now = OS_GetTickMs();
-  if (IsLost && !w.WasLost) {
-    w.LastTry = Now; // give the device a moment before the first attempt
-  }
-  w.WasLost = IsLost;
-  if (!w.HavePair || Baudrate != w.LastBaudrate || PortSelection != w.LastPortSelection ||
-      PathGeneration != w.LastPathGeneration) {
-    w.HavePair = true;
-    w.LastBaudrate = Baudrate;
-    w.LastPortSelection = PortSelection;
-    w.LastPathGeneration = PathGeneration;
-    SIO_Init();
-  } else if (IsLost && (int32_t)(Now - w.LastTry) >= SIO_RETRY_PERIOD_MS) {
-    w.LastTry = Now;
-    SIO_RetryLostPorts();
-  }
-}
-
 // A frame trickles in at the line's pace; waking for every byte of it would cost thousands
 // of wake-ups a second. Once the start of a frame is held, the thread sleeps for as long as
-// the rest needs on the line, but never longer than its usual pause.
+// the rest needs on the line, but never longer than its usual pause. Bytes that arrived
+// since the last read count as held: without them the thread slept past the frame's end.
 static void _WaitForRestOfFrame(void) {
   if (_RxFill == 0 || _aRxBuffer[0] != PROT_RX_START1) {
     return;
   }
   int FrameSize = _RxFill >= 3 ? _aRxBuffer[2] + PROT_FRAME_OVERHEAD : PROT_FRAME_OVERHEAD;
-  int Missing = FrameSize - _RxFill;
+  int Missing = FrameSize - _RxFill - SIO_GetNumBytesWaiting();
   int Baudrate = SIO_GetBaudrate();
   if (Missing <= 1 || Baudrate <= 0) {
     return;
@@ -324,9 +290,8 @@ static void _WaitForRestOfFrame(void) {
 }
 
 static void _Thread(void) {
-  _PortWatch = PORT_WATCH(); // a new thread starts with no pair
   while (!_StopRequest.load()) {
-    _KeepPortsOpen();
+    SIO_KeepPortsOpen();
     SIO_Wait(PROT_LOOP_PAUSE_MS);
     _WaitForRestOfFrame();
     PROT_Poll();

@@ -21,6 +21,7 @@ void PROT_Poll(void) {
   int r;
   while ((r = PROT_Receive()) == RX_REPLY_DONE) {
     _IsRequestOutstanding = false;
+    SIO_NoteReply();
     if (!_IsLinkUp.load()) {
       _IsLinkUp.store(true);
       LOG_AddLine("Communication started");
@@ -28,6 +29,7 @@ void PROT_Poll(void) {
   }
   if (r == RX_WAIT) {
     if (_IsRequestOutstanding && _IsPastDeadline()) {
+      SIO_NoteTimeout();
       if (_IsLinkUp.load()) {
         _IsLinkUp.store(false);
         LOG_AddLineF("Com-breakdown: Timeout. Stage %d:%d", TASK_GetStage(), TASK_GetTaskIndex());

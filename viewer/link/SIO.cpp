@@ -1,91 +1,167 @@
+// The port table and its one owner. The thread that opens the ports (the protocol thread
+// while it runs) is the only one that opens, reads, waits on and closes them; in a debug
+// build every such call checks it. Bytes are also written from the user-interface thread
+// (terminal characters), so the table changes only under a lock, and a writer holds it
+// while it uses a handle.
 #include "SIO.h"
 
 #include "LOG.h"
+#include "OS.h"
+#include "SIO_Backend.h"
 
 #include <atomic>
+#include <cassert>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <thread>
+
+#define _BOTH_PORTS ((1 << SIO_NUM_PORTS) - 1)
+#define _LINE_SIZE SIO_REPORT_LINE_SIZE
+// A read takes what the driver holds, up to this; a pseudo-terminal never holds more than
+// 4096 bytes for its reader. Reading 512 bytes at a time, as the receive buffer asks,
+// halved the receive path's rate (25 instead of 60 MB/s over a pseudo-terminal).
+#define _READ_BLOCK_SIZE 4096
+
+static_assert(SIO_NUM_PORTS == 2, "the choice between the ports assumes two of them");
+static_assert(SIO_REPORT_SIZE >= sizeof("None of the selected com ports is available !") +
+                                     SIO_NUM_PORTS * (size_t)(_LINE_SIZE + 1),
+              "the report holds its first line and a line a port");
+static_assert(_LINE_SIZE >= sizeof("COM1 : ") + SIO_PATH_SIZE + SIO_REASON_SIZE + 48,
+              "a line holds the port, its path, the reason and the system's detail");
+
+// What the owner last saw of the configuration.
+namespace {
+struct PORT_WATCH {
+  bool HavePair;
+  int LastBaudrate;
+  int LastPortSelection;
+  int LastPathGeneration;
+  bool WasLost;
+  uint32_t LastTry;
+};
+} // namespace
 
 static const char _sNoPort[] = "None of the selected com ports is available !";
+static const char _sCannotOpen[] = "Can not open com-port";
+static const char _sOtherDevice[] = "another device than before, not reopened";
 
 static std::atomic<int> _Baudrate{SIO_DEFAULT_BAUDRATE};
 static std::atomic<int> _PortSelection{0};
 
-// The protocol thread opens, reads and closes the ports; bytes are also written from the
-// user-interface thread (terminal characters), so the table changes only under this lock
-// and writers hold it while they use a handle.
+// Changed by the owner under the lock; writers read it under the lock.
 static std::mutex _TableMutex;
 static SIO_HANDLE _ahPort[SIO_NUM_PORTS] = {SIO_NO_HANDLE, SIO_NO_HANDLE};
+static int _RouteMask; // the open ports that carry the requests and are read
 static std::atomic<int> _OpenMask{0};
 static std::atomic<int> _LostMask{0};
-static std::atomic<int> _WriteFailedMask{0}; // closed by the protocol thread's next read
+static std::atomic<int> _WriteFailedMask{0}; // closed by the owner's next read
 
+// The owner's alone.
 static bool _IsInited;
+static std::thread::id _Owner;
 static bool _RetryFailed; // after one failed reopening the next attempts log nothing
 static bool _IsQuiet;
+static PORT_WATCH _Watch;
+static char _aacDeviceId[SIO_NUM_PORTS][SIO_DEVICE_ID_SIZE]; // of the device a port had
+static char _aacIdPath[SIO_NUM_PORTS][SIO_PATH_SIZE];        // and the path it had it at
+static int _RefusalLogged;                                   // ports refused since their loss
+static char _aacReason[SIO_NUM_PORTS][_LINE_SIZE];           // why each port did not open
+static char _acReport[SIO_REPORT_SIZE];
+// With both ports selected: the port that gets the requests while none has answered, the
+// port that answered (-1 none), and the port closed because the other one answered.
+static int _Probe;
+static int _Chosen = -1;
+static int _Parked;
+// Bytes read from one port and not handed out yet.
+static uint8_t _aReadBlock[_READ_BLOCK_SIZE];
+static int _ReadBlockPos;
+static int _ReadBlockFill;
+static int _ReadBlockPort;
+
+// The outcome of the openings, for the thread that started the owner.
+static std::mutex _OpeningMutex;
+static std::condition_variable _OpeningDone;
+static int _NumOpenings;
+static char _acOpeningReport[SIO_REPORT_SIZE];
 
 static std::mutex _PathMutex;
 static char _aacPortPath[SIO_NUM_PORTS][SIO_PATH_SIZE];
 static std::atomic<int> _PathGeneration{0};
 static std::atomic<SIO_PF_SHOW_ERROR> _pfShowError{nullptr};
 
+[[maybe_unused]] static bool _IsOwner(void);
 static void _Log(const char* sText);
 static void _SetHandle(int Index, SIO_HANDLE h);
+static void _SetRoute(void);
+static void _SetRouteLocked(void);
 static void _ClosePort(int Index);
+static void _CloseAll(void);
 static void _CloseFailedWriters(void);
 static int _IsSelected(int Index, int PortSelection);
+static const char* _OpenPort(int Index, bool IsReturn);
+static void _NoteReason(int Index, const char* sPath, const char* sReason, const char* sDetail);
 static const char* _Init(bool IsRetry);
+static void _ReportOpening(bool IsOpen, int PortSelection);
 
 const char* SIO_Init(void) {
   return _Init(false);
 }
 
 void SIO_Exit(void) {
-  _CloseFailedWriters();
-  for (int i = 0; i < SIO_NUM_PORTS; i++) {
-    if (_ahPort[i] != SIO_NO_HANDLE) {
-      _ClosePort(i);
-    }
-  }
-  _IsInited = false;
-  _Log("All COMPORTS closed");
+  assert(!_IsInited || _IsOwner());
+  _CloseAll();
+  _Watch = PORT_WATCH(); // a new owner opens the ports anew
+  _Owner = std::thread::id();
 }
 
 const char* SIO_OpenPort(int Index) {
-  char acPath[SIO_PATH_SIZE];
-  SIO_GetPortPath(Index + 1, acPath, sizeof(acPath));
-  SIO_HANDLE h = SIO__OpenDevice(acPath);
-  if (h == SIO_NO_HANDLE) {
-    return "Can not open com-port";
-  }
-  _SetHandle(Index, h);
-  int Baudrate = _Baudrate.load();
-  LOG_AddLineF("COM%d opened (%d baud, Handle %x)", Index + 1, Baudrate, (unsigned)h);
-  return SIO__Configure(h, Baudrate);
+  return _OpenPort(Index, (_LostMask.load() & (1 << Index)) != 0);
 }
 
 int SIO_Read(void* pDest, int NumBytesMax) {
+  assert(!_IsInited || _IsOwner());
   _CloseFailedWriters();
-  for (int i = 0; i < SIO_NUM_PORTS; i++) {
-    if (_ahPort[i] == SIO_NO_HANDLE) {
+  for (int i = 0; i < SIO_NUM_PORTS && _ReadBlockPos == _ReadBlockFill; i++) {
+    if (_ahPort[i] == SIO_NO_HANDLE || !(_RouteMask & (1 << i))) {
       continue;
     }
-    int n = SIO__ReadDevice(_ahPort[i], pDest, NumBytesMax);
+    int n = SIO__ReadDevice(_ahPort[i], _aReadBlock, _READ_BLOCK_SIZE);
     if (n < 0) {
       _LostMask.fetch_or(1 << i);
       _ClosePort(i);
     } else if (n > 0) {
-      return n;
+      _ReadBlockPos = 0;
+      _ReadBlockFill = n;
+      _ReadBlockPort = i;
     }
   }
-  return 0;
+  int n = _ReadBlockFill - _ReadBlockPos;
+  n = n < NumBytesMax ? n : NumBytesMax;
+  if (n > 0) {
+    memcpy(pDest, _aReadBlock + _ReadBlockPos, (size_t)n);
+    _ReadBlockPos += n;
+  }
+  return n;
 }
 
-void SIO_WriteByte(uint8_t Byte) {
+int SIO_GetNumBytesWaiting(void) {
+  assert(!_IsInited || _IsOwner());
+  int n = _ReadBlockFill - _ReadBlockPos;
+  for (int i = 0; i < SIO_NUM_PORTS; i++) {
+    if (_ahPort[i] != SIO_NO_HANDLE && (_RouteMask & (1 << i))) {
+      n += SIO__GetNumBytesQueued(_ahPort[i]);
+    }
+  }
+  return n;
+}
+
+void SIO_Write(const void* pData, int NumBytes) {
   std::lock_guard<std::mutex> Lock(_TableMutex);
   for (int i = 0; i < SIO_NUM_PORTS; i++) {
-    if (_ahPort[i] != SIO_NO_HANDLE && SIO__WriteDevice(_ahPort[i], Byte) < 0) {
+    if ((_RouteMask & (1 << i)) && SIO__WriteDevice(_ahPort[i], pData, NumBytes) < 0) {
       _WriteFailedMask.fetch_or(1 << i);
     }
   }
@@ -116,6 +192,7 @@ int SIO_GetLostPorts(void) {
 }
 
 void SIO_RetryLostPorts(void) {
+  assert(!_IsInited || _IsOwner());
   int Lost = _LostMask.load();
   if (Lost == 0) {
     return;
@@ -129,17 +206,99 @@ void SIO_RetryLostPorts(void) {
     if (!_IsSelected(i, PortSelection)) {
       Lost &= ~(1 << i);
     } else if (Lost & (1 << i)) {
-      SIO_OpenPort(i);
+      _OpenPort(i, true);
     }
   }
   _LostMask.store(Lost & ~_OpenMask.load());
 }
 
+// Reopens the ports when the baud rate or the selection changed (and once at the start),
+// and tries to bring back a port whose device went away about once a second.
+void SIO_KeepPortsOpen(void) {
+  PORT_WATCH& w = _Watch;
+  int Baudrate = _Baudrate.load();
+  int PortSelection = _PortSelection.load();
+  int PathGeneration = _PathGeneration.load();
+  bool IsLost = _LostMask.load() != 0;
+  uint32_t Now = OS_GetTickMs();
+  if (IsLost && !w.WasLost) {
+    w.LastTry = Now; // give the device a moment before the first attempt
+  }
+  w.WasLost = IsLost;
+  if (!w.HavePair || Baudrate != w.LastBaudrate || PortSelection != w.LastPortSelection ||
+      PathGeneration != w.LastPathGeneration) {
+    SIO_Init();
+    w.HavePair = true;
+    w.LastBaudrate = Baudrate;
+    w.LastPortSelection = PortSelection;
+    w.LastPathGeneration = PathGeneration;
+  } else if (IsLost && (int32_t)(Now - w.LastTry) >= SIO_RETRY_PERIOD_MS) {
+    w.LastTry = Now;
+    SIO_RetryLostPorts();
+  }
+}
+
+void SIO_NoteReply(void) {
+  assert(!_IsInited || _IsOwner());
+  if (_Chosen >= 0 || _OpenMask.load() != _BOTH_PORTS) {
+    return;
+  }
+  _Chosen = _Probe;
+  int Other = 1 - _Chosen;
+  LOG_AddLineF("COM%d answers, COM%d closed until its link is lost", _Chosen + 1, Other + 1);
+  _Parked = 1 << Other;
+  _ClosePort(Other);
+}
+
+// An unanswered request on the port that answered before ends its claim: the closed port
+// is opened again and gets the next request. While none has answered the two take turns.
+void SIO_NoteTimeout(void) {
+  assert(!_IsInited || _IsOwner());
+  if (_Chosen >= 0) {
+    int Other = 1 - _Chosen;
+    _Chosen = -1;
+    if (_Parked & (1 << Other)) {
+      _Parked = 0;
+      _Probe = Other;
+      _OpenPort(Other, true);
+      if (_ahPort[Other] == SIO_NO_HANDLE) {
+        _LostMask.fetch_or(1 << Other); // tried again with the lost ports
+      }
+    }
+    _SetRoute();
+  } else if (_OpenMask.load() == _BOTH_PORTS) {
+    _Probe = 1 - _Probe;
+    SIO__FlushInput(_ahPort[_Probe]); // what came while it was not read is stale
+    _SetRoute();
+  }
+}
+
+int SIO_GetNumOpenings(void) {
+  std::lock_guard<std::mutex> Lock(_OpeningMutex);
+  return _NumOpenings;
+}
+
+int SIO_WaitForOpening(int NumOpeningsBefore, int TimeoutMs, char* pReport, int SizeOfReport) {
+  std::unique_lock<std::mutex> Lock(_OpeningMutex);
+  if (!_OpeningDone.wait_for(Lock, std::chrono::milliseconds(TimeoutMs),
+                             [&] { return _NumOpenings > NumOpeningsBefore; })) {
+    snprintf(pReport, (size_t)SizeOfReport, "%s\nThe ports were not opened within %d ms.", _sNoPort,
+             TimeoutMs);
+    return -1;
+  }
+  snprintf(pReport, (size_t)SizeOfReport, "%s", _acOpeningReport);
+  return _acOpeningReport[0] ? -1 : 0;
+}
+
 void SIO_Wait(int Ms) {
+  assert(!_IsInited || _IsOwner());
+  if (_ReadBlockPos < _ReadBlockFill) {
+    return;
+  }
   SIO_HANDLE ahOpen[SIO_NUM_PORTS];
   int n = 0;
   for (int i = 0; i < SIO_NUM_PORTS; i++) {
-    if (_ahPort[i] != SIO_NO_HANDLE) {
+    if (_ahPort[i] != SIO_NO_HANDLE && (_RouteMask & (1 << i))) {
       ahOpen[n++] = _ahPort[i];
     }
   }
@@ -204,6 +363,10 @@ void SIO_SetShowErrorFunc(SIO_PF_SHOW_ERROR pfShowError) {
   _pfShowError.store(pfShowError);
 }
 
+static bool _IsOwner(void) {
+  return _Owner == std::this_thread::get_id();
+}
+
 static void _Log(const char* sText) {
   if (!_IsQuiet) {
     LOG_AddLine(sText);
@@ -217,6 +380,21 @@ static void _SetHandle(int Index, SIO_HANDLE h) {
     _OpenMask.fetch_and(~(1 << Index));
   } else {
     _OpenMask.fetch_or(1 << Index);
+  }
+  _SetRouteLocked();
+}
+
+static void _SetRoute(void) {
+  std::lock_guard<std::mutex> Lock(_TableMutex);
+  _SetRouteLocked();
+}
+
+// Two open ports of which none has answered carry the requests by turns.
+static void _SetRouteLocked(void) {
+  int Open = _OpenMask.load();
+  _RouteMask = (Open == _BOTH_PORTS && _Chosen < 0) ? 1 << _Probe : Open;
+  if (!(_RouteMask & (1 << _ReadBlockPort))) {
+    _ReadBlockPos = _ReadBlockFill = 0; // the bytes of a port no longer read are stale
   }
 }
 
@@ -236,6 +414,19 @@ static void _ClosePort(int Index) {
   _Log(acLine);
 }
 
+static void _CloseAll(void) {
+  _CloseFailedWriters();
+  for (int i = 0; i < SIO_NUM_PORTS; i++) {
+    if (_ahPort[i] != SIO_NO_HANDLE) {
+      _ClosePort(i);
+    }
+  }
+  _Chosen = -1;
+  _Parked = 0;
+  _IsInited = false;
+  _Log("All COMPORTS closed");
+}
+
 static void _CloseFailedWriters(void) {
   int Failed = _WriteFailedMask.exchange(0);
   for (int i = 0; i < SIO_NUM_PORTS; i++) {
@@ -250,24 +441,73 @@ static int _IsSelected(int Index, int PortSelection) {
   return PortSelection == 0 || PortSelection == Index + 1;
 }
 
+// A port coming back after a loss (IsReturn) is opened only on the device it had, as long
+// as its path is the one it had it at; a new path takes whatever device is there.
+static const char* _OpenPort(int Index, bool IsReturn) {
+  char acPath[SIO_PATH_SIZE];
+  char acDetail[SIO_REASON_SIZE];
+  SIO_GetPortPath(Index + 1, acPath, sizeof(acPath));
+  SIO_HANDLE h = SIO__OpenDevice(acPath, acDetail, sizeof(acDetail));
+  if (h == SIO_NO_HANDLE) {
+    _NoteReason(Index, acPath, _sCannotOpen, acDetail);
+    return _sCannotOpen;
+  }
+  char acId[SIO_DEVICE_ID_SIZE];
+  char acError[SIO_REASON_SIZE];
+  SIO__GetDeviceId(h, acId, sizeof(acId));
+  if (IsReturn && _aacDeviceId[Index][0] && strcmp(acPath, _aacIdPath[Index]) == 0 &&
+      strcmp(acId, _aacDeviceId[Index]) != 0) {
+    SIO__CloseDevice(h, acError, sizeof(acError));
+    _NoteReason(Index, acPath, _sOtherDevice, nullptr);
+    if (!(_RefusalLogged & (1 << Index))) {
+      _RefusalLogged |= 1 << Index;
+      LOG_AddLineF("COM%d: %s is %s", Index + 1, acPath, _sOtherDevice);
+    }
+    return _sOtherDevice;
+  }
+  _RefusalLogged &= ~(1 << Index);
+  snprintf(_aacDeviceId[Index], SIO_DEVICE_ID_SIZE, "%s", acId);
+  snprintf(_aacIdPath[Index], SIO_PATH_SIZE, "%s", acPath);
+  _SetHandle(Index, h);
+  int Baudrate = _Baudrate.load();
+  LOG_AddLineF("COM%d opened (%d baud, Handle %x)", Index + 1, Baudrate, (unsigned)h);
+  const char* sReason = SIO__Configure(h, Baudrate);
+  if (sReason) {
+    _NoteReason(Index, acPath, sReason, nullptr);
+  }
+  return sReason;
+}
+
+static void _NoteReason(int Index, const char* sPath, const char* sReason, const char* sDetail) {
+  if (sDetail && sDetail[0]) {
+    snprintf(_aacReason[Index], _LINE_SIZE, "COM%d %s: %s (%s)", Index + 1, sPath, sReason,
+             sDetail);
+  } else {
+    snprintf(_aacReason[Index], _LINE_SIZE, "COM%d %s: %s", Index + 1, sPath, sReason);
+  }
+}
+
 // Only the retries of a lost port keep quiet after a failed one, so that an unplugged
 // adapter does not fill the log; a reopening the program asked for is always logged.
 static const char* _Init(bool IsRetry) {
+  assert(!_IsInited || _IsOwner());
   // A port whose last write failed is lost as well, before the selection is looked at.
   _CloseFailedWriters();
   int Lost = _LostMask.load();
   _IsQuiet = IsRetry && Lost && _RetryFailed;
   if (_IsInited) {
-    SIO_Exit();
+    _CloseAll();
   }
   _IsInited = true;
+  _Owner = std::this_thread::get_id();
   _Log("SIO_Init");
   int PortSelection = _PortSelection.load();
   int NumOpened = 0;
+  _Probe = 0;
   for (int i = 0; i < SIO_NUM_PORTS; i++) {
     _SetHandle(i, SIO_NO_HANDLE);
     if (_IsSelected(i, PortSelection)) {
-      NumOpened += SIO_OpenPort(i) == nullptr;
+      NumOpened += _OpenPort(i, (Lost & (1 << i)) != 0) == nullptr;
     } else {
       Lost &= ~(1 << i);
     }
@@ -279,5 +519,22 @@ static const char* _Init(bool IsRetry) {
     LOG_AddText(_sNoPort);
   }
   _IsQuiet = false;
-  return NumOpened ? nullptr : _sNoPort;
+  _ReportOpening(NumOpened != 0, PortSelection);
+  return NumOpened ? nullptr : _acReport;
+}
+
+static void _ReportOpening(bool IsOpen, int PortSelection) {
+  _acReport[0] = 0;
+  if (!IsOpen) {
+    int Len = snprintf(_acReport, sizeof(_acReport), "%s", _sNoPort);
+    for (int i = 0; i < SIO_NUM_PORTS; i++) {
+      if (_IsSelected(i, PortSelection) && Len < (int)sizeof(_acReport)) {
+        Len += snprintf(_acReport + Len, sizeof(_acReport) - (size_t)Len, "\n%s", _aacReason[i]);
+      }
+    }
+  }
+  std::lock_guard<std::mutex> Lock(_OpeningMutex);
+  _NumOpenings++;
+  snprintf(_acOpeningReport, sizeof(_acOpeningReport), "%s", _acReport);
+  _OpeningDone.notify_all();
 }

@@ -1,5 +1,8 @@
 // The serial ports COM1 and COM2: opened with the same line settings, read without waiting,
-// written one byte at a time.
+// each packet written with one call. The protocol thread owns the port table from its
+// start to its end: it opens, reads, waits on and closes the ports. Other threads only
+// write (SIO_Write), read the figures and change the configuration, which the protocol
+// thread then carries out. The platform's part is in SIO_Backend.h.
 #pragma once
 
 #include <cstdint>
@@ -9,12 +12,23 @@
 #define SIO_QUEUE_SIZE 1000 // driver input and output queues
 #define SIO_PATH_SIZE 256
 #define SIO_RETRY_PERIOD_MS 1000 // between attempts to reopen a port that went away
+// The report of an opening in which no port opened: the first line and, a line each, the
+// port, its path and the reason.
+#define SIO_REPORT_LINE_SIZE (SIO_PATH_SIZE + 192)
+#define SIO_REPORT_SIZE (64 + SIO_NUM_PORTS * SIO_REPORT_LINE_SIZE)
+#define SIO_OPENING_WAIT_MS 5000 // the longest a start waits for the first opening
 
+// Opens the selected ports (closing them first when they are open). Returns NULL when a
+// selected port opened, else the report: "None of the selected com ports is available !"
+// and, a line each, every path tried and why it failed. The owner of the table calls it.
 const char* SIO_Init(void);
 void SIO_Exit(void);
-const char* SIO_OpenPort(int Index); // Index 0 is COM1
+const char* SIO_OpenPort(int Index); // Index 0 is COM1; NULL or the reason
 int SIO_Read(void* pDest, int NumBytesMax);
-void SIO_WriteByte(uint8_t Byte);
+// Bytes that have arrived and that SIO_Read has not handed out yet.
+int SIO_GetNumBytesWaiting(void);
+// Writes the bytes with one call to each port that carries the requests; any thread.
+void SIO_Write(const void* pData, int NumBytes);
 
 void SIO_SetConfig(int PortSelection, int Baudrate);
 void SIO_SetBaudrate(int Baudrate);
@@ -27,8 +41,27 @@ int SIO_GetOpenPorts(void); // bit 0 COM1, bit 1 COM2
 int SIO_GetLostPorts(void);
 
 // Tries to bring the lost ports back: SIO_Init when no port is left open, else an opening of
-// the lost ones alone, so that a port still in use is not disturbed.
+// the lost ones alone, so that a port still in use is not disturbed. A lost port is opened
+// again only while its path names the device it had; another device behind the same path
+// (a pseudo-terminal number that another program took, another adapter) is left alone.
 void SIO_RetryLostPorts(void);
+
+// The protocol thread's step before each wait: opens the ports when the thread begins and
+// reopens them when the baud rate, the selection or a path changed; retries lost ports
+// about once a second.
+void SIO_KeepPortsOpen(void);
+
+// With both ports selected, requests go to one port at a time until a board answers; the
+// port that answered keeps the link and the other stays closed until that link is lost.
+void SIO_NoteReply(void);   // a reply was accepted
+void SIO_NoteTimeout(void); // a request went unanswered
+
+// Counts the openings (SIO_Init). A start takes the count, starts the protocol thread and
+// waits until the count has grown past it. Returns 0 when a selected port opened, else -1
+// with the report of SIO_Init in pReport (or, after TimeoutMs, that the ports were not
+// opened in time).
+int SIO_GetNumOpenings(void);
+int SIO_WaitForOpening(int NumOpeningsBefore, int TimeoutMs, char* pReport, int SizeOfReport);
 
 // Waits up to Ms milliseconds, less when bytes arrive on an open port.
 void SIO_Wait(int Ms);
@@ -48,16 +81,3 @@ int SIO_GetPathGeneration(void);
 // Shows the system's text when closing a port fails (the program's "Error" box).
 typedef void (*SIO_PF_SHOW_ERROR)(const char* sSystemText);
 void SIO_SetShowErrorFunc(SIO_PF_SHOW_ERROR pfShowError);
-
-// Platform back end. A handle is a descriptor or a system handle, SIO_NO_HANDLE when closed.
-typedef intptr_t SIO_HANDLE;
-#define SIO_NO_HANDLE ((SIO_HANDLE)-1)
-
-SIO_HANDLE SIO__OpenDevice(const char* sDevice);
-const char* SIO__Configure(SIO_HANDLE h, int Baudrate);                // reason text or NULL
-int SIO__ReadDevice(SIO_HANDLE h, void* pDest, int NumBytesMax);       // < 0: device gone
-int SIO__WriteDevice(SIO_HANDLE h, uint8_t Byte);                      // < 0: device gone
-int SIO__CloseDevice(SIO_HANDLE h, char* pErrText, int SizeOfErrText); // 0 on success
-void SIO__Wait(const SIO_HANDLE* pahOpen, int NumHandles, int Ms);
-void SIO__GetDefaultPath(int PortNumber, char* pBuf, int SizeOfBuf);
-int SIO__WritePortsFile(int PortNumber, const char* sPath); // 0 on success

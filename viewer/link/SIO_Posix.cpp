@@ -1,5 +1,6 @@
 // Serial ports on Linux: termios2, so that any baud rate can be set.
 #include "SIO.h"
+#include "SIO_Backend.h"
 
 #include "OS.h"
 #include "SETTINGS.h"
@@ -8,12 +9,25 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+// The pseudo-terminals' device numbers (Unix 98 slaves): a number is handed out again as
+// soon as its terminal is closed, so only the node's creation tells two of them apart.
+#define _PTY_SLAVE_MAJOR_FIRST 136
+#define _PTY_SLAVE_MAJOR_COUNT 8
+#define _SERIAL_ID_DIR "/dev/serial/by-id"
+
 static const char* const _asDefaultPath[SIO_NUM_PORTS] = {"/dev/ttyUSB0", "/dev/ttyACM0"};
+
+static std::mutex _SerialIdDirMutex;
+static char _acSerialIdDir[SIO_PATH_SIZE] = _SERIAL_ID_DIR;
 
 namespace {
 struct BAUD_CODE {
@@ -32,14 +46,22 @@ static const BAUD_CODE _aBaudCode[] = {
 static int _GetPortsFileName(char* pBuf, int SizeOfBuf);
 static int _ReadPortsFile(int PortNumber, char* pBuf, int SizeOfBuf);
 static unsigned _GetBaudCode(int Baudrate);
+static int _FindSerialId(dev_t Device, char* pName, int SizeOfName);
 
-SIO_HANDLE SIO__OpenDevice(const char* sDevice) {
+SIO_HANDLE SIO__OpenDevice(const char* sDevice, char* pReason, int SizeOfReason) {
   int fd = open(sDevice, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
+    snprintf(pReason, (size_t)SizeOfReason, "%s", strerror(errno));
     return SIO_NO_HANDLE;
   }
   // Not shared: a second open of the line, by us or anyone else, is refused.
-  if (!isatty(fd) || ioctl(fd, TIOCEXCL) != 0) {
+  if (!isatty(fd)) {
+    snprintf(pReason, (size_t)SizeOfReason, "not a serial line");
+    close(fd);
+    return SIO_NO_HANDLE;
+  }
+  if (ioctl(fd, TIOCEXCL) != 0) {
+    snprintf(pReason, (size_t)SizeOfReason, "%s", strerror(errno));
     close(fd);
     return SIO_NO_HANDLE;
   }
@@ -59,8 +81,10 @@ const char* SIO__Configure(SIO_HANDLE h, int Baudrate) {
   t.c_cflag |= CS8 | CREAD | CLOCAL | _GetBaudCode(Baudrate);
   t.c_ispeed = (speed_t)Baudrate;
   t.c_ospeed = (speed_t)Baudrate;
-  // Reads return at once with what has arrived.
-  t.c_cc[VMIN] = 0;
+  // Reads return at once with what has arrived (the descriptor does not block); with a
+  // minimum of one byte an empty line reads as EAGAIN and only a hung-up one as empty, so
+  // telling the two apart needs no poll after every read.
+  t.c_cc[VMIN] = 1;
   t.c_cc[VTIME] = 0;
   if (Baudrate <= 0 || ioctl((int)h, TCSETS2, &t) != 0) {
     return "SIO_Init: Com-port problem";
@@ -76,7 +100,8 @@ int SIO__ReadDevice(SIO_HANDLE h, void* pDest, int NumBytesMax) {
   if (n < 0) {
     return (errno == EAGAIN || errno == EINTR) ? 0 : -1;
   }
-  // A line that was hung up reads as empty too; only poll tells the two apart.
+  // A line that was hung up reads as empty; a line whose settings were refused may read as
+  // empty while it is only idle, and poll tells the two apart.
   struct pollfd Poll = {(int)h, POLLIN, 0};
   if (poll(&Poll, 1, 0) > 0 && (Poll.revents & (POLLHUP | POLLERR | POLLNVAL))) {
     return -1;
@@ -84,11 +109,20 @@ int SIO__ReadDevice(SIO_HANDLE h, void* pDest, int NumBytesMax) {
   return 0;
 }
 
-int SIO__WriteDevice(SIO_HANDLE h, uint8_t Byte) {
-  if (write((int)h, &Byte, 1) < 0 && errno != EAGAIN && errno != EINTR) {
+int SIO__WriteDevice(SIO_HANDLE h, const void* pData, int NumBytes) {
+  if (write((int)h, pData, (size_t)NumBytes) < 0 && errno != EAGAIN && errno != EINTR) {
     return -1;
   }
   return 0;
+}
+
+void SIO__FlushInput(SIO_HANDLE h) {
+  ioctl((int)h, TCFLSH, TCIFLUSH);
+}
+
+int SIO__GetNumBytesQueued(SIO_HANDLE h) {
+  int n = 0;
+  return ioctl((int)h, TIOCINQ, &n) == 0 ? n : 0;
 }
 
 // The exclusive flag of a pseudo-terminal outlives the descriptor while the other end stays
@@ -114,6 +148,31 @@ void SIO__Wait(const SIO_HANDLE* pahOpen, int NumHandles, int Ms) {
     aPoll[i].revents = 0;
   }
   poll(aPoll, (nfds_t)NumHandles, Ms);
+}
+
+void SIO__GetDeviceId(SIO_HANDLE h, char* pId, int SizeOfId) {
+  struct stat St;
+  if (fstat((int)h, &St) != 0) {
+    snprintf(pId, (size_t)SizeOfId, "unknown");
+    return;
+  }
+  unsigned Major = major(St.st_rdev);
+  unsigned Minor = minor(St.st_rdev);
+  char acSerial[SIO_DEVICE_ID_SIZE - 8]; // behind "usb "
+  if (_FindSerialId(St.st_rdev, acSerial, sizeof(acSerial)) == 0) {
+    snprintf(pId, (size_t)SizeOfId, "usb %s", acSerial);
+  } else if (Major >= _PTY_SLAVE_MAJOR_FIRST &&
+             Major < _PTY_SLAVE_MAJOR_FIRST + _PTY_SLAVE_MAJOR_COUNT) {
+    snprintf(pId, (size_t)SizeOfId, "pty %u:%u created %lld.%09ld", Major, Minor,
+             (long long)St.st_ctim.tv_sec, St.st_ctim.tv_nsec);
+  } else {
+    snprintf(pId, (size_t)SizeOfId, "device %u:%u", Major, Minor);
+  }
+}
+
+void SIO__SetSerialIdDirectory(const char* sDir) {
+  std::lock_guard<std::mutex> Lock(_SerialIdDirMutex);
+  snprintf(_acSerialIdDir, sizeof(_acSerialIdDir), "%s", sDir ? sDir : _SERIAL_ID_DIR);
 }
 
 void SIO__GetDefaultPath(int PortNumber, char* pBuf, int SizeOfBuf) {
@@ -187,6 +246,34 @@ static int _ReadPortsFile(int PortNumber, char* pBuf, int SizeOfBuf) {
     }
   }
   fclose(pFile);
+  return r;
+}
+
+// The name of the link in the serial-id directory that leads to the device: the adapter's
+// vendor, product and serial. Of several links the first in name order counts.
+static int _FindSerialId(dev_t Device, char* pName, int SizeOfName) {
+  char acDir[SIO_PATH_SIZE];
+  {
+    std::lock_guard<std::mutex> Lock(_SerialIdDirMutex);
+    snprintf(acDir, sizeof(acDir), "%s", _acSerialIdDir);
+  }
+  DIR* pDir = opendir(acDir);
+  if (!pDir) {
+    return -1;
+  }
+  int r = -1;
+  while (struct dirent* pEntry = readdir(pDir)) {
+    struct stat St;
+    if (pEntry->d_name[0] == '.' || fstatat(dirfd(pDir), pEntry->d_name, &St, 0) != 0 ||
+        !S_ISCHR(St.st_mode) || St.st_rdev != Device) {
+      continue;
+    }
+    if (r != 0 || strcmp(pEntry->d_name, pName) < 0) {
+      snprintf(pName, (size_t)SizeOfName, "%s", pEntry->d_name);
+      r = 0;
+    }
+  }
+  closedir(pDir);
   return r;
 }
 

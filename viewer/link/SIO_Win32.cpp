@@ -3,6 +3,7 @@
 // writes of either thread are separate operations, each with its own event, and a write that
 // the driver does not complete can be given up.
 #include "SIO.h"
+#include "SIO_Backend.h"
 
 #include "OS.h"
 
@@ -38,15 +39,21 @@ static bool _WaitForEvent(const SIO_HANDLE* pahOpen, int NumHandles, int Ms);
 static int _StartWait(HANDLE hPort, OVERLAPPED* pOverlapped, DWORD* pEventMask);
 static bool _IsAnyQueued(const SIO_HANDLE* pahOpen, int NumHandles);
 static BOOL _FinishOverlapped(HANDLE hPort, BOOL IsDone, OVERLAPPED* pOverlapped, DWORD* pNumBytes);
+static int _GetNumBytesQueued(HANDLE hPort);
+static void _GetSystemText(DWORD Error, char* pText, int SizeOfText);
 
-SIO_HANDLE SIO__OpenDevice(const char* sDevice) {
+SIO_HANDLE SIO__OpenDevice(const char* sDevice, char* pReason, int SizeOfReason) {
   // COM10 and above exist only in the device namespace; "\\.\COMn" reaches every port.
   char acDevice[SIO_PATH_SIZE + sizeof(_sDeviceNamespace)];
   const char* sNamespace = strchr(sDevice, '\\') ? "" : _sDeviceNamespace;
   snprintf(acDevice, sizeof(acDevice), "%s%s", sNamespace, sDevice);
   HANDLE h = CreateFileA(acDevice, GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING,
                          FILE_FLAG_OVERLAPPED, NULL);
-  return h == INVALID_HANDLE_VALUE ? SIO_NO_HANDLE : (SIO_HANDLE)h;
+  if (h == INVALID_HANDLE_VALUE) {
+    _GetSystemText(GetLastError(), pReason, SizeOfReason);
+    return SIO_NO_HANDLE;
+  }
+  return (SIO_HANDLE)h;
 }
 
 const char* SIO__Configure(SIO_HANDLE h, int Baudrate) {
@@ -94,15 +101,11 @@ const char* SIO__Configure(SIO_HANDLE h, int Baudrate) {
 // away fails the question.
 int SIO__ReadDevice(SIO_HANDLE h, void* pDest, int NumBytesMax) {
   HANDLE hPort = (HANDLE)h;
-  DWORD Errors;
-  COMSTAT Stat;
-  if (!ClearCommError(hPort, &Errors, &Stat)) {
-    return -1;
+  int NumQueued = _GetNumBytesQueued(hPort);
+  if (NumQueued <= 0) {
+    return NumQueued;
   }
-  DWORD NumBytes = Stat.cbInQue < (DWORD)NumBytesMax ? Stat.cbInQue : (DWORD)NumBytesMax;
-  if (NumBytes == 0) {
-    return 0;
-  }
+  DWORD NumBytes = (DWORD)(NumQueued < NumBytesMax ? NumQueued : NumBytesMax);
   OVERLAPPED Overlapped = {};
   Overlapped.hEvent = CreateEventA(NULL, TRUE, FALSE, NULL);
   if (Overlapped.hEvent == NULL) {
@@ -114,22 +117,37 @@ int SIO__ReadDevice(SIO_HANDLE h, void* pDest, int NumBytesMax) {
   return Ok ? (int)NumBytes : -1;
 }
 
-int SIO__WriteDevice(SIO_HANDLE h, uint8_t Byte) {
-  return _Write((HANDLE)h, &Byte, 1);
+int SIO__WriteDevice(SIO_HANDLE h, const void* pData, int NumBytes) {
+  return _Write((HANDLE)h, pData, (DWORD)NumBytes);
+}
+
+void SIO__FlushInput(SIO_HANDLE h) {
+  PurgeComm((HANDLE)h, PURGE_RXCLEAR);
+}
+
+int SIO__GetNumBytesQueued(SIO_HANDLE h) {
+  int NumQueued = _GetNumBytesQueued((HANDLE)h);
+  return NumQueued > 0 ? NumQueued : 0;
 }
 
 int SIO__CloseDevice(SIO_HANDLE h, char* pErrText, int SizeOfErrText) {
   if (CloseHandle((HANDLE)h)) {
     return 0;
   }
-  DWORD Error = GetLastError();
-  if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, Error,
-                      MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), pErrText, (DWORD)SizeOfErrText,
-                      NULL)) {
-    snprintf(pErrText, (size_t)SizeOfErrText, "Error %lu", (unsigned long)Error);
-  }
+  _GetSystemText(GetLastError(), pErrText, SizeOfErrText);
   return -1;
 }
+
+// The system names no serial number for a COM port here, so any device behind the name is
+// taken back.
+void SIO__GetDeviceId(SIO_HANDLE, char* pId, int SizeOfId) {
+  if (SizeOfId > 0) {
+    pId[0] = 0;
+  }
+}
+
+// Adapters are not told apart by their serials on Windows.
+void SIO__SetSerialIdDirectory(const char*) {}
 
 // Waits for a byte on any open port, as poll does on POSIX: the ports' event waits end the
 // pause as soon as one arrives. A driver that cannot wait for events (Wine's on a
@@ -227,9 +245,7 @@ static bool _WaitForEvent(const SIO_HANDLE* pahOpen, int NumHandles, int Ms) {
 // and the next read reports the port.
 static int _StartWait(HANDLE hPort, OVERLAPPED* pOverlapped, DWORD* pEventMask) {
   for (int Attempt = 0; Attempt < _NUM_WAIT_ATTEMPTS; Attempt++) {
-    DWORD Errors;
-    COMSTAT Stat;
-    if (!ClearCommError(hPort, &Errors, &Stat) || Stat.cbInQue > 0) {
+    if (_GetNumBytesQueued(hPort) != 0) {
       return _WAIT_READY;
     }
     if (!WaitCommEvent(hPort, pEventMask, pOverlapped)) {
@@ -241,9 +257,7 @@ static int _StartWait(HANDLE hPort, OVERLAPPED* pOverlapped, DWORD* pEventMask) 
 
 static bool _IsAnyQueued(const SIO_HANDLE* pahOpen, int NumHandles) {
   for (int i = 0; i < NumHandles; i++) {
-    DWORD Errors;
-    COMSTAT Stat;
-    if (!ClearCommError((HANDLE)pahOpen[i], &Errors, &Stat) || Stat.cbInQue > 0) {
+    if (_GetNumBytesQueued((HANDLE)pahOpen[i]) != 0) {
       return true;
     }
   }
@@ -262,4 +276,19 @@ static BOOL _FinishOverlapped(HANDLE hPort, BOOL IsDone, OVERLAPPED* pOverlapped
     return FALSE;
   }
   return GetOverlappedResult(hPort, pOverlapped, pNumBytes, TRUE);
+}
+
+// What has arrived and was not read yet; -1 when the port fails the question.
+static int _GetNumBytesQueued(HANDLE hPort) {
+  DWORD Errors;
+  COMSTAT Stat;
+  return ClearCommError(hPort, &Errors, &Stat) ? (int)Stat.cbInQue : -1;
+}
+
+static void _GetSystemText(DWORD Error, char* pText, int SizeOfText) {
+  if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, Error,
+                      MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), pText, (DWORD)SizeOfText, NULL)) {
+    snprintf(pText, (size_t)SizeOfText, "Error %lu", (unsigned long)Error);
+  }
+  pText[strcspn(pText, "\r\n")] = 0; // the system's text ends in a line break
 }

@@ -132,13 +132,15 @@ void AppTest::commandsKeysAndCheckMarks() {
   BoxWatcher Boxes;
   RunningApp App(QString::fromLatin1(_sNoDevice));
   QVERIFY(App.pMain);
-  // Neither port exists: a warning, and the program goes on.
-  // The warning is followed by the system's text for why the last open failed.
-  QCOMPARE(Boxes.aBox.size(), 2);
+  // Neither port exists: one warning names both paths and why each failed, and the
+  // program goes on.
+  QCOMPARE(Boxes.aBox.size(), 1);
   QCOMPARE(Boxes.aBox[0].Caption, QStringLiteral("Trelmark Internal ... WINMISC"));
-  QCOMPARE(Boxes.aBox[0].Text, QStringLiteral("None of the selected com ports is available !"));
-  QCOMPARE(Boxes.aBox[1].Caption, QStringLiteral("Error"));
-  QCOMPARE(Boxes.aBox[1].Text, QString::fromLocal8Bit(strerror(ENOENT)));
+  const QString Reason =
+      QStringLiteral(": Can not open com-port (%1)").arg(QString::fromLocal8Bit(strerror(ENOENT)));
+  QCOMPARE(Boxes.aBox[0].Text, QStringLiteral("None of the selected com ports is available !\n") +
+                                   QLatin1String("COM1 ") + QLatin1String(_sNoDevice) + Reason +
+                                   QLatin1String("\nCOM2 ") + QLatin1String(_sNoDevice) + Reason);
   QVERIFY(QTest::qWaitForWindowExposed(App.pMain));
   App.pMain->activateWindow();
 

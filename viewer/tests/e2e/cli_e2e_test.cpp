@@ -113,7 +113,8 @@ TEST_F(CliE2e, JsonCarriesEveryCycleOfTheBoard) {
   }
   std::string Log = Cli.Stderr();
   EXPECT_EQ(E2E_Count(Log, "Communication started\n"), 1) << Log;
-  EXPECT_EQ(E2E_Count(Log, "COM1 opened (115200 baud"), 2) << Log;
+  EXPECT_EQ(E2E_Count(Log, "COM1 opened (115200 baud"), 1)
+      << "opened by the protocol thread alone" << Log;
   EXPECT_EQ(E2E_CountBreakdowns(Log), 0) << Log;
   // A tool: nothing of the viewer's settings is written.
   std::ifstream Stored(E2E_GetConfigHome() + "/Trelmark/KarvelView_V310d/Settings");
@@ -210,7 +211,7 @@ TEST_F(CliE2e, BothPortsSelectedWithTheBoardOnCom2) {
   EXPECT_EQ(E2E_SplitLines(Cli.Stdout()).size(), 2u);
   std::string Log = Cli.Stderr();
   EXPECT_EQ(E2E_Count(Log, "COM1 opened"), 0) << Log;
-  EXPECT_EQ(E2E_Count(Log, "COM2 opened (115200 baud"), 2) << Log;
+  EXPECT_EQ(E2E_Count(Log, "COM2 opened (115200 baud"), 1) << Log;
 }
 
 TEST_F(CliE2e, InterruptOrTerminationEndsWith0) {
@@ -223,7 +224,7 @@ TEST_F(CliE2e, InterruptOrTerminationEndsWith0) {
     std::vector<std::string> Log = E2E_SplitLines(Cli.Stderr());
     ASSERT_FALSE(Log.empty());
     EXPECT_EQ(E2E_StripStamp(Log.back()), "All COMPORTS closed");
-    EXPECT_EQ(E2E_Count(Cli.Stderr(), "COM1 closed"), 2);
+    EXPECT_EQ(E2E_Count(Cli.Stderr(), "COM1 closed"), 1) << "closed by the protocol thread alone";
   }
 }
 

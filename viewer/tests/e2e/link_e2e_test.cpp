@@ -30,7 +30,7 @@ protected:
     ASSERT_FALSE(pSim->PtyPath().empty());
     ASSERT_FALSE(UnframedTransmit.load()) << "an earlier test switched framing off";
     SIO_SetPortPath(1, pSim->PtyPath().c_str());
-    SIO_SetConfig(1, Baudrate);
+    SIO_SetConfig(PortSelection, Baudrate);
     SETTINGS_SetUpdateDelayMs(0);
     SETTINGS_SetDoNotCommunicate(0);
     TASK_Init();
@@ -50,13 +50,29 @@ protected:
       SETTINGS_SetUpdateDelayMs(0);
       PendingTraceCode = TRACE_CODE_START;
       pSim->Command("silent 3000");
+      if (pSim2) {
+        pSim2->Command("silent 3000");
+      }
       EXPECT_TRUE(E2E_WaitFor([] { return !PROT_IsLinkUp(); }, 2000));
       PROT_Exit();
       PendingTraceCode = TRACE_CODE_NONE;
       E2E_CommitsStop();
     }
     pSim.reset();
+    pSim2.reset();
     SIO_SetPortPath(1, E2E_MISSING_PORT);
+    SIO_SetPortPath(2, E2E_MISSING_PORT);
+  }
+
+  // A second board, on COM2, with both ports selected as at a first start.
+  void AddBoardOnCom2(const std::vector<std::string>& Extra = {}) {
+    std::vector<std::string> Args = {"--baud", std::to_string(_BAUD), "--scenario",
+                                     E2E_WriteTempFile("board2.scn", E2E_acScenario)};
+    Args.insert(Args.end(), Extra.begin(), Extra.end());
+    pSim2 = std::make_unique<SIM_PROCESS>(Args);
+    ASSERT_FALSE(pSim2->PtyPath().empty());
+    SIO_SetPortPath(2, pSim2->PtyPath().c_str());
+    PortSelection = 0;
   }
 
   // Requests as the board logged them: "73", "6c", "74 20 00 01 00", "53 02", "43 5a".
@@ -85,8 +101,19 @@ protected:
   }
 
   std::unique_ptr<SIM_PROCESS> pSim;
+  std::unique_ptr<SIM_PROCESS> pSim2;
+  int PortSelection = 1;
   bool IsRunning = false;
 };
+
+// Requests the board received, answered or (while silent) ignored.
+int _CountRequests(const SIM_PROCESS& Sim) {
+  int n = 0;
+  for (const std::string& Line : Sim.LogLines()) {
+    n += Line.rfind("rx ", 0) == 0 || Line.rfind("silent: request ", 0) == 0;
+  }
+  return n;
+}
 
 const TASK_INFO* _FindTask(const TARGET_SNAPSHOT& Snap, uint32_t Id) {
   for (int i = 0; i < Snap.NumTasks; i++) {
@@ -156,6 +183,38 @@ TEST_F(LinkE2e, StartsOnceAndCommitsEveryLoadOfTheBoard) {
   EXPECT_EQ(E2E_LogCount("Communication started"), 1);
   EXPECT_EQ(_CountBreakdowns(E2E_LogLines()), 0);
   EXPECT_EQ(E2E_LogCount("Rx error, buffer erased"), 0);
+}
+
+// Two boards, both ports selected: the requests go to one port at a time, so the boards'
+// replies never mix; the board that answers first keeps the link, the other port stays
+// closed until that link is lost, and then the other board gets its turn.
+TEST_F(LinkE2e, BothPortsWithTwoBoardsTheFirstToAnswerKeepsTheLink) {
+  ASSERT_NO_FATAL_FAILURE(AddBoardOnCom2());
+  ASSERT_NO_FATAL_FAILURE(StartBoard());
+  ASSERT_TRUE(E2E_WaitCommits(3, 10000)) << "no cycle committed";
+  _ExpectConsecutive(E2E_Commits());
+  EXPECT_EQ(SIO_GetOpenPorts(), 1);
+  EXPECT_EQ(E2E_LogCount("COM1 answers, COM2 closed until its link is lost"), 1);
+  EXPECT_EQ(_CountRequests(*pSim2), 0) << "COM1 had the first turn and answered";
+
+  ASSERT_EQ(pSim->Command("silent 5000"), "ok");
+  EXPECT_TRUE(E2E_WaitFor([] { return SIO_GetOpenPorts() == 2; }, 3000));
+  EXPECT_TRUE(E2E_WaitCommits(2, 10000));
+  EXPECT_EQ(E2E_LogCount("COM2 answers, COM1 closed until its link is lost"), 1);
+}
+
+// Both ports selected, one board silent: the board that answers gets the link, and its
+// cycles go on with the silent one's port closed.
+TEST_F(LinkE2e, BothPortsWithOneBoardAnsweringClosesTheOther) {
+  ASSERT_NO_FATAL_FAILURE(AddBoardOnCom2());
+  ASSERT_NO_FATAL_FAILURE(StartBoard({"--silent", "60000"}));
+  ASSERT_TRUE(E2E_WaitCommits(3, 10000));
+  EXPECT_EQ(SIO_GetOpenPorts(), 2);
+  EXPECT_EQ(E2E_LogCount("COM2 answers, COM1 closed until its link is lost"), 1);
+  int NumIgnored = _CountRequests(*pSim);
+  EXPECT_GE(NumIgnored, 1) << "COM1 had the first turn";
+  EXPECT_TRUE(E2E_WaitCommits(2, 10000));
+  EXPECT_EQ(_CountRequests(*pSim), NumIgnored) << "no request goes to the silent board";
 }
 
 TEST_F(LinkE2e, SilentBoardBreaksTheLinkOnceAndItRecovers) {

@@ -3,12 +3,14 @@
 #include "LOG.h"
 #include "PROT.h"
 #include "SIO.h"
+#include "SIO_Backend.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 // The Windows build has its own pairs and settings directory (tests/wine).
@@ -16,6 +18,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 const char* const TEST_MISSING_PORT = "/nonexistent/karvel-test-port";
@@ -43,6 +46,17 @@ public:
 } // namespace
 
 static ::testing::Environment* const _pEnv = ::testing::AddGlobalTestEnvironment(new CONFIG_ENV);
+
+void TEST_SetAdapterSerial(const std::string& Serial, const std::string& DevicePath) {
+  std::string Dir = _ConfigHome + "/serial-by-id";
+  mkdir(Dir.c_str(), 0700);
+  SIO__SetSerialIdDirectory(Dir.c_str());
+  std::string Link = Dir + "/usb-Karvel_Adapter_" + Serial + "-if00-port0";
+  unlink(Link.c_str());
+  if (!DevicePath.empty() && symlink(DevicePath.c_str(), Link.c_str()) != 0) {
+    ADD_FAILURE() << "symlink " << Link << ": " << strerror(errno);
+  }
+}
 
 PTY_PAIR::PTY_PAIR() {
   int Slave = -1;

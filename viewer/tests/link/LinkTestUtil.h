@@ -26,6 +26,11 @@ extern const char* const TEST_MISSING_PORT;
 // The directory XDG_CONFIG_HOME points to for this test program.
 std::string TEST_GetConfigHome();
 
+// A USB adapter as /dev/serial/by-id shows it: a link named "usb-Karvel_Adapter_<Serial>"
+// that leads to the device. The serial module looks in the test's own directory of such
+// links; an empty DevicePath removes the adapter's link.
+void TEST_SetAdapterSerial(const std::string& Serial, const std::string& DevicePath);
+
 // Empties the log: a text as long as the log, without a line feed, drops everything
 // before it, and the next append drops it.
 void TEST_LogReset();

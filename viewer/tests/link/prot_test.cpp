@@ -5,12 +5,34 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
+#ifndef _WIN32 // the count of write() calls is the POSIX back end's
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 typedef std::vector<uint8_t> BYTES;
+
+#ifndef _WIN32
+// Every write() of the link passes here on its way to the system, so a test can count the
+// calls that reach a line; the line is told by its device number.
+static std::atomic<dev_t> _CountedDevice{0};
+static std::atomic<int> _NumCountedWrites{0};
+
+extern "C" ssize_t write(int fd, const void* pData, size_t NumBytes) {
+  struct stat St;
+  dev_t Device = _CountedDevice.load();
+  if (Device && fstat(fd, &St) == 0 && S_ISCHR(St.st_mode) && St.st_rdev == Device) {
+    _NumCountedWrites++;
+  }
+  return syscall(SYS_write, fd, pData, NumBytes);
+}
+#endif
 
 static std::vector<BYTES> _Evaluated;
 static std::function<void(void)> _pfRead; // payload reads of a test, run inside EvaRx
@@ -224,6 +246,29 @@ TEST_F(ProtTest, Transmit) {
   EXPECT_EQ(Com1.Read(3, 200), (BYTES{0x43, 0x41}));
   EXPECT_EQ(PROT_GetNumBytesSent() - Sent, 2);
 }
+
+#ifndef _WIN32
+// A packet reaches the line with one system call, framed or not, however long it is.
+TEST_F(ProtTest, EachPacketIsOneWrite) {
+  struct stat St;
+  ASSERT_EQ(stat(Com1.SlavePath.c_str(), &St), 0);
+  _CountedDevice = St.st_rdev;
+  PROT_SendTerminalChar('A');
+  PROT_StoreU8(TASK_TYPE_TASKSTATUS);
+  PROT_StoreU32(0x20000400);
+  PROT_Send();
+  for (int i = 0; i < PROT_TX_PAYLOAD_SIZE; i++) {
+    PROT_StoreU8((uint8_t)i);
+  }
+  PROT_Send();
+  UnframedTransmit = true;
+  PROT_SendTerminalChar('B');
+  _CountedDevice = 0;
+  EXPECT_EQ(_NumCountedWrites.load(), 4);
+  EXPECT_EQ(Com1.Read(7 + 10 + PROT_TX_PAYLOAD_SIZE + 5 + 2).size(),
+            (size_t)(7 + 10 + PROT_TX_PAYLOAD_SIZE + 5 + 2));
+}
+#endif
 
 TEST_F(ProtTest, PacketsFromTwoThreadsNeverMix) {
   const int NumPackets = 300;

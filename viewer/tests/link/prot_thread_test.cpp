@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -79,16 +80,19 @@ TEST_F(ProtThreadTest, StartsReopensOnChangeAndStops) {
 
 TEST_F(ProtThreadTest, UnpluggedPortComesBack) {
   // The device node of a USB adapter disappears when it is unplugged and reappears when it
-  // comes back: a link to a pseudo-terminal plays it.
+  // comes back: a link to a pseudo-terminal plays it, and a link of the same serial in the
+  // serial-id directory says that it is the same adapter.
   std::string Link = TEST_GetConfigHome() + "/ttyUSB-test";
   PTY_PAIR First;
   ASSERT_EQ(symlink(First.SlavePath.c_str(), Link.c_str()), 0);
+  TEST_SetAdapterSerial("A1", First.SlavePath);
   SIO_SetPortPath(1, Link.c_str());
   ASSERT_EQ(PROT_Init(), nullptr);
   ASSERT_TRUE(_Contains(First.Read(6, 2000), _SysInfoRequest));
 
   TEST_LogReset();
   unlink(Link.c_str());
+  TEST_SetAdapterSerial("A1", "");
   First.Close();
   EXPECT_TRUE(TEST_WaitFor([] { return SIO_GetLostPorts() == 1; }, 1000));
   EXPECT_EQ(SIO_GetOpenPorts(), 0);
@@ -99,19 +103,63 @@ TEST_F(ProtThreadTest, UnpluggedPortComesBack) {
   EXPECT_EQ(SIO_GetOpenPorts(), 0);
 
   PTY_PAIR Second;
+  TEST_SetAdapterSerial("A1", Second.SlavePath);
   ASSERT_EQ(symlink(Second.SlavePath.c_str(), Link.c_str()), 0);
   EXPECT_TRUE(TEST_WaitFor([] { return SIO_GetOpenPorts() == 1; }, 2 * SIO_RETRY_PERIOD_MS));
   EXPECT_EQ(SIO_GetLostPorts(), 0);
   EXPECT_TRUE(_Contains(Second.Read(6, 2000), _SysInfoRequest));
   EXPECT_EQ(_CountLinesWith("COM1 opened (38400 baud, Handle "), 1);
+
+  // Another adapter plugged in at the same place is not this board's line.
+  TEST_LogReset();
+  unlink(Link.c_str());
+  TEST_SetAdapterSerial("A1", "");
+  Second.Close();
+  ASSERT_TRUE(TEST_WaitFor([] { return SIO_GetLostPorts() == 1; }, 1000));
+  PTY_PAIR Other;
+  TEST_SetAdapterSerial("B2", Other.SlavePath);
+  ASSERT_EQ(symlink(Other.SlavePath.c_str(), Link.c_str()), 0);
+  EXPECT_TRUE(Other.Read(1, 3 * SIO_RETRY_PERIOD_MS + 300).empty()) << "no request reached it";
+  EXPECT_EQ(SIO_GetOpenPorts(), 0);
+  EXPECT_EQ(_CountLinesWith("COM1: " + Link + " is another device than before, not reopened"), 1);
   PROT_Exit();
   unlink(Link.c_str());
+  TEST_SetAdapterSerial("B2", "");
+}
+
+// A pseudo-terminal's number is handed out again once it is closed. The program that gets
+// it next is not the board: the lost port stays closed and nothing is written into it.
+TEST_F(ProtThreadTest, PseudoTerminalNumberTakenByAnotherProgramIsLeftAlone) {
+  auto pFirst = std::make_unique<PTY_PAIR>();
+  std::string Path = pFirst->SlavePath;
+  SIO_SetPortPath(1, Path.c_str());
+  ASSERT_EQ(PROT_Init(), nullptr);
+  ASSERT_TRUE(_Contains(pFirst->Read(6, 2000), _SysInfoRequest));
+  TEST_LogReset();
+  pFirst.reset();
+  ASSERT_TRUE(TEST_WaitFor([] { return SIO_GetLostPorts() == 1; }, 1000));
+  // Other programs open terminals until one of them gets the number.
+  std::vector<std::unique_ptr<PTY_PAIR>> apOther;
+  PTY_PAIR* pTaker = nullptr;
+  for (int i = 0; i < 64 && !pTaker; i++) {
+    apOther.push_back(std::make_unique<PTY_PAIR>());
+    if (apOther.back()->SlavePath == Path) {
+      pTaker = apOther.back().get();
+    }
+  }
+  ASSERT_NE(pTaker, nullptr) << Path << " was not handed out again";
+  EXPECT_TRUE(pTaker->Read(1, 3 * SIO_RETRY_PERIOD_MS + 300).empty())
+      << "requests were written into another program's terminal";
+  EXPECT_EQ(SIO_GetOpenPorts(), 0);
+  EXPECT_EQ(SIO_GetLostPorts(), 1);
+  EXPECT_EQ(_CountLinesWith("COM1: " + Path + " is another device than before, not reopened"), 1);
 }
 
 TEST_F(ProtThreadTest, PortInUseIsLeftAloneWhileTheOtherIsAway) {
   std::string Link = TEST_GetConfigHome() + "/ttyUSB-both";
   PTY_PAIR First, Com2;
   ASSERT_EQ(symlink(First.SlavePath.c_str(), Link.c_str()), 0);
+  TEST_SetAdapterSerial("C3", First.SlavePath);
   SIO_SetPortPath(1, Link.c_str());
   SIO_SetPortPath(2, Com2.SlavePath.c_str());
   SIO_SetPortSelection(0);
@@ -120,6 +168,7 @@ TEST_F(ProtThreadTest, PortInUseIsLeftAloneWhileTheOtherIsAway) {
 
   TEST_LogReset();
   unlink(Link.c_str());
+  TEST_SetAdapterSerial("C3", "");
   First.Close();
   EXPECT_TRUE(TEST_WaitFor([] { return SIO_GetLostPorts() == 1; }, 1000));
   // Requests keep going out on COM2, every reply time-out, without a gap of reopening.
@@ -135,6 +184,7 @@ TEST_F(ProtThreadTest, PortInUseIsLeftAloneWhileTheOtherIsAway) {
   EXPECT_EQ(SIO_GetOpenPorts(), 2);
 
   PTY_PAIR Second;
+  TEST_SetAdapterSerial("C3", Second.SlavePath);
   ASSERT_EQ(symlink(Second.SlavePath.c_str(), Link.c_str()), 0);
   EXPECT_TRUE(TEST_WaitFor([] { return SIO_GetOpenPorts() == 3; }, 2 * SIO_RETRY_PERIOD_MS));
   std::vector<std::string> Lines = TEST_LogLines();
@@ -143,5 +193,6 @@ TEST_F(ProtThreadTest, PortInUseIsLeftAloneWhileTheOtherIsAway) {
   EXPECT_TRUE(_Contains(Second.Read(6, 2000), _SysInfoRequest));
   PROT_Exit();
   unlink(Link.c_str());
+  TEST_SetAdapterSerial("C3", "");
   SIO_SetPortPath(2, TEST_MISSING_PORT);
 }

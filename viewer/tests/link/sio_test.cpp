@@ -7,6 +7,7 @@
 
 #include <asm/termbits.h>
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
@@ -54,35 +55,52 @@ TEST_F(SioTest, SelectionOpensTheChosenPorts) {
   struct CASE {
     int Selection;
     int OpenPorts;
-  } aCase[] = {{0, 3}, {1, 1}, {2, 2}};
+    int WrittenPorts; // of two, COM1 has the first turn
+  } aCase[] = {{0, 3, 1}, {1, 1, 1}, {2, 2, 2}};
   for (const CASE& c : aCase) {
     SCOPED_TRACE(c.Selection);
     SIO_SetPortSelection(c.Selection);
     EXPECT_EQ(SIO_Init(), nullptr);
     EXPECT_EQ(SIO_GetOpenPorts(), c.OpenPorts);
-    SIO_WriteByte(0x5A);
-    EXPECT_EQ(Com1.Read(1, 200).size(), (size_t)(c.OpenPorts & 1));
-    EXPECT_EQ(Com2.Read(1, 200).size(), (size_t)((c.OpenPorts >> 1) & 1));
+    SIO_Write("\x5A", 1);
+    EXPECT_EQ(Com1.Read(1, 200).size(), (size_t)(c.WrittenPorts & 1));
+    EXPECT_EQ(Com2.Read(1, 200).size(), (size_t)((c.WrittenPorts >> 1) & 1));
     SIO_Exit();
     EXPECT_EQ(SIO_GetOpenPorts(), 0);
   }
 }
 
-TEST_F(SioTest, BothPortsReadCom1FirstAndWriteToBoth) {
+// With both ports selected the requests go to one port at a time, and only that port is
+// read, so that two boards never mix their streams; the port that answers keeps the link.
+TEST_F(SioTest, BothPortsTakeTurnsUntilOneAnswers) {
   ASSERT_EQ(SIO_Init(), nullptr);
-  Com2.Write({'b', 'b'});
-  EXPECT_EQ(ReadAll(), "bb"); // a target on COM2 only is heard
-  Com1.Write({'a'});
-  Com2.Write({'c'});
+  ASSERT_EQ(SIO_GetOpenPorts(), 3);
+  SIO_Write("s", 1);
+  EXPECT_EQ(Com1.Read(1, 200), std::vector<uint8_t>{'s'});
+  EXPECT_TRUE(Com2.Read(1, 200).empty());
+  Com2.Write({'b'});
   TEST_SleepMs(50);
-  EXPECT_EQ(ReadAll(), "a"); // one read takes COM1's bytes only
+  char ab[8];
+  EXPECT_EQ(SIO_Read(ab, sizeof(ab)), 0) << "COM2 is not read while COM1 has its turn";
+
+  SIO_NoteTimeout(); // COM1 did not answer: COM2's turn, without what it sent before
+  SIO_Write("t", 1);
+  EXPECT_EQ(Com2.Read(1, 200), std::vector<uint8_t>{'t'});
+  EXPECT_TRUE(Com1.Read(1, 200).empty());
+  Com2.Write({'c'});
   EXPECT_EQ(ReadAll(), "c");
-  for (uint8_t b : {0x01, 0x8C, 0xFF}) {
-    SIO_WriteByte(b);
-  }
-  std::vector<uint8_t> Expected = {0x01, 0x8C, 0xFF};
-  EXPECT_EQ(Com1.Read(3), Expected);
-  EXPECT_EQ(Com2.Read(3), Expected);
+
+  TEST_LogReset();
+  SIO_NoteReply();
+  EXPECT_EQ(SIO_GetOpenPorts(), 2);
+  EXPECT_EQ(TEST_LogLines(),
+            (std::vector<std::string>{"COM2 answers, COM1 closed until its link is lost",
+                                      "COM1 closed"}));
+  SIO_NoteTimeout(); // its link is lost: COM1 is back and has the next turn
+  EXPECT_EQ(SIO_GetOpenPorts(), 3);
+  SIO_Write("u", 1);
+  EXPECT_EQ(Com1.Read(1, 200), std::vector<uint8_t>{'u'});
+  EXPECT_TRUE(Com2.Read(1, 200).empty());
 }
 
 TEST_F(SioTest, LineIsRawAtAnyBaudRate) {
@@ -110,9 +128,7 @@ TEST_F(SioTest, LineIsRawAtAnyBaudRate) {
     Got += s;
   }
   EXPECT_EQ(Got, std::string(Bytes.begin(), Bytes.end()));
-  for (uint8_t b : Bytes) {
-    SIO_WriteByte(b);
-  }
+  SIO_Write(Bytes.data(), (int)Bytes.size());
   EXPECT_EQ(Com1.Read(Bytes.size()), Bytes);
 }
 
@@ -150,14 +166,17 @@ TEST_F(SioTest, MissingPorts) {
   TEST_LogReset();
   const char* sResult = SIO_Init();
   ASSERT_NE(sResult, nullptr);
-  EXPECT_STREQ(sResult, "None of the selected com ports is available !");
+  EXPECT_EQ(std::string(sResult), std::string("None of the selected com ports is available !\n"
+                                              "COM2 ") +
+                                      TEST_MISSING_PORT + ": Can not open com-port (" +
+                                      strerror(ENOENT) + ")");
   EXPECT_EQ(SIO_GetOpenPorts(), 0);
   std::vector<std::string> Lines = TEST_LogLines();
   ASSERT_EQ(Lines.size(), 1u);
   EXPECT_EQ(Lines[0], "SIO_InitNone of the selected com ports is available !"); // no line feed
   char ab[8];
   EXPECT_EQ(SIO_Read(ab, sizeof(ab)), 0);
-  SIO_WriteByte(0x41); // nowhere to go, and no harm
+  SIO_Write("A", 1); // nowhere to go, and no harm
 
   // With both selected, the one port that exists is enough.
   SIO_SetPortSelection(0);
@@ -180,7 +199,7 @@ TEST_F(SioTest, UnpluggedPortIsClosed) {
   EXPECT_EQ(ReadAll(), "x"); // COM2 goes on
   // A write that finds its device gone closes the port too.
   Com2.Close();
-  SIO_WriteByte(0x41);
+  SIO_Write("A", 1);
   EXPECT_TRUE(
       TEST_WaitFor([&] { return SIO_Read(ab, sizeof(ab)) == 0 && SIO_GetOpenPorts() == 0; }, 1000));
   EXPECT_EQ(SIO_GetLostPorts(), 3);
@@ -210,7 +229,7 @@ TEST_F(SioTest, ReopeningAfterAFailedRetryIsLogged) {
 // counts as lost, so that it is tried again when it comes back.
 TEST_F(SioTest, PortLostOnAWriteStaysLostThroughAReopening) {
   ASSERT_NO_FATAL_FAILURE(OpenCom1AndUnplugIt("ttyUSB-write"));
-  SIO_WriteByte(0x41);
+  SIO_Write("A", 1);
   TEST_LogReset();
   SIO_SetBaudrate(115200);
   EXPECT_NE(SIO_Init(), nullptr);
@@ -218,6 +237,47 @@ TEST_F(SioTest, PortLostOnAWriteStaysLostThroughAReopening) {
   EXPECT_EQ(TEST_LogLines(),
             (std::vector<std::string>{"COM1 closed", "All COMPORTS closed",
                                       "SIO_InitNone of the selected com ports is available !"}));
+}
+
+// The report of a start without a port names every selected path and why it failed; a
+// port that is not selected is not tried.
+TEST_F(SioTest, ReportNamesEveryPathTriedAndWhy) {
+  std::string File = TEST_GetConfigHome() + "/not-a-line";
+  FILE* pFile = fopen(File.c_str(), "w");
+  ASSERT_NE(pFile, nullptr);
+  fclose(pFile);
+  const std::string NoPort = "None of the selected com ports is available !";
+  const struct {
+    int Selection;
+    std::string Com1, Com2, Report;
+  } aCase[] = {
+      {0, TEST_MISSING_PORT, File,
+       NoPort + "\nCOM1 " + TEST_MISSING_PORT + ": Can not open com-port (" + strerror(ENOENT) +
+           ")\nCOM2 " + File + ": Can not open com-port (not a serial line)"},
+      {1, TEST_GetConfigHome(), TEST_MISSING_PORT,
+       NoPort + "\nCOM1 " + TEST_GetConfigHome() + ": Can not open com-port (" + strerror(EISDIR) +
+           ")"},
+  };
+  for (const auto& c : aCase) {
+    SCOPED_TRACE(c.Report);
+    SIO_SetPortPath(1, c.Com1.c_str());
+    SIO_SetPortPath(2, c.Com2.c_str());
+    SIO_SetPortSelection(c.Selection);
+    int NumOpenings = SIO_GetNumOpenings();
+    const char* sReport = SIO_Init();
+    ASSERT_NE(sReport, nullptr);
+    EXPECT_EQ(sReport, c.Report);
+    char acReport[SIO_REPORT_SIZE];
+    EXPECT_EQ(SIO_WaitForOpening(NumOpenings, 0, acReport, sizeof(acReport)), -1);
+    EXPECT_EQ(acReport, c.Report) << "the same report for the thread that waits for it";
+  }
+  int NumOpenings = SIO_GetNumOpenings();
+  char acReport[SIO_REPORT_SIZE];
+  EXPECT_EQ(SIO_WaitForOpening(NumOpenings, 10, acReport, sizeof(acReport)), -1);
+  EXPECT_EQ(std::string(acReport), NoPort + "\nThe ports were not opened within 10 ms.");
+  SIO_SetPortPath(1, Com1.SlavePath.c_str());
+  EXPECT_EQ(SIO_Init(), nullptr);
+  EXPECT_EQ(SIO_WaitForOpening(NumOpenings, 0, acReport, sizeof(acReport)), 0);
 }
 
 TEST(SioPorts, DevicesBehindThePortNames) {

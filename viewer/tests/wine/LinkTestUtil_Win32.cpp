@@ -124,3 +124,8 @@ static bool _TakePair(std::string* pLinkSide, std::string* pTestSide) {
   *pTestSide = Pair.substr(Eq + 1);
   return true;
 }
+
+// Adapters' serials are the links of Linux's /dev/serial/by-id: a test that needs one fails.
+void TEST_SetAdapterSerial(const std::string&, const std::string&) {
+  ADD_FAILURE() << "Windows names no serials of USB adapters here";
+}

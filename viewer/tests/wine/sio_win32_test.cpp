@@ -13,6 +13,7 @@
 #define _BAUD 115200
 #define _WAIT_MS 3000            // far longer than any wake-up takes
 #define _MAX_STALL_BYTES 4000000 // far more than the pipes of a pseudo-terminal pair hold
+#define _CHUNK_SIZE 256          // a long packet
 
 typedef std::vector<uint8_t> BYTES;
 
@@ -56,10 +57,11 @@ TEST_F(SioWin32, WaitEndsWhenBytesArriveNotWhenItsTimeIsUp) {
 TEST_F(SioWin32, WriteTheLineNeverTakesIsCancelledAndThePortComesBack) {
   // Nobody reads the other end: the pair's buffers fill up, then a write cannot complete.
   int NumWritten = 0;
-  uint8_t ab[16];
+  uint8_t abChunk[_CHUNK_SIZE] = {};
   while (SIO_GetLostPorts() == 0 && NumWritten < _MAX_STALL_BYTES) {
-    SIO_WriteByte((uint8_t)NumWritten);
-    NumWritten++;
+    SIO_Write(abChunk, sizeof(abChunk));
+    NumWritten += (int)sizeof(abChunk);
+    uint8_t ab[16];
     SIO_Read(ab, sizeof(ab)); // a port whose write failed is closed here
   }
   ASSERT_EQ(SIO_GetLostPorts(), 1) << NumWritten << " bytes written";
@@ -68,12 +70,11 @@ TEST_F(SioWin32, WriteTheLineNeverTakesIsCancelledAndThePortComesBack) {
 
   // The other end drains again, and the link goes on: the port reopens and carries bytes.
   BYTES Drained = Com1.Read((size_t)NumWritten, 5000);
-  EXPECT_GE(Drained.size(), (size_t)NumWritten - 1) << "bytes written before the stall";
+  EXPECT_GE(Drained.size(), (size_t)(NumWritten - _CHUNK_SIZE)) << "bytes written before the stall";
   SIO_RetryLostPorts();
   ASSERT_EQ(SIO_GetOpenPorts(), 1);
   EXPECT_EQ(SIO_GetLostPorts(), 0);
-  for (uint8_t b : {0xED, 0x8C, 0x01}) {
-    SIO_WriteByte(b);
-  }
+  const uint8_t abRequest[] = {0xED, 0x8C, 0x01};
+  SIO_Write(abRequest, sizeof(abRequest));
   EXPECT_EQ(Com1.Read(3, 2000), (BYTES{0xED, 0x8C, 0x01}));
 }
