@@ -145,6 +145,8 @@ class WinePrefix:
         self.links = {}
 
     def link(self, name, path):
+        if not path.startswith("/dev/pts/"):
+            raise UnsafePrefix("%s is to be linked to %r, which is no pseudo-terminal" % (name, path))
         os.symlink(path, os.path.join(self.dosdevices, name.lower()))
         self.links[name.lower()] = path
 
@@ -359,29 +361,24 @@ class Runner:
         self.report("safety: a prefix linking /dev/ttyS0 is refused", refused)
 
     def case_bench(self):
-        sim_path = self.args.sim
-        env = {"KARVEL_SIM_PORT": "COM7"}
-        # The benchmark starts its boards itself through the runner: one on COM7 at the line
-        # rate, one on COM8 unpaced for the turnaround.
+        """The benchmark's boards, started here because a Windows program cannot start
+        karvel-sim: one at the line rate on COM7, one unpaced on COM8 for the turnaround."""
         boards = []
         try:
-            for port, baud in (("com7", "115200"), ("com8", "0")):
-                sim = subprocess.Popen([sim_path, "--pty", "--quiet", "--baud", baud, "--tasks", "63",
+            for port, baud in (("COM7", "115200"), ("COM8", "0")):
+                sim = subprocess.Popen([self.args.sim, "--pty", "--quiet", "--baud", baud, "--tasks", "63",
                                         "--status-ms", "0"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                        text=True)
                 boards.append(sim)
                 self.prefix.link(port, sim.stdout.readline().strip())
-            env["KARVEL_SIM_UNPACED_PORT"] = "COM8"
-            r = self.prefix.run([self.args.bench], env=env)
+            r = self.prefix.run([self.args.bench], env={"KARVEL_SIM_PORT": "COM7", "KARVEL_SIM_UNPACED_PORT": "COM8"})
             print(r.stdout + r.stderr, flush=True)
             self.report("bench_cycle_time.exe", r.returncode == 0, r.stderr[-500:])
         finally:
-            for port in ("com7", "com8"):
-                if port in self.prefix.links:
-                    self.prefix.unlink(port)
+            for port in list(self.prefix.links):
+                self.prefix.unlink(port)
             for sim in boards:
                 self._stop(sim)
-
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
