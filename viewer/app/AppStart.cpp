@@ -1,6 +1,7 @@
 #include "AppStart.h"
 
 #include "INI.h"
+#include "LINK.h"
 #include "LOG.h"
 #include "MainFrame.h"
 #include "PROT.h"
@@ -13,11 +14,15 @@
 #include <QMessageBox>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #define _INI_CAPTION "PixoraView"
 
-static const int _aStatusPartWidth[] = {SB_STRETCH, 300, 150};
+static int _ReplyTimeoutOptionMs; // 0: none given
+
+// Help, traffic, baud rate and ports, the link's state, the trace state.
+static const int _aStatusPartWidth[] = {SB_STRETCH, 300, 150, 170, 120};
 
 // Closing a port may fail on the protocol thread; the box belongs to the user-interface
 // thread, so it is shown there.
@@ -50,6 +55,10 @@ static void _ReadTargetDescription(void) {
 
 MainFrame* APP_Start(void) {
   SETTINGS_Load();
+  LINK_LoadReplyTimeout();
+  if (_ReplyTimeoutOptionMs) {
+    PROT_SetReplyTimeout(_ReplyTimeoutOptionMs);
+  }
   _ReadTargetDescription();
   auto* pMain = new MainFrame;
   const char* sFatal = LOG_Init();
@@ -78,15 +87,37 @@ void APP_Shutdown(MainFrame* pMain) {
   SETTINGS_Save();
 }
 
+// "--reply-timeout MS": the deadline of each reply for this run, over the stored setting.
+static int _ParseReplyTimeout(const char* sArg) {
+  char* pEnd = nullptr;
+  long Ms = strtol(sArg, &pEnd, 10);
+  if (pEnd == sArg || *pEnd != 0 || Ms < PROT_MIN_REPLY_TIMEOUT_MS ||
+      Ms > PROT_MAX_REPLY_TIMEOUT_MS) {
+    fprintf(stderr, "KarvelView: --reply-timeout: '%s' is not a number from %d to %d\n", sArg,
+            PROT_MIN_REPLY_TIMEOUT_MS, PROT_MAX_REPLY_TIMEOUT_MS);
+    return -1;
+  }
+  _ReplyTimeoutOptionMs = (int)Ms;
+  return 0;
+}
+
 static int _ParseOptions(int argc, char** argv) {
   for (int i = 1; i < argc; i++) {
     const char* sArg = argv[i];
+    if (!strcmp(sArg, "--reply-timeout") && i + 1 < argc) {
+      if (_ParseReplyTimeout(argv[++i])) {
+        return -1;
+      }
+      continue;
+    }
     if (!strcmp(sArg, "--port") && i + 1 < argc) {
       sArg = argv[++i];
     } else if (!strncmp(sArg, "--port=", 7)) {
       sArg += 7;
     } else {
-      fprintf(stderr, "KarvelView: unknown option '%s'\nusage: KarvelView [--port COMn=PATH]...\n",
+      fprintf(stderr,
+              "KarvelView: unknown option '%s'\n"
+              "usage: KarvelView [--port COMn=PATH]... [--reply-timeout MS]\n",
               sArg);
       return -1;
     }

@@ -3,6 +3,7 @@
 #include "AboutBox.h"
 #include "AppCommands.h"
 #include "LogWindow.h"
+#include "LINK.h"
 #include "LogoMdiArea.h"
 #include "PROT.h"
 #include "SB.h"
@@ -22,6 +23,27 @@
 #include <QMenuBar>
 
 #define _STATUS_REFRESH_MS 20
+
+enum { _PART_HELP, _PART_TRAFFIC, _PART_PORTS, _PART_LINK, _PART_TRACE };
+
+// The link's state in colour: green while replies arrive, amber while they are sought,
+// red when they stopped or the port is gone.
+static const QColor _aLinkColor[LINK_NUM_STATES] = {
+    QColor(176, 0, 0),   // no port
+    QColor(176, 0, 0),   // port lost
+    QColor(160, 110, 0), // waiting for a reply
+    QColor(176, 0, 0),   // no reply
+    QColor(0, 128, 0),   // connected
+    QColor(160, 110, 0), // unframed
+};
+
+// The Trace menu's commands and the command numbers of the link are one set of numbers.
+static_assert(CMD_TRACE_START == TRACE_CMD_START && CMD_TRACE_STOP == TRACE_CMD_STOP &&
+                  CMD_TRACE_CLEAR == TRACE_CMD_CLEAR,
+              "trace command numbers");
+static_assert(CMD_STEP_ON == TRACE_CMD_STEP_ON && CMD_STEP_OFF == TRACE_CMD_STEP_OFF &&
+                  CMD_STEP_TICK == TRACE_CMD_STEP_TICK,
+              "step command numbers");
 
 MainFrame::MainFrame() : _pMdiArea(new LogoMdiArea(this)) {
   setWindowTitle(APP_GetTitle());
@@ -78,7 +100,8 @@ void MainFrame::_BuildMenus() {
       addAction(_CreateAction(Cmd.Id));
     }
   }
-  for (int CmdId : {CMD_TASK_LIST, CMD_SYS_VARS, CMD_CPU_LOAD, CMD_TERMINAL, CMD_LOG_WINDOW}) {
+  for (int CmdId : {CMD_TASK_LIST, CMD_SYS_VARS, CMD_CPU_LOAD, CMD_TERMINAL, CMD_LOG_WINDOW,
+                    CMD_TRACE_START, CMD_TRACE_STOP, CMD_STEP_ON, CMD_STEP_OFF}) {
     _Actions.value(CmdId)->setCheckable(true);
   }
 }
@@ -113,21 +136,35 @@ void MainFrame::_UpdateCheckMarks() {
   for (const auto& Mark : aMark) {
     _Actions.value(Mark.CmdId)->setChecked(Mark.Open != 0);
   }
+  // What the board last said; neither mark while it has not said.
+  TRACE_STATE Trace = TRACE_GetTraceState();
+  int StepMode = TRACE_GetStepMode();
+  _Actions.value(CMD_TRACE_START)->setChecked(Trace == TRACE_STATE_ON);
+  _Actions.value(CMD_TRACE_STOP)->setChecked(Trace == TRACE_STATE_OFF);
+  _Actions.value(CMD_STEP_ON)->setChecked(StepMode == 1);
+  _Actions.value(CMD_STEP_OFF)->setChecked(StepMode == 0);
 }
 
 // Pop-up titles and separators have no help; an item without a help text gives an empty
 // line, which the status bar only shows when the part held a text before.
 void MainFrame::_ShowHelp(QAction* pAction) {
   bool HasHelp = pAction && !pAction->menu() && !pAction->isSeparator();
-  SB_SetText(0, HasHelp ? APP_GetHelpText(pAction->data().toInt()) : "");
+  SB_SetText(_PART_HELP, HasHelp ? APP_GetHelpText(pAction->data().toInt()) : "");
 }
 
 void MainFrame::_RefreshStatus() {
   char Text[PROT_STATUS_TEXT_SIZE];
   PROT_GetTrafficText(Text, sizeof(Text));
-  SB_SetText(1, Text);
+  SB_SetText(_PART_TRAFFIC, Text);
   PROT_GetPortText(Text, sizeof(Text));
-  SB_SetText(2, Text);
+  SB_SetText(_PART_PORTS, Text);
+  char LinkText[LINK_STATUS_TEXT_SIZE];
+  LINK_GetStatusText(LinkText, sizeof(LinkText));
+  SB_SetText(_PART_LINK, LinkText);
+  SB_SetTextColor(_PART_LINK, _aLinkColor[LINK_GetState()]);
+  char TraceText[TRACE_STATUS_TEXT_SIZE];
+  TRACE_GetStatusText(TraceText, sizeof(TraceText));
+  SB_SetText(_PART_TRACE, TraceText);
 }
 
 void MainFrame::Dispatch(int CmdId) {

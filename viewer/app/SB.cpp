@@ -27,16 +27,27 @@ public:
     update();
   }
   const QString& Text() const { return _Text; }
+  void SetColor(const QColor& Color) {
+    if (Color != _Color) {
+      _Color = Color;
+      update();
+    }
+  }
+  const QColor& Color() const { return _Color; }
 
 protected:
   void paintEvent(QPaintEvent* pEvent) override {
     QFrame::paintEvent(pEvent);
     QPainter p(this);
+    if (_Color.isValid()) {
+      p.setPen(_Color);
+    }
     p.drawText(contentsRect().adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, _Text);
   }
 
 private:
   QString _Text;
+  QColor _Color;
 };
 
 // The parts are placed by their widths alone, not by what their texts would like, so that
@@ -106,10 +117,20 @@ void SB_SetText(int Part, const char* sText) {
   _apPart[Part]->SetText(QString::fromLatin1(_aText[Part]));
 }
 
+void SB_SetTextColor(int Part, const QColor& Color) {
+  if (_pStatusBar && Part >= 0 && Part < _NumParts) {
+    _apPart[Part]->SetColor(Color);
+  }
+}
+
 QString SB_GetText(int Part) {
   return (_pStatusBar && Part >= 0 && Part < _NumParts) ? _apPart[Part]->Text() : QString();
 }
 
 int SB_GetPartWidth(int Part) {
   return (_pStatusBar && Part >= 0 && Part < _NumParts) ? _apPart[Part]->width() : 0;
+}
+
+QColor SB_GetTextColor(int Part) {
+  return (_pStatusBar && Part >= 0 && Part < _NumParts) ? _apPart[Part]->Color() : QColor();
 }

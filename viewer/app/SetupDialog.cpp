@@ -1,5 +1,8 @@
 #include "SetupDialog.h"
 
+#include "LINK.h"
+#include "PROT.h"
+
 #include "TASK.h"
 
 #include <QCheckBox>
@@ -93,6 +96,12 @@ QWidget* SetupDialog::_CreateCommPage() {
     pForm->addRow(QStringLiteral("COM%1 device").arg(Port), _apPath[Port - 1]);
     connect(_apPath[Port - 1], &QLineEdit::textChanged, this, &SetupDialog::_OnChange);
   }
+  _pReplyTimeout = new QSpinBox(pPage);
+  _pReplyTimeout->setRange(PROT_MIN_REPLY_TIMEOUT_MS, PROT_MAX_REPLY_TIMEOUT_MS);
+  _pReplyTimeout->setSuffix(QStringLiteral(" ms"));
+  _pReplyTimeout->setValue(PROT_GetReplyTimeout());
+  pForm->addRow(QStringLiteral("Reply &timeout"), _pReplyTimeout);
+  connect(_pReplyTimeout, &QSpinBox::valueChanged, this, &SetupDialog::_OnChange);
   connect(_pBaud, &QComboBox::activated, this, [this](int Index) {
     _Work.baudRate = uint32_t(_aBaudrate[Index]);
     _OnChange();
@@ -195,6 +204,7 @@ void SetupDialog::_OnChange() {
   for (int Port = 1; Port <= SIO_NUM_PORTS; Port++) {
     Changed |= _apPath[Port - 1]->text() != _StoredPath(Port);
   }
+  Changed |= _pReplyTimeout && _pReplyTimeout->value() != PROT_GetReplyTimeout();
   _pButtons->button(QDialogButtonBox::Apply)->setEnabled(Changed);
 }
 
@@ -228,6 +238,10 @@ void SetupDialog::_ApplyComm() {
     }
   }
   SIO_SetConfig(Port, Rate);
+  if (_pReplyTimeout->value() != PROT_GetReplyTimeout()) {
+    PROT_SetReplyTimeout(_pReplyTimeout->value());
+    LINK_SaveReplyTimeout();
+  }
 }
 
 void SetupDialog::_ApplyGeneral() {

@@ -7,6 +7,7 @@
 #include "SIO.h"
 
 #include <QDialog>
+#include <QSpinBox>
 #include <QSet>
 
 class QCheckBox;
@@ -35,6 +36,7 @@ public:
   QComboBox* BaudList() const { return _pBaud; }
   QComboBox* PortList() const { return _pPort; }
   QLineEdit* PathEdit(int PortNumber) const { return _apPath[PortNumber - 1]; }
+  QSpinBox* ReplyTimeout() const { return _pReplyTimeout; }
   QSlider* DelaySlider() const { return _pDelay; }
   QCheckBox* DoNotCommunicate() const { return _pDoNotCommunicate; }
   QComboBox* FilterList(int Slot) const { return _apFilter[Slot]; }
@@ -62,6 +64,7 @@ private:
   QComboBox* _pBaud = nullptr;
   QComboBox* _pPort = nullptr;
   QLineEdit* _apPath[SIO_NUM_PORTS] = {};
+  QSpinBox* _pReplyTimeout = nullptr;
   QSlider* _pDelay = nullptr;
   QCheckBox* _pDoNotCommunicate = nullptr;
   QCheckBox* _pShowTotal = nullptr;

@@ -1,6 +1,7 @@
 #include "TaskListModel.h"
 
 #include "TaskFormat.h"
+#include "ViewWindow.h"
 
 #include <cstring>
 
@@ -49,10 +50,21 @@ void TaskListModel::Update(const TARGET_SNAPSHOT& Committed) {
   _Cache = Committed;
 }
 
+void TaskListModel::SetStale(bool IsStale) {
+  if (IsStale != _IsStale) {
+    _IsStale = IsStale;
+    _EmitColourChanged(0, _NumRows - 1);
+  }
+}
+
 void TaskListModel::_UpdateRow(int Row, const TARGET_SNAPSHOT& Committed) {
   const TASK_INFO& r = Committed.Tasks[Row];
   const TASK_INFO& p = _Cache.Tasks[Row];
   char s[FORMAT_TEXT_SIZE];
+  if (r.NotReported != p.NotReported) {
+    _Cache.Tasks[Row].NotReported = r.NotReported; // data() reads the colour from the cache
+    _EmitColourChanged(Row, Row);
+  }
   if (r.Prio != p.Prio) {
     _SetCell(Row, 0, QString::number(r.Prio));
   }
@@ -92,6 +104,13 @@ void TaskListModel::_SetCell(int Row, int Column, const QString& Text) {
   emit dataChanged(Cell, Cell, {Qt::DisplayRole});
 }
 
+void TaskListModel::_EmitColourChanged(int FirstRow, int LastRow) {
+  if (FirstRow <= LastRow) {
+    emit dataChanged(index(FirstRow, 0), index(LastRow, TASKLIST_NUM_COLUMNS - 1),
+                     {Qt::ForegroundRole});
+  }
+}
+
 int TaskListModel::rowCount(const QModelIndex& Parent) const {
   return Parent.isValid() ? 0 : _NumRows;
 }
@@ -109,6 +128,9 @@ QVariant TaskListModel::data(const QModelIndex& Index, int Role) const {
   }
   if (Role == Qt::TextAlignmentRole) {
     return QVariant::fromValue(_aColumn[Index.column()].Alignment | Qt::AlignVCenter);
+  }
+  if (Role == Qt::ForegroundRole && (_IsStale || _Cache.Tasks[Index.row()].NotReported)) {
+    return VIEW_GetStaleColor();
   }
   return {};
 }

@@ -17,6 +17,9 @@ public:
   explicit TaskListModel(QObject* pParent = nullptr);
 
   void Update(const TARGET_SNAPSHOT& Committed);
+  // Greys every row while no cycle has committed for too long (LINK_IsStale); rows of
+  // tasks that the last cycle did not report are grey in any case.
+  void SetStale(bool IsStale);
 
   int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& Parent = QModelIndex()) const override;
@@ -27,8 +30,10 @@ public:
 private:
   void _UpdateRow(int Row, const TARGET_SNAPSHOT& Committed);
   void _SetCell(int Row, int Column, const QString& Text);
+  void _EmitColourChanged(int FirstRow, int LastRow);
 
   int _NumRows = 0;
+  bool _IsStale = false;
   TARGET_SNAPSHOT _Cache; // the snapshot as last shown; all 0xFF where nothing is shown yet
   QString _aCell[TASK_MAX_TASKS][TASKLIST_NUM_COLUMNS];
 };

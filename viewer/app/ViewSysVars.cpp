@@ -1,5 +1,7 @@
 #include "ViewSysVars.h"
 
+#include "LINK.h"
+#include "OS.h"
 #include "TaskFormat.h"
 #include "ViewWindow.h"
 
@@ -60,7 +62,21 @@ public:
 private:
   void _SetValue(int Row, const QString& Text) { item(Row, 1)->setText(Text); }
 
+  // Values that no cycle has confirmed for too long are grey, so frozen data never looks
+  // live.
+  void _ShowStale(bool IsStale) {
+    if (IsStale == _IsStale) {
+      return;
+    }
+    _IsStale = IsStale;
+    for (int Row = 0; Row < SYSVARS_NUM_ROWS; Row++) {
+      item(Row, 1)->setData(Qt::ForegroundRole,
+                            IsStale ? QVariant(VIEW_GetStaleColor()) : QVariant());
+    }
+  }
+
   void _Refresh() {
+    _ShowStale(LINK_IsStale(OS_GetTickMs()));
     TARGET_SNAPSHOT s;
     {
       TASK_READ_LOCK Lock;
@@ -94,6 +110,7 @@ private:
   }
 
   TARGET_SNAPSHOT _Cache;
+  bool _IsStale = false;
   QTimer _Timer;
 };
 

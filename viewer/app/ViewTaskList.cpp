@@ -1,5 +1,7 @@
 #include "ViewTaskList.h"
 
+#include "LINK.h"
+#include "OS.h"
 #include "TaskListModel.h"
 #include "ViewWindow.h"
 
@@ -49,6 +51,7 @@ private:
       Committed = Lock.Snapshot();
     }
     _pModel->Update(Committed);
+    _pModel->SetStale(LINK_IsStale(OS_GetTickMs()));
   }
 
   TaskListModel* _pModel; // a child, so that it outlives the view's own clean-up

@@ -107,19 +107,25 @@ static void _DrawCurve(QPainter& p, const QRect& Client, const TASKLOAD_SOURCE& 
   // Samples left of the area change no pixel; the first of them still ends the line there.
   int NumVisible = (Right - Client.left()) / TASKLOAD_PIXELS_PER_CYCLE + 2;
   Count = Count < NumVisible ? Count : NumVisible;
-  QVector<QPoint> aPoint(Count);
+  // Sample i of every history is of the same cycle; a cycle that did not report the task
+  // is a gap, which ends the line and adds nothing to the total.
+  QVector<QPoint> aPoint;
+  aPoint.reserve(Count);
   for (int i = 0; i < Count; i++) {
     int v = 0;
     if (Slot == TASKLOAD_TOTAL) {
       for (int j = 0; j < n; j++) {
-        v += j == Excluded ? 0 : paHistory[j].Samples[i];
+        int Sample = paHistory[j].Samples[i];
+        v += (j == Excluded || Sample == TASK_SAMPLE_GAP) ? 0 : Sample;
       }
-    } else {
-      v = paHistory[Slot].Samples[i];
+    } else if ((v = paHistory[Slot].Samples[i]) == TASK_SAMPLE_GAP) {
+      p.drawPolyline(aPoint.constData(), int(aPoint.size()));
+      aPoint.clear();
+      continue;
     }
-    aPoint[i] = QPoint(Right - TASKLOAD_PIXELS_PER_CYCLE * i, B + (T - B) * v / _LOAD_FULL);
+    aPoint.append(QPoint(Right - TASKLOAD_PIXELS_PER_CYCLE * i, B + (T - B) * v / _LOAD_FULL));
   }
-  p.drawPolyline(aPoint.constData(), Count);
+  p.drawPolyline(aPoint.constData(), int(aPoint.size()));
 }
 
 void ViewTaskLoad_Paint(QImage* pImage, const TASKLOAD_SOURCE& Source) {
@@ -166,7 +172,7 @@ public:
   int CaptionHeight() const { return fontMetrics().height() + 4; }
 
 protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* pEvent) override {
     QPainter p(this);
     int Caption = CaptionHeight();
     p.fillRect(0, 0, width(), Caption, palette().color(QPalette::Highlight));
@@ -181,8 +187,14 @@ protected:
       TASK_READ_LOCK Lock;
       aEntry = ViewTaskLoad_GetEntries(Lock.Snapshot());
     }
+    // The legend is as tall as its entries; what lies below the diagram is not drawn. Of a
+    // hundred entries, shaping the hidden names cost more than the rest of the diagram.
+    int Bottom = pEvent->rect().bottom() - Caption;
     int y = 0;
     for (const TASKLOAD_ENTRY& Entry : aEntry) {
+      if (y > Bottom) {
+        break;
+      }
       p.setPen(_Pen(Entry.Pen));
       p.drawLine(0, y + _LEGEND_LINE_Y, _LEGEND_LINE_LENGTH, y + _LEGEND_LINE_Y);
       p.setPen(Qt::white);

@@ -5,9 +5,16 @@
 
 #include "SETTINGS.h"
 
+#include <QColor>
 #include <QMdiSubWindow>
 
 class QMdiArea;
+
+// Text colour of values that may no longer be true: no cycle committed for a while, or a
+// task the last cycle did not report.
+inline QColor VIEW_GetStaleColor(void) {
+  return QColor(128, 128, 128);
+}
 
 struct VIEW_DESC {
   const char* sTitle;

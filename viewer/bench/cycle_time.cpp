@@ -11,6 +11,7 @@
 // The time of an iteration is one cycle, commit to commit. The CPU column of the report is
 // the waiting main thread's; the protocol thread's own time, user and system, is in the
 // cpu_*_us_per_cycle counters.
+#include "LINK.h"
 #include "PROT.h"
 #include "SETTINGS.h"
 #include "SIO.h"
@@ -93,7 +94,6 @@ struct COMMIT {
 static std::mutex _Mutex;
 static std::condition_variable _Cond;
 static std::vector<COMMIT> _aCommit;
-static uint32_t _LastCycle;
 
 static double _Seconds(clockid_t Clock) {
   struct timespec Ts;
@@ -297,23 +297,13 @@ static double _MeasureTurnaround(void) {
   return Total / NumRequests;
 }
 
-static int _RecordCommit(int NumBytes) {
-  int r = EvaRx(NumBytes);
-  uint32_t Cycle;
-  {
-    TASK_READ_LOCK Lock;
-    Cycle = Lock.Snapshot().NumCycles;
-  }
-  if (Cycle != _LastCycle) {
-    _LastCycle = Cycle;
-    COMMIT c = {_Seconds(CLOCK_MONOTONIC), 0, 0, PROT_GetNumBytesSent(), PROT_GetNumBytesReceived(),
-                PROT_GetNumRequests()};
-    _GetThreadTimes(&c.UserS, &c.SysS);
-    std::lock_guard<std::mutex> Guard(_Mutex);
-    _aCommit.push_back(c);
-    _Cond.notify_all();
-  }
-  return r;
+static void _RecordCommit(void) {
+  COMMIT c = {_Seconds(CLOCK_MONOTONIC), 0, 0, PROT_GetNumBytesSent(), PROT_GetNumBytesReceived(),
+              PROT_GetNumRequests()};
+  _GetThreadTimes(&c.UserS, &c.SysS);
+  std::lock_guard<std::mutex> Guard(_Mutex);
+  _aCommit.push_back(c);
+  _Cond.notify_all();
 }
 
 static bool _WaitCommits(size_t Count) {
@@ -341,7 +331,7 @@ static void BM_CycleTime63Tasks115200(benchmark::State& State) {
   SIO_SetPortPath(2, _MISSING_PORT);
   SIO_SetConfig(1, _BAUD);
   SETTINGS_SetUpdateDelayMs(0);
-  PROT_SetEvaRx(_RecordCommit);
+  LINK_AddCommitObserver(_RecordCommit);
   PROT_Init();
   // The first cycle is taken against an empty table; it is not counted.
   size_t First = 2;
@@ -357,7 +347,7 @@ static void BM_CycleTime63Tasks115200(benchmark::State& State) {
     Next++;
   }
   PROT_Exit();
-  PROT_SetEvaRx(nullptr);
+  LINK_RemoveCommitObserver(_RecordCommit);
   if (Ok) {
     std::lock_guard<std::mutex> Guard(_Mutex);
     const COMMIT& a = _aCommit[First - 1];

@@ -9,6 +9,7 @@
 // use: the link's own rate, which must stay the same for every input size.
 #include "LOG.h"
 #include "PROT.h"
+#include "TASK.h"
 #include "SIO.h"
 
 #include <benchmark/benchmark.h>

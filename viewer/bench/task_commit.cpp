@@ -76,7 +76,7 @@ public:
     int NumReplies = 0;
     while (NumReplies < NUM_IDS_PER_LIST + 2) {
       int r = PROT_Receive();
-      if (r == RX_REPLY_DONE) {
+      if (r == RX_REPLY_DONE || r == RX_CYCLE_DONE) {
         NumReplies++;
       } else if (r == RX_WAIT) {
         SIO_Wait(10);

@@ -4,6 +4,7 @@
 #include "CLI_Options.h"
 #include "CLI_Output.h"
 
+#include "LINK.h"
 #include "LOG.h"
 #include "OS.h"
 #include "PROT.h"
@@ -32,22 +33,19 @@ enum {
 
 static volatile sig_atomic_t _StopRequested;
 
-// Committed cycles not printed yet. Both threads take them: the main thread on every
-// look, the protocol thread after every packet it evaluated. The protocol thread cannot
-// commit a second cycle before it has returned from the packet that committed the first,
-// so no cycle is missed, however short the cycles are. When the reader of the output falls
-// behind, the protocol thread waits for room after a commit, where no request is
+// Committed cycles not printed yet. The protocol thread queues each one when it is told of
+// the commit, so no cycle is missed, however short the cycles are. When the reader of the
+// output falls behind, the protocol thread waits for room there, where no request is
 // outstanding: the cycles slow down to the reader's pace instead of piling up.
 static std::mutex _QueueMutex;
 static std::condition_variable _QueueRoom;
 static std::deque<TARGET_SNAPSHOT> _Queue;
-static uint32_t _LastQueued;
 
 static void _OnSignal(int);
 static void _ShowSystemError(const char* sSystemText);
-static int _EvaRxAndTakeCycle(int NumBytes);
-static void _TakeCycle(void);
+static void _OnCommit(void);
 static bool _PopCycle(TARGET_SNAPSHOT* pSnap);
+static void _ReportLink(const CLI_OPTIONS& Opt, LINK_STATE* pLast);
 static void _Print(const CLI_OPTIONS& Opt, const TARGET_SNAPSHOT& Snap, bool IsTerminal);
 static int _Run(const CLI_OPTIONS& Opt, CLI_LOG_STREAM* pLog);
 
@@ -76,6 +74,7 @@ int main(int argc, char** argv) {
   // No SETTINGS_Load: the options are the whole configuration, and nothing is saved.
   SIO_SetConfig(Opt.PortSelection, Opt.Baudrate);
   SETTINGS_SetUpdateDelayMs(Opt.DelayMs);
+  PROT_SetReplyTimeout(Opt.ReplyTimeoutMs);
   SIO_SetShowErrorFunc(_ShowSystemError);
   LOG_Init();
   CLI_LOG_STREAM Log;
@@ -86,7 +85,7 @@ int main(int argc, char** argv) {
 
 // The protocol thread opens the ports; without one there is nothing to wait for.
 static int _Run(const CLI_OPTIONS& Opt, CLI_LOG_STREAM* pLog) {
-  PROT_SetEvaRx(_EvaRxAndTakeCycle);
+  LINK_AddCommitObserver(_OnCommit);
   int NumOpenings = SIO_GetNumOpenings();
   const char* sFatal = PROT_Init();
   if (sFatal) {
@@ -107,8 +106,9 @@ static int _Run(const CLI_OPTIONS& Opt, CLI_LOG_STREAM* pLog) {
   int Exit = _EXIT_OK;
   long NumPrinted = 0;
   uint32_t LastCycleMs = OS_GetTickMs();
+  LINK_STATE LastLink = LINK_NUM_STATES;
   while (!_StopRequested && Exit == _EXIT_OK) {
-    _TakeCycle();
+    _ReportLink(Opt, &LastLink);
     TARGET_SNAPSHOT Snap;
     while (!(Opt.NumCycles && NumPrinted >= Opt.NumCycles) && _PopCycle(&Snap)) {
       _Print(Opt, Snap, IsTerminal);
@@ -127,6 +127,7 @@ static int _Run(const CLI_OPTIONS& Opt, CLI_LOG_STREAM* pLog) {
     }
   }
   PROT_Exit();
+  LINK_RemoveCommitObserver(_OnCommit);
   return Exit;
 }
 
@@ -138,23 +139,14 @@ static void _ShowSystemError(const char* sSystemText) {
   fprintf(stderr, "karvelview-cli: Error: %s\n", sSystemText);
 }
 
-static int _EvaRxAndTakeCycle(int NumBytes) {
-  int r = EvaRx(NumBytes);
-  _TakeCycle();
+static void _OnCommit(void) {
   std::unique_lock<std::mutex> Guard(_QueueMutex);
+  {
+    TASK_READ_LOCK Lock;
+    _Queue.push_back(Lock.Snapshot());
+  }
   while (_Queue.size() >= _QUEUE_SIZE && !PROT_IsStopRequested()) {
     _QueueRoom.wait_for(Guard, std::chrono::milliseconds(_ROOM_WAIT_MS));
-  }
-  return r;
-}
-
-static void _TakeCycle(void) {
-  std::lock_guard<std::mutex> Guard(_QueueMutex);
-  TASK_READ_LOCK Lock;
-  const TARGET_SNAPSHOT& Snap = Lock.Snapshot();
-  if (Snap.NumCycles != _LastQueued) {
-    _LastQueued = Snap.NumCycles;
-    _Queue.push_back(Snap);
   }
 }
 
@@ -169,11 +161,27 @@ static bool _PopCycle(TARGET_SNAPSHOT* pSnap) {
   return true;
 }
 
+// Every change of the link's state goes to standard error, and with --json also to the
+// output as an object of its own: {"link": "no-reply"}.
+static void _ReportLink(const CLI_OPTIONS& Opt, LINK_STATE* pLast) {
+  LINK_STATE State = LINK_GetState();
+  if (State == *pLast) {
+    return;
+  }
+  *pLast = State;
+  fprintf(stderr, "karvelview-cli: link: %s\n", LINK_GetStateName(State));
+  if (Opt.Format == CLI_FORMAT_JSON) {
+    std::string Text = CLI_FormatJsonLink(LINK_GetStateName(State));
+    fwrite(Text.data(), 1, Text.size(), stdout);
+    fflush(stdout);
+  }
+}
+
 static void _Print(const CLI_OPTIONS& Opt, const TARGET_SNAPSHOT& Snap, bool IsTerminal) {
   std::string Text;
   switch (Opt.Format) {
   case CLI_FORMAT_JSON:
-    Text = CLI_FormatJson(Snap);
+    Text = CLI_FormatJson(Snap, LINK_GetStateName(LINK_GetState()));
     break;
   case CLI_FORMAT_CSV:
     Text = CLI_FormatCsv(Snap);

@@ -1,5 +1,6 @@
 #include "CLI_Options.h"
 
+#include "PROT.h"
 #include "SIO.h"
 
 #include <cerrno>
@@ -18,10 +19,13 @@ const char CLI_acUsage[] =
     "  --delay MS         pause after each cycle, 0 to 2000 ms (default 200)\n"
     "  --cycles N         stop after N committed cycles (default: until interrupted)\n"
     "  --timeout MS       exit 3 when no cycle is committed for MS ms (default 5000)\n"
+    "  --reply-timeout MS deadline of each reply, 20 to 60000 ms (default 200)\n"
     "  --json             one JSON object a cycle, on one line\n"
     "  --csv              a header line, then one line a task and cycle\n"
     "                     (default: a table, redrawn in place on a terminal)\n"
     "  --help             this text\n"
+    "Each change of the link's state is reported on standard error (\"link: connected\",\n"
+    "waiting, no-reply, port-lost, no-port, unframed), with --json also as {\"link\":...}.\n"
     "Ports without --port are those of the viewer's ports file, else /dev/ttyUSB0 (COM1)\n"
     "and /dev/ttyACM0 (COM2). This is a tool: its options are its whole configuration; it\n"
     "reads no stored settings of KarvelView and never writes them.\n"
@@ -35,6 +39,7 @@ enum {
   _OPT_DELAY,
   _OPT_CYCLES,
   _OPT_TIMEOUT,
+  _OPT_REPLY_TIMEOUT,
   _OPT_JSON,
   _OPT_CSV,
   _OPT_HELP,
@@ -47,6 +52,7 @@ static const struct option _aOption[] = {
     {"delay", required_argument, nullptr, _OPT_DELAY},
     {"cycles", required_argument, nullptr, _OPT_CYCLES},
     {"timeout", required_argument, nullptr, _OPT_TIMEOUT},
+    {"reply-timeout", required_argument, nullptr, _OPT_REPLY_TIMEOUT},
     {"json", no_argument, nullptr, _OPT_JSON},
     {"csv", no_argument, nullptr, _OPT_CSV},
     {"help", no_argument, nullptr, _OPT_HELP},
@@ -58,8 +64,13 @@ static int _ParseNumber(const char* sOption, const char* sText, long Min, long M
 static int _SetFormat(CLI_OPTIONS* pOpt, CLI_FORMAT Format, char* acError, int SizeOfError);
 
 int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, int SizeOfError) {
-  *pOpt = CLI_OPTIONS{1, SIO_DEFAULT_BAUDRATE,   CLI_DEFAULT_DELAY_MS,
-                      0, CLI_DEFAULT_TIMEOUT_MS, CLI_FORMAT_TABLE};
+  *pOpt = CLI_OPTIONS{1,
+                      SIO_DEFAULT_BAUDRATE,
+                      CLI_DEFAULT_DELAY_MS,
+                      0,
+                      CLI_DEFAULT_TIMEOUT_MS,
+                      CLI_FORMAT_TABLE,
+                      PROT_REPLY_TIMEOUT_MS};
   acError[0] = 0;
   optind = 0; // also resets getopt's inner state, so the parser can run again
   opterr = 0;
@@ -94,6 +105,11 @@ int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, in
     case _OPT_TIMEOUT:
       r = _ParseNumber("--timeout", optarg, 1, INT_MAX, &Value, acError, SizeOfError);
       pOpt->TimeoutMs = (int)Value;
+      break;
+    case _OPT_REPLY_TIMEOUT:
+      r = _ParseNumber("--reply-timeout", optarg, PROT_MIN_REPLY_TIMEOUT_MS,
+                       PROT_MAX_REPLY_TIMEOUT_MS, &Value, acError, SizeOfError);
+      pOpt->ReplyTimeoutMs = (int)Value;
       break;
     case _OPT_JSON:
       r = _SetFormat(pOpt, CLI_FORMAT_JSON, acError, SizeOfError);

@@ -26,6 +26,7 @@ struct CLI_OPTIONS {
   long NumCycles; // 0: until interrupted
   int TimeoutMs;
   CLI_FORMAT Format;
+  int ReplyTimeoutMs;
 };
 
 // Fills pOpt from the arguments; every --port goes straight to the serial module's port

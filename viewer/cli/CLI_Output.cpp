@@ -20,7 +20,7 @@ static nlohmann::ordered_json _Stack(const STACK_INFO& Stack);
 static std::string _CsvField(const char* s);
 static void _AddLine(std::string* pText, const char* sLine, bool InPlace);
 
-std::string CLI_FormatJson(const TARGET_SNAPSHOT& Snap) {
+std::string CLI_FormatJson(const TARGET_SNAPSHOT& Snap, const char* sLink) {
   char acVersion[FORMAT_TEXT_SIZE];
   FormatVersion(acVersion, Snap.Version);
   nlohmann::ordered_json Tasks = nlohmann::ordered_json::array();
@@ -38,8 +38,12 @@ std::string CLI_FormatJson(const TARGET_SNAPSHOT& Snap) {
                      {"stack", _Stack(t.Stack)},
                      {"load", t.Load},
                      {"contextSwitches", t.NumContextSwitches}});
+    if (t.NotReported) {
+      Tasks.back()["stale"] = true;
+    }
   }
   nlohmann::ordered_json Cycle = {{"cycle", Snap.NumCycles},
+                                  {"link", sLink},
                                   {"ticks", Snap.Ticks},
                                   {"version", acVersion},
                                   {"cpu", _Text(Snap.CpuName)},
@@ -48,6 +52,10 @@ std::string CLI_FormatJson(const TARGET_SNAPSHOT& Snap) {
                                   {"intStack", _Stack(Snap.IntStack)},
                                   {"tasks", Tasks}};
   return Cycle.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+std::string CLI_FormatJsonLink(const char* sLink) {
+  return nlohmann::ordered_json{{"link", sLink}}.dump() + "\n";
 }
 
 std::string CLI_FormatCsvHeader(void) {

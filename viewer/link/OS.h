@@ -17,8 +17,9 @@ void OS_SetTickSource(OS_PF_GET_TICK pfGetTick);
 void OS_Sleep(int Ms);
 void OS_SleepUs(int Us);
 
-// Starts a detached thread. Returns 0 on success.
-int OS_CreateThread(OS_PF_THREAD pfThread);
+// Starts a detached thread, named (at most 15 characters) where the system shows names of
+// threads. Returns 0 on success.
+int OS_CreateThread(OS_PF_THREAD pfThread, const char* sName);
 
 // The platform's own clock, behind OS_GetTickMs.
 uint32_t OS__GetMonotonicMs(void);

@@ -29,14 +29,18 @@ void OS_SleepUs(int Us) {
   }
 }
 
-int OS_CreateThread(OS_PF_THREAD pfThread) {
+int OS_CreateThread(OS_PF_THREAD pfThread, const char* sName) {
   pthread_attr_t Attr;
   pthread_attr_init(&Attr);
   pthread_attr_setdetachstate(&Attr, PTHREAD_CREATE_DETACHED);
   pthread_t Thread;
   int r = pthread_create(&Thread, &Attr, _ThreadMain, (void*)pfThread);
   pthread_attr_destroy(&Attr);
-  return r == 0 ? 0 : -1;
+  if (r != 0) {
+    return -1;
+  }
+  pthread_setname_np(Thread, sName); // a name too long is refused and the thread unnamed
+  return 0;
 }
 
 static void* _ThreadMain(void* pArg) {

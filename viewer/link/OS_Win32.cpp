@@ -17,7 +17,8 @@ void OS_SleepUs(int Us) {
   Sleep((DWORD)((Us + 999) / 1000));
 }
 
-int OS_CreateThread(OS_PF_THREAD pfThread) {
+// Thread names need a newer system than the program supports; the name is not used.
+int OS_CreateThread(OS_PF_THREAD pfThread, const char*) {
   HANDLE hThread = CreateThread(NULL, 0, _ThreadMain, (LPVOID)pfThread, 0, NULL);
   if (hThread == NULL) {
     return -1;

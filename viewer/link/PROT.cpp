@@ -16,6 +16,7 @@ static uint8_t _aPacket[PROT_PACKET_BUFFER_SIZE]; // zero behind the payload
 static int _PacketSize;
 static int _ReadPos;
 static PROT_PF_EVARX _pfEvaRx;
+static int _NumDropped; // noise bytes of this read not logged yet
 
 // Transmit side: requests from the protocol thread, terminal characters from the
 // user-interface thread.
@@ -31,16 +32,23 @@ static std::atomic<int> _NumPacketsReceived{0};
 static std::atomic<bool> _StopRequest{false};
 static std::atomic<bool> _IsEnded{true};
 
+// What the protocol thread last saw of the ports' openings.
+static int _LastNumOpenings;
+static bool _WasLost;
+
 static void _RemoveFront(int NumBytes);
 static void _DropToStartDelimiter(void);
+static void _LogDropped(void);
 static int _CutPacket(void);
-static void _WaitForRestOfFrame(void);
+static bool _WaitForRestOfFrame(void);
+static void _Send(bool Framed);
+static void _NoteReconnect(void);
 static void _Thread(void);
 
 const char* PROT_Init(void) {
   _StopRequest.store(false);
   _IsEnded.store(false);
-  if (OS_CreateThread(_Thread) != 0) {
+  if (OS_CreateThread(_Thread, "protocol") != 0) {
     _IsEnded.store(true);
     LOG_AddLine("PROT_Init: Could not create thread");
     return "PROT_Init: Could not create thread";
@@ -70,17 +78,19 @@ int PROT_Receive(void) {
   if (_RxFill == 0) {
     return RX_WAIT;
   }
-  for (;;) {
-    int r = _CutPacket();
-    if (r != RX_CONTINUE) {
-      return r;
+  int r;
+  do {
+    r = _CutPacket();
+    if (r == RX_CONTINUE) {
+      if (_aPacket[0] != RX_TYPE_TERMINAL) {
+        _LogDropped(); // before whatever the evaluation logs
+      }
+      _ReadPos = 0;
+      r = _pfEvaRx ? _pfEvaRx(_PacketSize) : EvaRx(_PacketSize);
     }
-    _ReadPos = 0;
-    r = _pfEvaRx ? _pfEvaRx(_PacketSize) : EvaRx(_PacketSize);
-    if (r != RX_CONTINUE) {
-      return r;
-    }
-  }
+  } while (r == RX_CONTINUE);
+  _LogDropped();
+  return r;
 }
 
 void PROT_ClearRxBuffer(void) {
@@ -162,12 +172,48 @@ void PROT_StoreU32(uint32_t Value) {
   }
 }
 
+void PROT_Send(void) {
+  _Send(!UnframedTransmit.load());
+}
+
+void PROT_SendBare(void) {
+  _Send(false);
+}
+
+void PROT_SendPacket(const uint8_t* pData, int NumBytes) {
+  std::lock_guard<std::recursive_mutex> Lock(_TxMutex);
+  for (int i = 0; i < NumBytes; i++) {
+    PROT_StoreU8(pData[i]);
+  }
+  PROT_Send();
+}
+
+void PROT_SendTerminalChar(char c) {
+  const uint8_t aPacket[2] = {RX_TYPE_TERMINAL, (uint8_t)c};
+  PROT_SendPacket(aPacket, sizeof(aPacket));
+}
+
+int PROT_GetNumBytesSent(void) {
+  return _NumBytesSent.load();
+}
+int PROT_GetNumBytesReceived(void) {
+  return _NumBytesReceived.load();
+}
+int PROT_GetNumRequests(void) {
+  return _NumRequests.load();
+}
+int PROT_GetNumPacketsReceived(void) {
+  return _NumPacketsReceived.load();
+}
+void PROT_CountRequest(void) {
+  _NumRequests.fetch_add(1);
+}
+
 // The whole packet goes to the port with one write: a board's monitor, and the line,
 // then see it in one piece instead of a system call for each byte.
-void PROT_Send(void) {
+static void _Send(bool Framed) {
   std::lock_guard<std::recursive_mutex> Lock(_TxMutex);
   uint8_t aFrame[PROT_TX_PAYLOAD_SIZE + PROT_FRAME_OVERHEAD];
-  int Framed = !UnframedTransmit.load();
   int NumBytes = 0;
   uint8_t Checksum = (uint8_t)(0 - _TxCount);
   if (Framed) {
@@ -188,41 +234,14 @@ void PROT_Send(void) {
   _TxCount = 0;
 }
 
-void PROT_SendPacket(const uint8_t* pData, int NumBytes) {
-  std::lock_guard<std::recursive_mutex> Lock(_TxMutex);
-  for (int i = 0; i < NumBytes; i++) {
-    PROT_StoreU8(pData[i]);
-  }
-  PROT_Send();
-}
-
-void PROT_SendTerminalChar(char c) {
-  const uint8_t aPacket[2] = {TASK_TYPE_TERMINAL, (uint8_t)c};
-  PROT_SendPacket(aPacket, sizeof(aPacket));
-}
-
-int PROT_GetNumBytesSent(void) {
-  return _NumBytesSent.load();
-}
-int PROT_GetNumBytesReceived(void) {
-  return _NumBytesReceived.load();
-}
-int PROT_GetNumRequests(void) {
-  return _NumRequests.load();
-}
-int PROT_GetNumPacketsReceived(void) {
-  return _NumPacketsReceived.load();
-}
-void PROT_CountRequest(void) {
-  _NumRequests.fetch_add(1);
-}
-
 static void _RemoveFront(int NumBytes) {
   memmove(_aRxBuffer, _aRxBuffer + NumBytes, (size_t)(_RxFill - NumBytes));
   memset(_aRxBuffer + _RxFill - NumBytes, PROT_RX_FREE_FILL, (size_t)NumBytes);
   _RxFill -= NumBytes;
 }
 
+// Noise between the frames of one read is counted and logged as one line, before the next
+// line of another kind, so that a noisy line cannot push the useful lines out of the log.
 static void _DropToStartDelimiter(void) {
   if (_RxFill == 0 || _aRxBuffer[0] == PROT_RX_START1) {
     return;
@@ -230,7 +249,14 @@ static void _DropToStartDelimiter(void) {
   const uint8_t* pStart = (const uint8_t*)memchr(_aRxBuffer, PROT_RX_START1, (size_t)_RxFill);
   int NumDropped = pStart ? (int)(pStart - _aRxBuffer) : _RxFill;
   _RemoveFront(NumDropped);
-  LOG_AddLineF("First start delimiter incorrect, %d byte(s) dropped", NumDropped);
+  _NumDropped += NumDropped;
+}
+
+static void _LogDropped(void) {
+  if (_NumDropped > 0) {
+    LOG_AddLineF("First start delimiter incorrect, %d byte(s) dropped", _NumDropped);
+    _NumDropped = 0;
+  }
 }
 
 // Takes the frame at the front of the receive buffer into the packet buffer. Returns
@@ -241,6 +267,7 @@ static int _CutPacket(void) {
     return RX_WAIT;
   }
   if (_aRxBuffer[1] != PROT_RX_START2) {
+    _LogDropped();
     LOG_AddLine("Second start delimiter incorrect");
     return RX_ERROR;
   }
@@ -254,6 +281,7 @@ static int _CutPacket(void) {
     Sum = (uint8_t)(Sum - pPayload[i]);
   }
   if (Sum != 0) {
+    _LogDropped();
     LOG_AddLine("Illegal checksum, packet ignored");
     return RX_ERROR;
   }
@@ -265,36 +293,57 @@ static int _CutPacket(void) {
   _NumPacketsReceived.fetch_add(1);
   _PacketSize = N;
   if (N == 0) {
+    _LogDropped();
     LOG_AddLine("Empty packet received");
     return RX_ERROR;
   }
   return RX_CONTINUE;
 }
 
+// A new opening of the ports, or a lost port back, may put another board behind them.
+static void _NoteReconnect(void) {
+  int NumOpenings = SIO_GetNumOpenings();
+  bool IsLost = SIO_GetLostPorts() != 0;
+  if (NumOpenings != _LastNumOpenings || (_WasLost && !IsLost)) {
+    PROT_OnReconnect();
+  }
+  _LastNumOpenings = NumOpenings;
+  _WasLost = IsLost;
+}
+
 // A frame trickles in at the line's pace; waking for every byte of it would cost thousands
 // of wake-ups a second. Once the start of a frame is held, the thread sleeps for as long as
 // the rest needs on the line, but never longer than its usual pause. Bytes that arrived
 // since the last read count as held: without them the thread slept past the frame's end.
-static void _WaitForRestOfFrame(void) {
+static bool _WaitForRestOfFrame(void) {
   if (_RxFill == 0 || _aRxBuffer[0] != PROT_RX_START1) {
-    return;
+    return false;
   }
   int FrameSize = _RxFill >= 3 ? _aRxBuffer[2] + PROT_FRAME_OVERHEAD : PROT_FRAME_OVERHEAD;
   int Missing = FrameSize - _RxFill - SIO_GetNumBytesWaiting();
   int Baudrate = SIO_GetBaudrate();
   if (Missing <= 1 || Baudrate <= 0) {
-    return;
+    return false;
   }
   int64_t Us = (int64_t)(Missing - 1) * PROT_BITS_PER_BYTE * 1000000 / Baudrate;
   OS_SleepUs((int)(Us < PROT_LOOP_PAUSE_MS * 1000 ? Us : PROT_LOOP_PAUSE_MS * 1000));
+  return true;
 }
 
+// A completed cycle is committed here, between two steps, and not inside the receive
+// path: the next step, which sends the next request, runs only after the update delay.
 static void _Thread(void) {
+  bool IsCycleDone = false;
   while (!_StopRequest.load()) {
     SIO_KeepPortsOpen();
-    SIO_Wait(PROT_LOOP_PAUSE_MS);
-    _WaitForRestOfFrame();
-    PROT_Poll();
+    _NoteReconnect();
+    if (!IsCycleDone && !_WaitForRestOfFrame()) { // else the next byte would end it at once
+      SIO_Wait(PROT_LOOP_PAUSE_MS);
+    }
+    IsCycleDone = PROT_Poll() == PROT_POLL_CYCLE_DONE;
+    if (IsCycleDone) {
+      PROT_EndCycle();
+    }
   }
   SIO_Exit();
   _StopRequest.store(false);

@@ -2,7 +2,7 @@
 // transmit path, the traffic figures, the protocol thread and link supervision.
 #pragma once
 
-#include "TASK.h"
+#include "RX.h"
 
 #include <atomic>
 #include <cstdint>
@@ -19,11 +19,16 @@
 #define PROT_TX_END 0x8D
 #define PROT_RX_FREE_FILL 0xAA
 #define PROT_LOOP_PAUSE_MS 10
-#define PROT_REPLY_TIMEOUT_MS 200
-#define PROT_BITS_PER_BYTE 10    // start bit, eight data bits, stop bit
-#define PROT_STATUS_TEXT_SIZE 84 // status bar texts: 83 characters and the zero
+#define PROT_REPLY_TIMEOUT_MS 200 // default deadline of a reply
+#define PROT_MIN_REPLY_TIMEOUT_MS 20
+#define PROT_MAX_REPLY_TIMEOUT_MS 60000
+#define PROT_PROBE_AFTER_FAILURES 2 // failed framed system requests before one goes out bare
+#define PROT_BITS_PER_BYTE 10       // start bit, eight data bits, stop bit
+#define PROT_STATUS_TEXT_SIZE 84    // status bar texts: 83 characters and the zero
 
-// Once set, packets go out as bare payload (a target that does not speak the framing).
+// While set, packets go out as bare payload: link supervision sets it only once a board
+// answered a bare request, and clears it when bare requests stop being answered and at
+// every (re)connect.
 extern std::atomic<bool> UnframedTransmit;
 
 typedef int (*PROT_PF_EVARX)(int NumBytes);
@@ -37,12 +42,7 @@ void PROT_ClearRxBuffer(void);
 // Evaluates packets with another function than EvaRx (NULL: EvaRx again).
 void PROT_SetEvaRx(PROT_PF_EVARX pfEvaRx);
 
-uint8_t PROT_GetU8(void);
-uint16_t PROT_GetU16(void);
-uint32_t PROT_GetU32(void);
-void PROT_GetString(char* pDest, int Capacity);
-void PROT_GetData(void* pDest, int Capacity, int NumBytes);
-int PROT_GetNumBytesLeft(void);
+// The payload reader is declared in RX.h.
 
 // A packet built from several stores is sent as one when its builder holds the transmit
 // lock from the first store to PROT_Send (the lock may be taken again by the same thread).
@@ -51,6 +51,7 @@ void PROT_UnlockTransmit(void);
 void PROT_StoreU8(uint8_t Byte);
 void PROT_StoreU32(uint32_t Value);
 void PROT_Send(void);
+void PROT_SendBare(void); // as PROT_Send, without framing whatever UnframedTransmit says
 void PROT_SendPacket(const uint8_t* pData, int NumBytes);
 void PROT_SendTerminalChar(char c);
 
@@ -60,11 +61,24 @@ int PROT_GetNumRequests(void);
 int PROT_GetNumPacketsReceived(void);
 void PROT_CountRequest(void);
 
-// Link supervision: one step of the request cycle, run by the protocol thread.
-void PROT_Poll(void);
+// Link supervision: one step of the request cycle, run by the protocol thread. Returns
+// PROT_POLL_CYCLE_DONE when a reply completed the cycle; no request is outstanding then,
+// and the caller runs PROT_EndCycle before the next step.
+enum { PROT_POLL_STEP = 0, PROT_POLL_CYCLE_DONE = 1 };
+int PROT_Poll(void);
+// Commits the completed cycle, tells the front ends and waits the update delay (cut short
+// by a pending command or a stop request).
+void PROT_EndCycle(void);
 void PROT_Reset(void);
 void PROT_SendRequest(void);
 int PROT_IsLinkUp(void);
+// The ports were (re)opened: a new board may be behind them, so requests go out framed.
+void PROT_OnReconnect(void);
+
+// Deadline of each reply, PROT_MIN_REPLY_TIMEOUT_MS to PROT_MAX_REPLY_TIMEOUT_MS (values
+// outside are clamped); any thread may set it, the next request uses it.
+void PROT_SetReplyTimeout(int Ms);
+int PROT_GetReplyTimeout(void);
 
 // Texts of the status bar's parts 1 (traffic) and 2 (baud rate and open ports).
 void PROT_GetTrafficText(char* pBuf, int SizeOfBuf);

@@ -1,42 +1,54 @@
 // Link supervision: one request at a time, a deadline for its reply, the link-up state,
-// and the traffic texts of the status bar.
+// the choice between framed and bare requests, the end of each cycle, the link's state as
+// the user sees it, and the traffic texts of the status bar.
 #include "PROT.h"
 
+#include "LINK.h"
 #include "LOG.h"
 #include "OS.h"
 #include "SETTINGS.h"
 #include "SIO.h"
+#include "TASK.h"
 
 #include <cstdio>
+
+#define _WAIT_STEP_MS 20 // a pending command or a stop ends the update delay within this
 
 // The protocol thread's alone, except the link state that the user interface may show.
 static bool _IsRequestOutstanding;
 static uint32_t _Deadline;
 static int _NumReceivedAtRequest;
 static std::atomic<bool> _IsLinkUp{false};
+static std::atomic<int> _ReplyTimeoutMs{PROT_REPLY_TIMEOUT_MS};
+static bool _HasTimedOut;       // since the last reply or (re)connect
+static int _NumSysInfoFailures; // framed system information requests in a row in vain
+static bool _IsProbe;           // the outstanding request went out bare to test the board
+static bool _IsBareAnswered;    // a probe was answered, no framed request since
 
+static void _OnReply(void);
+static void _OnTimeout(void);
+static void _OnSysInfoFailure(void);
+static void _UpdateLinkState(void);
 static bool _IsPastDeadline(void);
+static void _WaitUpdateDelay(void);
 
-void PROT_Poll(void) {
+int PROT_Poll(void) {
   int r;
-  while ((r = PROT_Receive()) == RX_REPLY_DONE) {
-    _IsRequestOutstanding = false;
-    SIO_NoteReply();
-    if (!_IsLinkUp.load()) {
-      _IsLinkUp.store(true);
-      LOG_AddLine("Communication started");
+  while ((r = PROT_Receive()) == RX_REPLY_DONE || r == RX_CYCLE_DONE) {
+    _OnReply();
+    if (r == RX_CYCLE_DONE) {
+      _UpdateLinkState();
+      return PROT_POLL_CYCLE_DONE;
     }
   }
   if (r == RX_WAIT) {
     if (_IsRequestOutstanding && _IsPastDeadline()) {
-      SIO_NoteTimeout();
-      if (_IsLinkUp.load()) {
-        _IsLinkUp.store(false);
-        LOG_AddLineF("Com-breakdown: Timeout. Stage %d:%d", TASK_GetStage(), TASK_GetTaskIndex());
-      }
-      PROT_Reset();
+      _OnTimeout();
     }
   } else if (r == RX_ERROR || r == RX_TOO_MUCH_DATA) {
+    if (TASK_GetStage() == STAGE_SYSINFO) {
+      _OnSysInfoFailure();
+    }
     PROT_Reset();
     LOG_AddLine("Rx error, buffer erased");
   }
@@ -44,8 +56,16 @@ void PROT_Poll(void) {
     _IsRequestOutstanding = true;
     _NumReceivedAtRequest = PROT_GetNumBytesReceived();
     PROT_SendRequest();
-    _Deadline = OS_GetTickMs() + PROT_REPLY_TIMEOUT_MS;
+    _Deadline = OS_GetTickMs() + (uint32_t)_ReplyTimeoutMs.load();
   }
+  _UpdateLinkState();
+  return PROT_POLL_STEP;
+}
+
+void PROT_EndCycle(void) {
+  TASK_Commit();
+  LINK_OnCycleCommitted();
+  _WaitUpdateDelay();
 }
 
 void PROT_Reset(void) {
@@ -54,31 +74,47 @@ void PROT_Reset(void) {
   PROT_ClearRxBuffer();
 }
 
+// A board that answers only bare requests is tried about every third system information
+// request while framed ones go unanswered: the probe goes out bare, once.
 void PROT_SendRequest(void) {
+  uint8_t aPayload[TASK_MAX_REQUEST_SIZE];
+  int n = TASK_BuildRequest(aPayload);
+  _IsProbe = !UnframedTransmit.load() && TASK_GetStage() == STAGE_SYSINFO &&
+             _NumSysInfoFailures >= PROT_PROBE_AFTER_FAILURES;
   PROT_LockTransmit();
-  switch (TASK_GetStage()) {
-  case STAGE_SYSINFO:
-    PROT_StoreU8(TASK_TYPE_SYSINFO);
-    break;
-  case STAGE_STEP:
-    PROT_StoreU8(TASK_TYPE_STEP);
-    PROT_StoreU8((uint8_t)(PendingStepCmd.load() - 1));
-    break;
-  case STAGE_TASKLIST:
-    PROT_StoreU8(TASK_TYPE_TASKLIST);
-    break;
-  default:
-    PROT_StoreU8(TASK_TYPE_TASKSTATUS);
-    PROT_StoreU32(TASK_GetRequestedId());
-    break;
+  for (int i = 0; i < n; i++) {
+    PROT_StoreU8(aPayload[i]);
   }
-  PROT_Send();
+  if (_IsProbe) {
+    PROT_SendBare();
+  } else {
+    PROT_Send();
+  }
   PROT_UnlockTransmit();
   PROT_CountRequest();
 }
 
 int PROT_IsLinkUp(void) {
   return _IsLinkUp.load();
+}
+
+void PROT_OnReconnect(void) {
+  if (UnframedTransmit.exchange(false)) {
+    LOG_AddLine("Ports reopened, requests framed again");
+  }
+  _NumSysInfoFailures = 0;
+  _IsBareAnswered = false;
+  _HasTimedOut = false;
+  _UpdateLinkState();
+}
+
+void PROT_SetReplyTimeout(int Ms) {
+  Ms = Ms < PROT_MIN_REPLY_TIMEOUT_MS ? PROT_MIN_REPLY_TIMEOUT_MS : Ms;
+  _ReplyTimeoutMs.store(Ms > PROT_MAX_REPLY_TIMEOUT_MS ? PROT_MAX_REPLY_TIMEOUT_MS : Ms);
+}
+
+int PROT_GetReplyTimeout(void) {
+  return _ReplyTimeoutMs.load();
 }
 
 void PROT_GetTrafficText(char* pBuf, int SizeOfBuf) {
@@ -90,6 +126,59 @@ void PROT_GetPortText(char* pBuf, int SizeOfBuf) {
   int OpenPorts = SIO_GetOpenPorts();
   snprintf(pBuf, (size_t)SizeOfBuf, "%d baud%s%s%s", SIO_GetBaudrate(), OpenPorts ? " on COM" : "",
            (OpenPorts & 1) ? " 1" : "", (OpenPorts & 2) ? " 2" : "");
+}
+
+// An answered probe shows that the board reads bare requests; whether it also reads framed
+// ones, the next framed request shows.
+static void _OnReply(void) {
+  _IsRequestOutstanding = false;
+  SIO_NoteReply();
+  _HasTimedOut = false;
+  _NumSysInfoFailures = 0;
+  _IsBareAnswered = _IsProbe;
+  _IsProbe = false;
+  if (!_IsLinkUp.load()) {
+    _IsLinkUp.store(true);
+    LOG_AddLine("Communication started");
+  }
+}
+
+// Only the request that timed out is lost: its reply, should it still come, is dropped as
+// late. A board that answered a bare request but not the framed one after it reads only
+// bare requests; one that stopped answering bare requests gets framed ones again.
+static void _OnTimeout(void) {
+  SIO_NoteTimeout();
+  if (_IsLinkUp.load()) {
+    _IsLinkUp.store(false);
+    LOG_AddLineF("Com-breakdown: Timeout. Stage %d:%d", TASK_GetStage(), TASK_GetTaskIndex());
+  }
+  if (UnframedTransmit.exchange(false)) {
+    LOG_AddLine("Unframed request not answered, framing on");
+  } else if (_IsBareAnswered && !_IsProbe) {
+    UnframedTransmit = true;
+    LOG_AddLine("Board answers unframed requests only, framing off");
+  } else if (TASK_GetStage() == STAGE_SYSINFO) {
+    _OnSysInfoFailure();
+  }
+  _IsBareAnswered = false;
+  _HasTimedOut = true;
+  TASK_ExpectLateReply();
+  PROT_Reset();
+}
+
+static void _OnSysInfoFailure(void) {
+  _NumSysInfoFailures = _IsProbe ? 0 : _NumSysInfoFailures + 1;
+  _IsProbe = false;
+}
+
+static void _UpdateLinkState(void) {
+  LINK_STATE State;
+  if (_IsLinkUp.load()) {
+    State = UnframedTransmit.load() ? LINK_UNFRAMED : LINK_CONNECTED;
+  } else {
+    State = _HasTimedOut ? LINK_NO_REPLY : LINK_WAITING;
+  }
+  LINK_SetState(State);
 }
 
 // A silent line times out after the reply time. A reply that has begun to arrive also gets
@@ -106,4 +195,15 @@ static bool _IsPastDeadline(void) {
   }
   uint32_t LineMs = (uint32_t)((int64_t)PROT_MAX_FRAME_SIZE * PROT_BITS_PER_BYTE * 1000 / Baudrate);
   return (int32_t)(_Deadline + LineMs - Now) < 0;
+}
+
+// No bytes are read meanwhile; the serial driver's input queue keeps them. A pending
+// command cuts the wait short, so that it reaches the target without the update delay.
+static void _WaitUpdateDelay(void) {
+  int Remaining = SETTINGS_GetUpdateDelayMs();
+  while (!PROT_IsStopRequested() && Remaining > 0 && PendingTraceCode == TRACE_CODE_NONE &&
+         PendingStepCmd == STEP_CMD_NONE) {
+    OS_Sleep(_WAIT_STEP_MS);
+    Remaining -= _WAIT_STEP_MS;
+  }
 }

@@ -1,10 +1,8 @@
 #include "TASK.h"
 
 #include "LOG.h"
-#include "OS.h"
-#include "PROT.h"
-#include "SETTINGS.h"
 #include "TERM.h"
+#include "TRACE.h"
 
 #include <cstring>
 #include <mutex>
@@ -12,7 +10,6 @@
 #define TASK_TERMINAL_TEXT_SIZE 512
 #define TASK_INVALID_REPLY_SIZE 4 // a task status reply of this length names no task
 #define TASK_MIN_TIME_DIFF 10     // below this the time base is too short for a load
-#define TASK_WAIT_STEP_MS 20
 #define TASK_LOAD_ROUNDING 0.4
 
 std::atomic<uint8_t> PendingStepCmd{STEP_CMD_NONE};
@@ -21,15 +18,19 @@ std::atomic<uint8_t> PendingTraceCode{TRACE_CODE_NONE};
 static int _EvaTerminal(int NumBytes);
 static int _EvaSysInfo(int Type);
 static int _EvaStep(void);
+static int _EvaTrace(void);
 static int _EvaTaskList(int NumBytes);
 static int _EvaTaskStatus(int NumBytes);
+static int _IsLate(int Type);
+static int _GetStageAfterSysInfo(void);
+static int _EndCycle(void);
+static bool _IsInWorkingList(uint32_t Id);
 static void _AgeSlots(void);
 static void _CopySystemValues(void);
 static int _MergeTasks(void);
 static int TASK_FindSlot(uint32_t Id);
 static int32_t _ComputeLoad(int32_t dExec, int32_t dTime);
 static void _PushSample(TASK_LOAD_HISTORY* pHistory, int32_t Load);
-static void _WaitUpdateDelay(void);
 
 // Only the protocol thread touches the working snapshot and the request state. The
 // committed snapshot and the histories are shared with the windows under _Lock.
@@ -39,17 +40,31 @@ static TASK_LOAD_HISTORY _aHistory[TASK_MAX_TASKS];
 static std::mutex _Lock;
 static int _Stage;
 static int _TaskIndex;
+static int _LateType;     // reply type of a request that timed out, 0 when none
+static uint8_t _SentStep; // step command of the outstanding step request
+
+// Reply types by stage, for recognising a late reply; the step reply's type is the
+// board's choice, the type byte of the task list reply is not examined.
+static const uint8_t _aReplyType[] = {TASK_TYPE_SYSINFO, TASK_TYPE_STEP, TASK_TYPE_TASKLIST,
+                                      TASK_TYPE_TASKSTATUS, TASK_TYPE_TRACE};
 
 int EvaRx(int NumBytes) {
   int Type = PROT_GetU8();
   if (Type == TASK_TYPE_TERMINAL) {
     return _EvaTerminal(NumBytes);
   }
+  if (_IsLate(Type)) {
+    LOG_AddLineF("Late reply (type %.2x) dropped", Type);
+    _LateType = 0;
+    return RX_CONTINUE;
+  }
   switch (_Stage) {
   case STAGE_SYSINFO:
     return _EvaSysInfo(Type);
   case STAGE_STEP:
     return _EvaStep();
+  case STAGE_TRACE:
+    return _EvaTrace();
   case STAGE_TASKLIST:
     return _EvaTaskList(NumBytes);
   default:
@@ -66,13 +81,10 @@ void TASK_Commit(void) {
     NumNegative = _MergeTasks();
     _Committed.NumCycles++;
   }
-  _Stage = STAGE_SYSINFO;
-  _TaskIndex = 0;
   // Logged outside the lock, so that no window waits for the log.
   for (int i = 0; i < NumNegative; i++) {
     LOG_AddLine("Negative execution time");
   }
-  _WaitUpdateDelay();
 }
 
 int TASK_GetStage(void) {
@@ -89,6 +101,41 @@ uint32_t TASK_GetRequestedId(void) {
 
 void TASK_ResetStage(void) {
   _Stage = STAGE_SYSINFO;
+}
+
+int TASK_BuildRequest(uint8_t* pPayload) {
+  switch (_Stage) {
+  case STAGE_SYSINFO:
+    pPayload[0] = TASK_TYPE_SYSINFO;
+    return 1;
+  case STAGE_STEP:
+    _SentStep = PendingStepCmd.load();
+    pPayload[0] = TASK_TYPE_STEP;
+    pPayload[1] = (uint8_t)(_SentStep - 1);
+    return 2;
+  case STAGE_TRACE:
+    pPayload[0] = TASK_TYPE_TRACE;
+    pPayload[1] = PendingTraceCode.exchange(TRACE_CODE_NONE);
+    return 2;
+  case STAGE_TASKLIST:
+    pPayload[0] = TASK_TYPE_TASKLIST;
+    return 1;
+  default: {
+    uint32_t Id = TASK_GetRequestedId();
+    pPayload[0] = TASK_TYPE_TASKSTATUS;
+    for (int i = 0; i < 4; i++) {
+      pPayload[1 + i] = (uint8_t)(Id >> (24 - 8 * i));
+    }
+    return TASK_MAX_REQUEST_SIZE;
+  }
+  }
+}
+
+void TASK_ExpectLateReply(void) {
+  _LateType = _aReplyType[_Stage];
+  if (_Stage == STAGE_TRACE) {
+    TRACE_OnNoReply();
+  }
 }
 
 int TASK_GetNumTasks(void) {
@@ -136,6 +183,7 @@ void TASK_Init(void) {
   memset(_aHistory, 0, sizeof(_aHistory));
   _Stage = STAGE_SYSINFO;
   _TaskIndex = 0;
+  _LateType = 0;
   PendingStepCmd = STEP_CMD_NONE;
   PendingTraceCode = TRACE_CODE_NONE;
 }
@@ -150,8 +198,9 @@ static int _EvaTerminal(int NumBytes) {
 static int _EvaSysInfo(int Type) {
   memset(&_Working, 0, sizeof(_Working));
   if (Type != TASK_TYPE_SYSINFO) {
+    // No evidence of a board that reads only bare requests (a stray packet, a late reply):
+    // link supervision decides on framing.
     LOG_AddLineF("Expected sysinfo packet (type 73), received type %.2x", Type);
-    UnframedTransmit = true;
     return RX_ERROR;
   }
   _Working.Ticks = PROT_GetU32();
@@ -161,14 +210,25 @@ static int _EvaSysInfo(int Type) {
   PROT_GetString(_Working.CpuName, sizeof(_Working.CpuName));
   _Working.IntStack.Base = PROT_GetU32();
   _Working.IntStack.Size = PROT_GetU32();
-  _Stage = PendingStepCmd != STEP_CMD_NONE ? STAGE_STEP : STAGE_TASKLIST;
+  _Stage = _GetStageAfterSysInfo();
   _TaskIndex = 0;
   return RX_REPLY_DONE;
 }
 
-// The target's answer to a step command carries nothing the viewer reads.
+// The target's answer to a step command carries nothing the viewer reads; that it came
+// says the board took the command that was sent.
 static int _EvaStep(void) {
   PendingStepCmd = STEP_CMD_NONE;
+  TRACE_OnStepReply(_SentStep);
+  _Stage = PendingTraceCode != TRACE_CODE_NONE ? STAGE_TRACE : STAGE_TASKLIST;
+  _TaskIndex = 0;
+  return RX_REPLY_DONE;
+}
+
+static int _EvaTrace(void) {
+  PROT_GetU8(); // the code again
+  int IsOn = PROT_GetU8();
+  TRACE_OnTraceReply(IsOn != 0);
   _Stage = STAGE_TASKLIST;
   _TaskIndex = 0;
   return RX_REPLY_DONE;
@@ -185,11 +245,10 @@ static int _EvaTaskList(int NumBytes) {
     _Working.Tasks[i].Id = PROT_GetU32();
   }
   if (_Working.NumTasks == 0) {
-    TASK_Commit();
-  } else {
-    _Stage = STAGE_TASKSTATUS;
-    _TaskIndex = 0;
+    return _EndCycle();
   }
+  _Stage = STAGE_TASKSTATUS;
+  _TaskIndex = 0;
   return RX_REPLY_DONE;
 }
 
@@ -219,15 +278,47 @@ static int _EvaTaskStatus(int NumBytes) {
     return RX_TOO_MUCH_DATA;
   }
   if (++_TaskIndex >= _Working.NumTasks) {
-    TASK_Commit();
+    return _EndCycle();
   }
   return RX_REPLY_DONE;
 }
 
-// Every known task counts one more cycle missed until its record is merged again. Tasks
-// missed for too long leave the table; the rest close up in their order, each with its
-// history, so used slots stay at the front.
+// A packet of the type that a timed-out request would have got, where the current stage
+// expects another type, is that request's late reply.
+static int _IsLate(int Type) {
+  return _LateType != 0 && Type == _LateType && Type != _aReplyType[_Stage];
+}
+
+static int _GetStageAfterSysInfo(void) {
+  if (PendingStepCmd != STEP_CMD_NONE) {
+    return STAGE_STEP;
+  }
+  return PendingTraceCode != TRACE_CODE_NONE ? STAGE_TRACE : STAGE_TASKLIST;
+}
+
+static int _EndCycle(void) {
+  _Stage = STAGE_SYSINFO;
+  _TaskIndex = 0;
+  _LateType = 0;
+  return RX_CYCLE_DONE;
+}
+
+static bool _IsInWorkingList(uint32_t Id) {
+  for (int i = 0; i < _Working.NumTasks; i++) {
+    if (_Working.Tasks[i].Id == Id) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A task the cycle's list did not name is not reported: it keeps its last values and its
+// history gets a gap, so that sample i of every history is of the same cycle. A complete
+// list (fewer ids than a reply holds) names every task of the board, so a task missing
+// from it has left; one missing from a full list leaves after TASK_MAX_MISSED cycles. The
+// rest close up in their order, each with its history, so used slots stay at the front.
 static void _AgeSlots(void) {
+  bool IsListComplete = _Working.NumTasks < TASK_MAX_LIST_IDS;
   int NumKept = 0;
   int End = 0;
   for (int i = 0; i < TASK_MAX_TASKS; i++) {
@@ -236,11 +327,14 @@ static void _AgeSlots(void) {
       continue;
     }
     End = i + 1;
-    _aHistory[i].NumMissed++;
-    t.Status = TASK_STATUS_MISSING;
-    t.Load = 0;
-    if (_aHistory[i].NumMissed > TASK_MAX_MISSED) {
-      continue;
+    if (!_IsInWorkingList(t.Id)) {
+      if (IsListComplete || ++_aHistory[i].NumMissed > TASK_MAX_MISSED) {
+        continue;
+      }
+      uint32_t NumMissed = _aHistory[i].NumMissed;
+      _PushSample(&_aHistory[i], TASK_SAMPLE_GAP);
+      _aHistory[i].NumMissed = NumMissed;
+      t.NotReported = 1;
     }
     if (NumKept != i) {
       _Committed.Tasks[NumKept] = t;
@@ -332,15 +426,4 @@ static void _PushSample(TASK_LOAD_HISTORY* pHistory, int32_t Load) {
     pHistory->NumSamples++;
   }
   pHistory->NumMissed = 0;
-}
-
-// Runs outside the lock. A pending command cuts the wait short, so that it reaches the
-// target without the update delay.
-static void _WaitUpdateDelay(void) {
-  int Remaining = SETTINGS_GetUpdateDelayMs();
-  while (!PROT_IsStopRequested() && Remaining > 0 && PendingTraceCode == TRACE_CODE_NONE &&
-         PendingStepCmd == STEP_CMD_NONE) {
-    OS_Sleep(TASK_WAIT_STEP_MS);
-    Remaining -= TASK_WAIT_STEP_MS;
-  }
 }

@@ -2,6 +2,8 @@
 // snapshot with its load histories that the windows show, and the evaluation of replies.
 #pragma once
 
+#include "RX.h"
+
 #include <atomic>
 #include <cstdint>
 
@@ -10,16 +12,8 @@
 #define TASK_NUM_SAMPLES 2000
 #define TASK_MAX_MISSED 20
 #define TASK_LOAD_MAX 10000
-#define TASK_STATUS_MISSING 2
-
-// Receive results of PROT_Receive and EvaRx.
-enum RX_RESULT {
-  RX_REPLY_DONE = 0,
-  RX_WAIT = 1,
-  RX_ERROR = 2,
-  RX_TOO_MUCH_DATA = 3,
-  RX_CONTINUE = 4,
-};
+#define TASK_MAX_LIST_IDS 63 // (255 - 1) / 4 ids fit one task list reply
+#define TASK_SAMPLE_GAP -1   // history sample of a cycle that did not report the task
 
 // Stages of the request cycle.
 enum {
@@ -27,14 +21,17 @@ enum {
   STAGE_STEP = 1,
   STAGE_TASKLIST = 2,
   STAGE_TASKSTATUS = 3,
+  STAGE_TRACE = 4, // after the system information (and a step), while a trace code waits
 };
 
 // Packet types.
-#define TASK_TYPE_TERMINAL 0x43
+#define TASK_TYPE_TERMINAL RX_TYPE_TERMINAL
 #define TASK_TYPE_SYSINFO 0x73
 #define TASK_TYPE_STEP 0x53
 #define TASK_TYPE_TASKLIST 0x6C
 #define TASK_TYPE_TASKSTATUS 0x74
+#define TASK_TYPE_TRACE 0x54 // 'T' and the trace code; the reply: 'T', the code, 1 on or 0 off
+#define TASK_MAX_REQUEST_SIZE 5
 
 // Values of PendingStepCmd; the step request carries the value minus one.
 #define STEP_CMD_NONE 0
@@ -67,6 +64,7 @@ struct TASK_INFO {
   uint32_t ExecTime;
   int32_t Load; // hundredths of a percent
   uint32_t NumContextSwitches;
+  uint8_t NotReported; // committed snapshot: the last cycle's task list did not name it
 };
 
 struct TARGET_SNAPSHOT {
@@ -91,10 +89,13 @@ struct TASK_LOAD_HISTORY {
 extern std::atomic<uint8_t> PendingStepCmd;
 extern std::atomic<uint8_t> PendingTraceCode;
 
-// Evaluates the packet in the packet buffer (payload length NumBytes, read position 0).
-int EvaRx(int NumBytes);
+// EvaRx (RX.h) returns RX_CYCLE_DONE for the reply that completes a cycle; the stage is
+// then 0 again and the working snapshot waits for TASK_Commit.
 
-// Merges the completed working snapshot into the committed one and waits the update delay.
+// Merges the completed working snapshot into the committed one. A task that the cycle's
+// task list did not name keeps its last values, marked NotReported, and gets a gap in its
+// history; when the list was complete (fewer ids than a reply holds) it has left the board
+// and leaves the table at once.
 void TASK_Commit(void);
 
 // Request state, for the request cycle and link supervision.
@@ -102,6 +103,12 @@ int TASK_GetStage(void);
 int TASK_GetTaskIndex(void);
 uint32_t TASK_GetRequestedId(void); // id of the task whose status stage 3 asks for
 void TASK_ResetStage(void);
+// The payload of the current stage's request, at most TASK_MAX_REQUEST_SIZE bytes; returns
+// its length. A pending trace code is cleared once it is built into a request.
+int TASK_BuildRequest(uint8_t* pPayload);
+// The outstanding request timed out: its reply may still come, and is then dropped as
+// late instead of being taken for the reply to a later request.
+void TASK_ExpectLateReply(void);
 
 // Readers of the committed task table; each takes the lock for its own read.
 int TASK_GetNumTasks(void);

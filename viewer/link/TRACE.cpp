@@ -2,6 +2,8 @@
 
 #include "TASK.h"
 
+#include <atomic>
+#include <cstdio>
 #include <cstring>
 
 struct TRACE_EVENT {
@@ -61,6 +63,10 @@ static constexpr TRACE_TABLE _MakeBuiltInTable(void) {
 static constexpr TRACE_TABLE _BuiltIn = _MakeBuiltInTable();
 static TRACE_TABLE _Table = _BuiltIn;
 
+// Written by the protocol thread, read by the user-interface thread.
+static std::atomic<int> _TraceState{TRACE_STATE_UNKNOWN};
+static std::atomic<int> _StepMode{-1};
+
 void TRACE_AddEvent(int EventId, const char* pName, uint32_t Kinds) {
   if (EventId < 0 || EventId >= TRACE_NUM_EVENTS) {
     return;
@@ -88,6 +94,38 @@ uint32_t TRACE_GetKinds(int EventId) {
 
 void TRACE_Init(void) {
   _Table = _BuiltIn;
+  _TraceState = TRACE_STATE_UNKNOWN;
+  _StepMode = -1;
+}
+
+TRACE_STATE TRACE_GetTraceState(void) {
+  return (TRACE_STATE)_TraceState.load();
+}
+
+int TRACE_GetStepMode(void) {
+  return _StepMode.load();
+}
+
+void TRACE_GetStatusText(char* pBuf, int SizeOfBuf) {
+  static const char* const _asTrace[] = {"", "Trace on", "Trace off", "Trace: no reply"};
+  const char* sTrace = _asTrace[_TraceState.load()];
+  const char* sStep = _StepMode.load() == 1 ? "step mode" : "";
+  snprintf(pBuf, (size_t)SizeOfBuf, "%s%s%s", sTrace, (*sTrace && *sStep) ? ", " : "", sStep);
+}
+
+// A clear leaves the trace running or stopped as the board says.
+void TRACE_OnTraceReply(int IsOn) {
+  _TraceState = IsOn ? TRACE_STATE_ON : TRACE_STATE_OFF;
+}
+
+void TRACE_OnNoReply(void) {
+  _TraceState = TRACE_STATE_NO_REPLY;
+}
+
+void TRACE_OnStepReply(uint8_t StepCmd) {
+  if (StepCmd == STEP_CMD_ON || StepCmd == STEP_CMD_OFF) {
+    _StepMode = StepCmd == STEP_CMD_ON;
+  }
 }
 
 int TRACE_OnCommand(int CmdId) {

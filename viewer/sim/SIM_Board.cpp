@@ -167,6 +167,17 @@ static int _TaskStatus(const SIM_BOARD* pBoard, uint32_t Id, uint64_t NowNs, uin
   return static_cast<int>(p - pReply);
 }
 
+// Start and stop switch the trace; clear empties its buffer, which this board never fills.
+static int _Trace(SIM_BOARD* pBoard, uint8_t Code, uint8_t* pReply) {
+  if (Code == SIM_TRACE_START || Code == SIM_TRACE_STOP) {
+    pBoard->TraceOn = Code == SIM_TRACE_START;
+  }
+  pReply[0] = 'T';
+  pReply[1] = Code;
+  pReply[2] = pBoard->TraceOn ? 1 : 0;
+  return 3;
+}
+
 void SIM_BoardInit(SIM_BOARD* pBoard, const SIM_SCENARIO* pScen, uint64_t NowNs) {
   memset(pBoard, 0, sizeof(*pBoard));
   pBoard->Scen = *pScen;
@@ -210,6 +221,8 @@ int SIM_BoardHandle(SIM_BOARD* pBoard, const uint8_t* pReq, int NumBytes, uint64
     pReply[0] = 'S';
     pReply[1] = NumBytes >= 2 ? pReq[1] : 0;
     return 2;
+  case 'T':
+    return _Trace(pBoard, NumBytes >= 2 ? pReq[1] : 0, pReply);
   case 'l':
     return _TaskList(pBoard, pReply);
   case 't':

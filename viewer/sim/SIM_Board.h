@@ -10,6 +10,10 @@ constexpr int SIM_MAX_LIST_IDS = 63; // (255 - 1) / 4 ids fit a task list reply
 constexpr uint32_t SIM_STEP_ON = 0;
 constexpr uint32_t SIM_STEP_OFF = 1;
 constexpr uint32_t SIM_STEP_TICK = 2;
+// Trace request 'T' and its code; the reply is 'T', the code and 1 while tracing, else 0.
+constexpr uint8_t SIM_TRACE_START = 'E';
+constexpr uint8_t SIM_TRACE_STOP = 'D';
+constexpr uint8_t SIM_TRACE_CLEAR = 'C';
 
 struct SIM_TASK {
   SIM_TASK_DEF Def;
@@ -24,6 +28,7 @@ struct SIM_BOARD {
   uint64_t ClockUs;
   uint64_t AnchorNs;
   bool Frozen;
+  bool TraceOn;
   int ListStart; // first task of the next task list when there are more than fit one reply
   uint32_t NumGenerated;
 };

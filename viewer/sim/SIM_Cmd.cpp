@@ -16,6 +16,7 @@ static const SIM_CMD_SYNTAX _aSyntax[] = {
     {"corrupt", SIM_CMD_CORRUPT, true, 1, 1000000},
     {"garbage", SIM_CMD_GARBAGE, true, 16, SIM_MAX_GARBAGE},
     {"silent", SIM_CMD_SILENT, true, 1000, 3600000},
+    {"late", SIM_CMD_LATE, true, 300, 60000},
     {"tasks", SIM_CMD_TASKS, true, 0, SIM_MAX_TASKS},
     {"reset", SIM_CMD_RESET, false, 0, 0},
     {"status", SIM_CMD_STATUS, false, 0, 0},
@@ -112,8 +113,8 @@ bool SIM_CmdParse(const char* pLine, SIM_CMD* pCmd, char* pErr, int ErrSize) {
     return true;
   }
   snprintf(pErr, ErrSize,
-           "unknown command '%.*s' (drop, corrupt, garbage, silent, reset, add, remove, tasks, "
-           "term, status, quit)",
+           "unknown command '%.*s' (drop, corrupt, garbage, silent, late, reset, add, remove, "
+           "tasks, term, status, quit)",
            static_cast<int>(Len), p);
   return false;
 }

@@ -10,6 +10,7 @@ static int _BareLength(uint8_t Type) {
     return 1;
   case 'S':
   case 'C':
+  case 'T':
     return 2;
   case 't':
     return 5;

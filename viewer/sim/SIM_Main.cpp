@@ -54,11 +54,13 @@ static const char _acUsage[] =
     "  --quiet               no event log\n"
     "  --reply-delay-us N    wait N microseconds before each reply (default 0)\n"
     "  --status-ms N         terminal status line every N ms (default 5000, 0: none)\n"
-    "  --drop N, --corrupt N, --garbage N, --silent MS, --tasks N\n"
+    "  --framed-only         ignore bare requests (a board that reads only frames)\n"
+    "  --unframed-only       ignore framed requests (a board that reads only bare payloads)\n"
+    "  --drop N, --corrupt N, --garbage N, --silent MS, --tasks N, --late MS\n"
     "                        the command of the same name, given at start\n"
     "  --at MS:COMMAND       any command, MS milliseconds after start\n"
     "Commands on stdin, one a line, each answered by \"ok\" or \"error: ...\" on stdout:\n"
-    "  drop [N]  corrupt [N]  garbage [N]  silent [MS]  reset  tasks N\n"
+    "  drop [N]  corrupt [N]  garbage [N]  silent [MS]  late [MS]  reset  tasks N\n"
     "  add ID NAME [prio=] [state=] [stack=B/S/U] [load=] [timeout=] [data=]\n"
     "  remove ID|NAME  term TEXT  status  quit\n";
 
@@ -127,7 +129,10 @@ static bool _ParseArgs(int argc, char** argv) {
     O_GARBAGE,
     O_SILENT,
     O_TASKS,
+    O_LATE,
     O_AT,
+    O_FRAMED_ONLY,
+    O_UNFRAMED_ONLY,
     O_HELP
   };
   static const struct option aLong[] = {
@@ -144,7 +149,10 @@ static bool _ParseArgs(int argc, char** argv) {
       {"garbage", required_argument, nullptr, O_GARBAGE},
       {"silent", required_argument, nullptr, O_SILENT},
       {"tasks", required_argument, nullptr, O_TASKS},
+      {"late", required_argument, nullptr, O_LATE},
       {"at", required_argument, nullptr, O_AT},
+      {"framed-only", no_argument, nullptr, O_FRAMED_ONLY},
+      {"unframed-only", no_argument, nullptr, O_UNFRAMED_ONLY},
       {"help", no_argument, nullptr, O_HELP},
       {nullptr, 0, nullptr, 0},
   };
@@ -184,12 +192,19 @@ static bool _ParseArgs(int argc, char** argv) {
     case O_GARBAGE:
     case O_SILENT:
     case O_TASKS:
+    case O_LATE:
       // These options are listed in the order of their codes and named like their commands.
       snprintf(acLine, sizeof(acLine), "%s %s", aLong[c - O_PTY].name, optarg);
       Ok = _AddTimed(0, acLine);
       break;
     case O_AT:
       Ok = _AddAt(optarg);
+      break;
+    case O_FRAMED_ONLY:
+      _Args.Opt.Framing = SIM_FRAMING_FRAMED_ONLY;
+      break;
+    case O_UNFRAMED_ONLY:
+      _Args.Opt.Framing = SIM_FRAMING_BARE_ONLY;
       break;
     case O_HELP:
       fputs(_acUsage, stdout);

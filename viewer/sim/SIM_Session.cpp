@@ -105,12 +105,18 @@ static void _Answer(SIM_SESSION* s, const SIM_REQUEST* pReq, uint64_t NowNs) {
     SIM_SessionLog(s, NowNs, "reply %02x dropped", Type);
     return;
   }
+  uint64_t ReadyNs = _ArrivedNs(s, pReq, NowNs) + s->ReplyDelayNs + s->LateNs;
+  if (s->LateNs > 0) {
+    SIM_SessionLog(s, NowNs, "reply %02x held back %llu ms", Type,
+                   static_cast<unsigned long long>(s->LateNs / SIM_NS_PER_MS));
+    s->LateNs = 0;
+  }
   bool Corrupt = s->NumCorrupt > 0;
   if (Corrupt) {
     s->NumCorrupt--;
     SIM_SessionLog(s, NowNs, "reply %02x sent with a corrupted checksum", Type);
   }
-  if (!_PushFrame(s, aReply, Len, _ArrivedNs(s, pReq, NowNs) + s->ReplyDelayNs, Corrupt)) {
+  if (!_PushFrame(s, aReply, Len, ReadyNs, Corrupt)) {
     SIM_SessionLog(s, NowNs, "output queue full, reply %02x lost", Type);
     return;
   }
@@ -140,6 +146,11 @@ static bool _Remove(SIM_SESSION* s, const SIM_CMD* pCmd) {
   return Id != 0 && SIM_BoardRemoveTask(&s->Board, Id);
 }
 
+// A framed-only board drops bare payloads as noise; a bare-only one the whole frame.
+static bool _Reads(const SIM_SESSION* s, const SIM_REQUEST* pReq) {
+  return s->Framing == SIM_FRAMING_ANY || (s->Framing == SIM_FRAMING_FRAMED_ONLY) == pReq->Framed;
+}
+
 void SIM_SessionInit(SIM_SESSION* s, const SIM_SCENARIO* pScen, const SIM_OPTIONS* pOpt,
                      uint64_t NowNs) {
   memset(s, 0, sizeof(*s));
@@ -152,6 +163,7 @@ void SIM_SessionInit(SIM_SESSION* s, const SIM_SCENARIO* pScen, const SIM_OPTION
   s->NextStatusNs = pOpt->StatusMs ? NowNs + s->StatusNs : UINT64_MAX;
   s->GarbageState = 0x4B56;
   s->pLog = pOpt->pLog;
+  s->Framing = pOpt->Framing;
 }
 
 void SIM_SessionReceive(SIM_SESSION* s, const uint8_t* pData, int NumBytes, uint64_t NowNs) {
@@ -162,7 +174,9 @@ void SIM_SessionReceive(SIM_SESSION* s, const uint8_t* pData, int NumBytes, uint
     NumBytes -= n;
     while (SIM_DecoderNext(&s->Dec, &Req)) {
       _LogRequest(s, &Req, NowNs);
-      if (Req.aPayload[0] == SIM_TYPE_TERMINAL) {
+      if (!_Reads(s, &Req)) {
+        SIM_SessionLog(s, NowNs, "%s request ignored", Req.Framed ? "framed" : "bare");
+      } else if (Req.aPayload[0] == SIM_TYPE_TERMINAL) {
         _Echo(s, &Req, NowNs);
       } else {
         _Answer(s, &Req, NowNs);
@@ -200,6 +214,9 @@ bool SIM_SessionApply(SIM_SESSION* s, const SIM_CMD* pCmd, uint64_t NowNs, char*
       snprintf(pMsg, MsgSize, "output queue full");
     }
     break;
+  case SIM_CMD_LATE:
+    s->LateNs = pCmd->Value * SIM_NS_PER_MS;
+    break;
   case SIM_CMD_SILENT:
     s->SilentUntilNs = NowNs + pCmd->Value * SIM_NS_PER_MS;
     SIM_OutDiscardPending(&s->Out);
@@ -226,9 +243,11 @@ bool SIM_SessionApply(SIM_SESSION* s, const SIM_CMD* pCmd, uint64_t NowNs, char*
     }
     break;
   case SIM_CMD_STATUS:
-    snprintf(pMsg, MsgSize, "ticks=%u tasks=%d step=%s requests=%u replies=%u drop=%u corrupt=%u",
+    snprintf(pMsg, MsgSize,
+             "ticks=%u tasks=%d step=%s trace=%s requests=%u replies=%u drop=%u corrupt=%u",
              SIM_BoardTicks(&s->Board, NowNs), s->Board.NumTasks, s->Board.Frozen ? "on" : "off",
-             s->NumRequests, s->NumReplies, s->NumDrop, s->NumCorrupt);
+             s->Board.TraceOn ? "on" : "off", s->NumRequests, s->NumReplies, s->NumDrop,
+             s->NumCorrupt);
     break;
   case SIM_CMD_QUIT:
     s->Quit = true;

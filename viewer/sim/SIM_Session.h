@@ -10,11 +10,19 @@
 #include <cstdint>
 #include <cstdio>
 
+// Which requests the board reads; the others it ignores, as a board of that kind would.
+enum SIM_FRAMING {
+  SIM_FRAMING_ANY = 0,
+  SIM_FRAMING_FRAMED_ONLY,
+  SIM_FRAMING_BARE_ONLY,
+};
+
 struct SIM_OPTIONS {
   uint32_t Baud;         // 0: not paced
   uint32_t ReplyDelayUs; // from a complete request to the first byte of its reply
   uint32_t StatusMs;     // interval of the terminal status line, 0: none
   FILE* pLog;            // one line per event, or none
+  SIM_FRAMING Framing;
 };
 
 struct SIM_SESSION {
@@ -26,6 +34,8 @@ struct SIM_SESSION {
   uint64_t StatusNs;
   uint64_t NextStatusNs;
   uint64_t SilentUntilNs;
+  uint64_t LateNs; // added to the due time of the next reply
+  SIM_FRAMING Framing;
   uint32_t NumDrop;
   uint32_t NumCorrupt;
   uint32_t NumRequests;

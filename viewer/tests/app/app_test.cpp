@@ -13,6 +13,7 @@
 #include "SetupDialog.h"
 #include "TASK.h"
 #include "TERM.h"
+#include "TRACE.h"
 #include "TermWindow.h"
 #include "ViewSysVars.h"
 #include "ViewTaskList.h"
@@ -97,6 +98,9 @@ private slots:
   void menuHelpLine();
   void statusBarFollowsTraffic();
   void taskListAndSysVarsShowTheBoard();
+  void linkStateAndStaleValuesAreShown();
+  void notReportedTasksAreGrey();
+  void traceKeysReachTheBoardAndShowItsState();
   void terminalEchoesAndSendsTypedCharacters();
   void logWindowColoursHighlightedLines();
   void settingsWrittenAtExitAndWindowsReopened();
@@ -216,11 +220,14 @@ void AppTest::menuHelpLine() {
   QCOMPARE(SB_GetText(0), QStringLiteral("Show task load diagram"));
   pView->hide();
   QCOMPARE(SB_GetText(0), QString());
-  // The status parts: what is left, then 300 and 150 pixels.
-  App.pMain->resize(800, 600);
+  // The status parts: what is left, then 300 and 150 pixels, and the link's and the trace's
+  // states.
+  App.pMain->resize(1000, 600);
   QCOMPARE(SB_GetPartWidth(1), 300);
   QCOMPARE(SB_GetPartWidth(2), 150);
-  QCOMPARE(SB_GetPartWidth(0), App.pMain->width() - 449);
+  QCOMPARE(SB_GetPartWidth(3), 170);
+  QCOMPARE(SB_GetPartWidth(4), 120);
+  QCOMPARE(SB_GetPartWidth(0), App.pMain->width() - 739);
 }
 
 void AppTest::statusBarFollowsTraffic() {
@@ -268,13 +275,102 @@ void AppTest::taskListAndSysVarsShowTheBoard() {
   QCOMPARE(pSysVars->item(0, 0)->text(), QStringLiteral("OS VERSION"));
   QVERIFY(pSysVars->item(0, 1)->text().contains(QLatin1Char('.')));
 
-  // A task that leaves the board's list stays as "MBox" for 20 cycles, then its row goes.
+  // A task that leaves the board's (complete) list is gone at once; its row never shows a
+  // state that the board did not send.
   QVERIFY(Board.Command(QStringLiteral("remove Oddball")));
+  bool IsInvented = false;
   QVERIFY(WaitFor([&] {
-    return _Cell(pTable, _RowOf(pTable, QStringLiteral("Oddball")), 3) == QStringLiteral("MBox");
+    int r = _RowOf(pTable, QStringLiteral("Oddball"));
+    IsInvented |= r >= 0 && _Cell(pTable, r, 3) != QStringLiteral("??? (0x99)");
+    return r < 0;
   }));
-  QVERIFY(WaitFor([&] { return _RowOf(pTable, QStringLiteral("Oddball")) < 0; }, 20000));
+  QVERIFY(!IsInvented);
   QCOMPARE(pTable->model()->rowCount(), NumTasks - 1);
+}
+
+static bool _IsGrey(const QVariant& Foreground) {
+  return Foreground.value<QColor>() == VIEW_GetStaleColor();
+}
+
+// The status bar says in words and colour how the link is; when the board falls silent the
+// views grey what they show, and the colour goes again with the next cycle.
+void AppTest::linkStateAndStaleValuesAreShown() {
+  TempConfig Config;
+  SimBoard Board;
+  RunningApp App(Board.Path());
+  QVERIFY(App.pMain);
+  SETTINGS_SetUpdateDelayMs(0);
+  App.pMain->Dispatch(CMD_TASK_LIST);
+  App.pMain->Dispatch(CMD_SYS_VARS);
+  QTableView* pTable = _TaskTable();
+  QVERIFY(pTable);
+  auto* pSysVars = qobject_cast<QTableWidget*>(ViewSysVars_GetWindow()->widget());
+  QVERIFY(pSysVars);
+  QVERIFY(WaitFor([] { return SB_GetText(3).startsWith(QStringLiteral("Connected, ")); }));
+  QVERIFY(SB_GetText(3).endsWith(QStringLiteral(" cycles/s")));
+  QCOMPARE(SB_GetTextColor(3), QColor(0, 128, 0));
+  QVERIFY(WaitFor([&] { return pTable->model()->rowCount() > 0; }));
+  QModelIndex Cell = pTable->model()->index(0, 2);
+  QVERIFY(!_IsGrey(Cell.data(Qt::ForegroundRole)));
+  QVERIFY(!_IsGrey(pSysVars->item(2, 1)->data(Qt::ForegroundRole)));
+
+  QVERIFY(Board.Command(QStringLiteral("silent 3000")));
+  QVERIFY(WaitFor([] { return SB_GetText(3) == QStringLiteral("No reply"); }));
+  QCOMPARE(SB_GetTextColor(3), QColor(176, 0, 0));
+  QVERIFY(WaitFor([&] { return _IsGrey(Cell.data(Qt::ForegroundRole)); }));
+  QVERIFY(WaitFor([&] { return _IsGrey(pSysVars->item(2, 1)->data(Qt::ForegroundRole)); }));
+  QVERIFY(WaitFor([] { return SB_GetText(3).startsWith(QStringLiteral("Connected, ")); }, 8000));
+  QVERIFY(WaitFor([&] { return !_IsGrey(Cell.data(Qt::ForegroundRole)); }));
+  QVERIFY(!_IsGrey(pSysVars->item(2, 1)->data(Qt::ForegroundRole)));
+}
+
+// 100 tasks, 63 in each list: the rows of the tasks the last list left out are grey, the
+// others are not.
+void AppTest::notReportedTasksAreGrey() {
+  TempConfig Config;
+  SimBoard Board({QStringLiteral("--tasks"), QStringLiteral("100")});
+  RunningApp App(Board.Path());
+  QVERIFY(App.pMain);
+  SETTINGS_SetUpdateDelayMs(0);
+  App.pMain->Dispatch(CMD_TASK_LIST);
+  QTableView* pTable = _TaskTable();
+  QVERIFY(pTable);
+  auto NumGrey = [&] {
+    int n = 0;
+    for (int Row = 0; Row < pTable->model()->rowCount(); Row++) {
+      n += _IsGrey(pTable->model()->index(Row, 0).data(Qt::ForegroundRole));
+    }
+    return n;
+  };
+  QVERIFY(WaitFor([&] { return pTable->model()->rowCount() == 100 && NumGrey() == 37; }, 20000));
+}
+
+// Start and stop trace (F4, F5) send their trace requests; the Trace menu's marks and the
+// status bar show what the board answered.
+void AppTest::traceKeysReachTheBoardAndShowItsState() {
+  TempConfig Config;
+  SimBoard Board;
+  RunningApp App(Board.Path());
+  QVERIFY(App.pMain);
+  SETTINGS_SetUpdateDelayMs(0);
+  QVERIFY(WaitFor([] { return PROT_IsLinkUp(); }));
+  QAction* pStart = App.pMain->Action(CMD_TRACE_START);
+  QAction* pStop = App.pMain->Action(CMD_TRACE_STOP);
+  QVERIFY(pStart->isCheckable() && pStop->isCheckable());
+  QMenu* pTrace = App.pMain->menuBar()->actions()[3]->menu();
+  QVERIFY(pTrace->actions().contains(pStart));
+  QCOMPARE(pStart->shortcut(), QKeySequence(Qt::Key_F4));
+  pStart->trigger();
+  QVERIFY(WaitFor([] { return SB_GetText(4) == QStringLiteral("Trace on"); }));
+  QCOMPARE(PendingTraceCode.load(), uint8_t(TRACE_CODE_NONE));
+  emit pTrace->aboutToShow();
+  QVERIFY(pStart->isChecked());
+  QVERIFY(!pStop->isChecked());
+  pStop->trigger();
+  QVERIFY(WaitFor([] { return SB_GetText(4) == QStringLiteral("Trace off"); }));
+  emit pTrace->aboutToShow();
+  QVERIFY(!pStart->isChecked());
+  QVERIFY(pStop->isChecked());
 }
 
 void AppTest::terminalEchoesAndSendsTypedCharacters() {

@@ -1,5 +1,7 @@
 // The Setup dialog: working copy, Apply state, the pages applied, and what reaches the link.
+#include "LINK.h"
 #include "LOG.h"
+#include "PROT.h"
 #include "SETTINGS.h"
 #include "SIO.h"
 #include "SetupDialog.h"
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +37,28 @@ private slots:
     SETTINGS_Load(); // the defaults, and the directory of the settings and the ports file
     SIO_SetConfig(0, 38400);
     TASK_Init();
+  }
+
+  // The reply time-out: on the Communication page, in force on Apply, kept for the next
+  // start in the file beside the settings.
+  void replyTimeoutIsKept() {
+    PROT_SetReplyTimeout(PROT_REPLY_TIMEOUT_MS);
+    {
+      SetupDialog d(nullptr);
+      QCOMPARE(d.ReplyTimeout()->value(), PROT_REPLY_TIMEOUT_MS);
+      QPushButton* pApply = Button(d, QDialogButtonBox::Apply);
+      d.ReplyTimeout()->setValue(1500);
+      QVERIFY(pApply->isEnabled());
+      pApply->click();
+      QCOMPARE(PROT_GetReplyTimeout(), 1500);
+    }
+    QFile Stored(_Config.path() + QStringLiteral("/Trelmark/KarvelView_V310d/link"));
+    QVERIFY(Stored.open(QIODevice::ReadOnly));
+    QCOMPARE(Stored.readAll(), QByteArray("replyTimeoutMs=1500\n"));
+    PROT_SetReplyTimeout(PROT_REPLY_TIMEOUT_MS);
+    LINK_LoadReplyTimeout();
+    QCOMPARE(PROT_GetReplyTimeout(), 1500);
+    PROT_SetReplyTimeout(PROT_REPLY_TIMEOUT_MS);
   }
 
   void okWithoutChangeSelectsCom1() {

@@ -82,6 +82,34 @@ private slots:
     QCOMPARE(CountInColumn(Image, 190, Green), 0);
   }
 
+  // Cycles 10 to 19 did not report task A: its line ends there and goes on after them, and
+  // the total of those cycles is B's alone (every sample i is of the same cycle).
+  void cycleWithoutAReportIsAGap() {
+    Board b;
+    b.AddTask("A", 10, 5000);
+    b.AddTask("B", 11, 2000);
+    for (int i = 10; i < 20; i++) {
+      b.aHistory[0].Samples[i] = TASK_SAMPLE_GAP;
+    }
+    Settings.cpuShowTotal = 1;
+    QImage Image = b.Paint();
+    const int xGap = 199 - TASKLOAD_PIXELS_PER_CYCLE * 15;
+    QCOMPARE(Image.pixelColor(199 - TASKLOAD_PIXELS_PER_CYCLE * 5, 50), Green);
+    QCOMPARE(Image.pixelColor(199 - TASKLOAD_PIXELS_PER_CYCLE * 25, 50), Green);
+    QCOMPARE(CountInColumn(Image, xGap, Green), 0);
+    // The total: 7000 (row 30) where both reported, B's 2000 (row 80, over B's line) in the
+    // gap, not 1999 (row 81) as with the gap taken for a load.
+    int OnRow30 = 0, OnRow80 = 0, OnRow81 = 0;
+    for (int k = -6; k <= 6; k++) {
+      OnRow30 += Image.pixelColor(199 - TASKLOAD_PIXELS_PER_CYCLE * 30 + k, 30) == White;
+      OnRow80 += Image.pixelColor(xGap + k, 80) == White;
+      OnRow81 += Image.pixelColor(xGap + k, 81) == White;
+    }
+    QVERIFY(OnRow30 > 0);
+    QVERIFY(OnRow80 > 0);
+    QCOMPARE(OnRow81, 0);
+  }
+
   void ninthTaskTakesTheFirstPen() {
     Board b;
     for (int i = 0; i < 8; i++) {

@@ -129,8 +129,9 @@ TEST(CliOptions, BadValuesAreRefused) {
 }
 
 TEST(CliOutput, JsonLineHasTheFieldsInTheirOrder) {
-  EXPECT_EQ(CLI_FormatJson(_OneTask("Main")),
-            "{\"cycle\":7,\"ticks\":4000000000,\"version\":\"3.10\",\"cpu\":\"Cortex-M3\","
+  EXPECT_EQ(CLI_FormatJson(_OneTask("Main"), "connected"),
+            "{\"cycle\":7,\"link\":\"connected\",\"ticks\":4000000000,\"version\":\"3.10\",\"cpu\":"
+            "\"Cortex-M3\","
             "\"currentTask\":\"0x2000ABC0\",\"measured\":true,"
             "\"intStack\":{\"base\":536902656,\"size\":1024,\"used\":0},"
             "\"tasks\":[{\"id\":\"0x2000ABC0\",\"name\":\"Main\",\"prio\":200,\"status\":153,"
@@ -140,9 +141,24 @@ TEST(CliOutput, JsonLineHasTheFieldsInTheirOrder) {
   TARGET_SNAPSHOT Empty = _OneTask("x");
   Empty.NumTasks = 0;
   Empty.Flags = 0x04; // neither measuring bit
-  nlohmann::json j = nlohmann::json::parse(CLI_FormatJson(Empty));
+  nlohmann::json j = nlohmann::json::parse(CLI_FormatJson(Empty, "unframed"));
   EXPECT_EQ(j["tasks"], nlohmann::json::array());
   EXPECT_EQ(j["measured"], false);
+  EXPECT_EQ(j["link"], "unframed");
+  EXPECT_EQ(CLI_FormatJsonLink("no-reply"), "{\"link\":\"no-reply\"}\n");
+}
+
+// A task that the cycle's list did not name carries "stale": true; the others carry no
+// such member at all.
+TEST(CliOutput, JsonMarksTasksTheCycleDidNotReport) {
+  TARGET_SNAPSHOT Snap = _OneTask("Old");
+  Snap.Tasks[1] = Snap.Tasks[0];
+  Snap.Tasks[1].Id++;
+  Snap.Tasks[0].NotReported = 1;
+  Snap.NumTasks = 2;
+  nlohmann::json j = nlohmann::json::parse(CLI_FormatJson(Snap, "connected"));
+  EXPECT_EQ(j["tasks"][0]["stale"], true);
+  EXPECT_FALSE(j["tasks"][1].contains("stale"));
 }
 
 TEST(CliOutput, JsonEscapesAnyName) {
@@ -162,7 +178,7 @@ TEST(CliOutput, JsonEscapesAnyName) {
   };
   for (const auto& c : aCase) {
     SCOPED_TRACE(c.sParsed);
-    std::string Line = CLI_FormatJson(_OneTask(c.sName));
+    std::string Line = CLI_FormatJson(_OneTask(c.sName), "connected");
     ASSERT_EQ(Line.back(), '\n');
     EXPECT_EQ(Line.find('\n'), Line.size() - 1);
     nlohmann::json j = nlohmann::json::parse(Line);

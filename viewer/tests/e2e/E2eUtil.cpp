@@ -1,6 +1,7 @@
 #include "E2eUtil.h"
 
 #include "CLI_LogStream.h"
+#include "LINK.h"
 #include "LOG.h"
 #include "PROT.h"
 #include "SIO.h"
@@ -61,10 +62,9 @@ static std::thread _LogThread;
 static std::mutex _CommitMutex;
 static std::condition_variable _CommitCond;
 static std::vector<TARGET_SNAPSHOT> _Commits;
-static uint32_t _LastCommit;
 
 static void _CollectLog(void);
-static int _RecordCommit(int NumBytes);
+static void _RecordCommit(void);
 
 namespace {
 // Every test program gets its own settings directory, so that no ports file of the user
@@ -315,14 +315,12 @@ void E2E_CommitsStart() {
   {
     std::lock_guard<std::mutex> Guard(_CommitMutex);
     _Commits.clear();
-    TASK_READ_LOCK Lock;
-    _LastCommit = Lock.Snapshot().NumCycles;
   }
-  PROT_SetEvaRx(_RecordCommit);
+  LINK_AddCommitObserver(_RecordCommit);
 }
 
 void E2E_CommitsStop() {
-  PROT_SetEvaRx(nullptr);
+  LINK_RemoveCommitObserver(_RecordCommit);
 }
 
 std::vector<TARGET_SNAPSHOT> E2E_Commits() {
@@ -363,18 +361,12 @@ static void _CollectLog(void) {
   }
 }
 
-// Runs on the protocol thread: the packet that completes a cycle returns only after the
-// commit (and its wait), before the next packet can begin another.
-static int _RecordCommit(int NumBytes) {
-  int r = EvaRx(NumBytes);
+// Runs on the protocol thread right after each commit, before the next cycle can begin.
+static void _RecordCommit(void) {
   std::lock_guard<std::mutex> Guard(_CommitMutex);
   TASK_READ_LOCK Lock;
-  if (Lock.Snapshot().NumCycles != _LastCommit) {
-    _LastCommit = Lock.Snapshot().NumCycles;
-    _Commits.push_back(Lock.Snapshot());
-    _CommitCond.notify_all();
-  }
-  return r;
+  _Commits.push_back(Lock.Snapshot());
+  _CommitCond.notify_all();
 }
 
 std::string E2E_StripStamp(const std::string& Line) {

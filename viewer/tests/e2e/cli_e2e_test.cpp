@@ -64,9 +64,20 @@ std::string _Hex(uint32_t Id) {
   return ac;
 }
 
-// Waits until the program has printed NumLines lines.
+// The JSON lines of cycles, without the objects that report a change of the link's state.
+std::vector<std::string> _CycleLines(const std::string& Text) {
+  std::vector<std::string> Lines;
+  for (const std::string& Line : E2E_SplitLines(Text)) {
+    if (Line.rfind("{\"link\":", 0) != 0 || Line.find("\"cycle\"") != std::string::npos) {
+      Lines.push_back(Line);
+    }
+  }
+  return Lines;
+}
+
+// Waits until the program has printed NumLines lines (of cycles, with --json).
 bool _WaitLines(const CHILD_PROCESS& Child, size_t NumLines) {
-  return E2E_WaitFor([&] { return E2E_SplitLines(Child.Stdout()).size() >= NumLines; }, 10000);
+  return E2E_WaitFor([&] { return _CycleLines(Child.Stdout()).size() >= NumLines; }, 10000);
 }
 
 } // namespace
@@ -74,12 +85,13 @@ bool _WaitLines(const CHILD_PROCESS& Child, size_t NumLines) {
 TEST_F(CliE2e, JsonCarriesEveryCycleOfTheBoard) {
   CHILD_PROCESS Cli(this->Cli({"--json", "--cycles", "5", "--delay", "30"}));
   ASSERT_EQ(Cli.Wait(20000), 0) << Cli.Stderr();
-  std::vector<std::string> Lines = E2E_SplitLines(Cli.Stdout());
+  std::vector<std::string> Lines = _CycleLines(Cli.Stdout());
   ASSERT_EQ(Lines.size(), 5u);
   for (size_t n = 0; n < Lines.size(); n++) {
     SCOPED_TRACE(Lines[n]);
     nlohmann::json j = nlohmann::json::parse(Lines[n]);
     EXPECT_EQ(j["cycle"], n + 1);
+    EXPECT_EQ(j["link"], "connected");
     EXPECT_TRUE(j["ticks"].is_number_unsigned());
     EXPECT_EQ(j["version"], "3.10");
     EXPECT_EQ(j["cpu"], E2E_CPU);
@@ -190,17 +202,28 @@ TEST_F(CliE2e, SilentBoardIsLoggedOnceAndNoCycleIsLostOrRepeated) {
   ASSERT_TRUE(
       E2E_WaitFor([&] { return E2E_Count(Cli.Stderr(), "Communication started") == 2; }, 10000))
       << Cli.Stderr();
-  size_t NumLines = E2E_SplitLines(Cli.Stdout()).size();
+  size_t NumLines = _CycleLines(Cli.Stdout()).size();
   ASSERT_TRUE(_WaitLines(Cli, NumLines + 2));
   Cli.Signal(SIGINT);
   ASSERT_EQ(Cli.Wait(5000), 0);
   std::string Log = Cli.Stderr();
   EXPECT_EQ(E2E_CountBreakdowns(Log), 1) << Log;
   EXPECT_EQ(E2E_StripStamp(E2E_SplitLines(Log).back()), "All COMPORTS closed");
-  std::vector<std::string> Lines = E2E_SplitLines(Cli.Stdout());
+  std::vector<std::string> Lines = _CycleLines(Cli.Stdout());
   for (size_t n = 0; n < Lines.size(); n++) {
     EXPECT_EQ(nlohmann::json::parse(Lines[n])["cycle"], n + 1);
   }
+  // Each change of the link's state, on standard error and as an object of its own.
+  std::vector<std::string> States;
+  for (const std::string& Line : E2E_SplitLines(Cli.Stdout())) {
+    nlohmann::json j = nlohmann::json::parse(Line);
+    if (!j.contains("cycle")) {
+      States.push_back(j["link"]);
+    }
+  }
+  EXPECT_EQ(States, (std::vector<std::string>{"waiting", "connected", "no-reply", "connected"}));
+  EXPECT_EQ(E2E_Count(Log, "karvelview-cli: link: no-reply\n"), 1) << Log;
+  EXPECT_EQ(E2E_Count(Log, "karvelview-cli: link: connected\n"), 2) << Log;
 }
 
 TEST_F(CliE2e, BothPortsSelectedWithTheBoardOnCom2) {
@@ -208,7 +231,7 @@ TEST_F(CliE2e, BothPortsSelectedWithTheBoardOnCom2) {
                      "--port", "COM2=" + pSim->PtyPath(), "--com", "0", "--baud", _BAUD, "--delay",
                      "0", "--cycles", "2", "--json"});
   ASSERT_EQ(Cli.Wait(20000), 0) << Cli.Stderr();
-  EXPECT_EQ(E2E_SplitLines(Cli.Stdout()).size(), 2u);
+  EXPECT_EQ(_CycleLines(Cli.Stdout()).size(), 2u);
   std::string Log = Cli.Stderr();
   EXPECT_EQ(E2E_Count(Log, "COM1 opened"), 0) << Log;
   EXPECT_EQ(E2E_Count(Log, "COM2 opened (115200 baud"), 1) << Log;

@@ -8,6 +8,7 @@
 #include "SIO.h"
 #include "TASK.h"
 #include "TERM.h"
+#include "TRACE.h"
 
 #include <gtest/gtest.h>
 
@@ -321,6 +322,73 @@ TEST_F(LinkE2e, StepTickDoesNotWaitOutALongUpdateDelay) {
   EXPECT_LT(Times[i - 1] - Times[i - 2], 1.0);
 }
 
+// F4, F5 and F3 each send a trace request of their own; the code is cleared once sent, so
+// the update delay holds again for the following cycles, and the board's answer gives the
+// trace state.
+TEST_F(LinkE2e, TraceCommandsAreRequestsOfTheirOwn) {
+  StartBoard();
+  ASSERT_TRUE(E2E_WaitCommits(1, 10000));
+  const struct {
+    int CmdId;
+    const char* sRequest;
+    TRACE_STATE State;
+    const char* sBoard;
+  } aCase[] = {
+      {TRACE_CMD_START, "54 45", TRACE_STATE_ON, "trace=on"},
+      {TRACE_CMD_CLEAR, "54 43", TRACE_STATE_ON, "trace=on"},
+      {TRACE_CMD_STOP, "54 44", TRACE_STATE_OFF, "trace=off"},
+  };
+  for (const auto& c : aCase) {
+    SCOPED_TRACE(c.sRequest);
+    ASSERT_TRUE(TRACE_OnCommand(c.CmdId));
+    ASSERT_TRUE(E2E_WaitFor([&] { return BoardGot(c.sRequest); }, 5000));
+    EXPECT_EQ(PendingTraceCode.load(), TRACE_CODE_NONE);
+    ASSERT_TRUE(E2E_WaitCommits(1, 5000));
+    EXPECT_EQ(TRACE_GetTraceState(), c.State);
+    EXPECT_NE(pSim->Command("status").find(c.sBoard), std::string::npos);
+  }
+  char acText[TRACE_STATUS_TEXT_SIZE];
+  TRACE_GetStatusText(acText, sizeof(acText));
+  EXPECT_STREQ(acText, "Trace off");
+  // Each code went out once, and the delay is waited out again.
+  int NumTrace = 0;
+  for (const std::string& r : Requests()) {
+    NumTrace += r.rfind("54", 0) == 0;
+  }
+  EXPECT_EQ(NumTrace, 3);
+  SETTINGS_SetUpdateDelayMs(400);
+  ASSERT_TRUE(E2E_WaitCommits(1, 5000));
+  size_t Before = E2E_Commits().size();
+  E2E_SleepMs(1000);
+  EXPECT_LE(E2E_Commits().size() - Before, 3u);
+}
+
+// A board that reads only framed requests, with replies that now and then come after their
+// deadline: each late reply costs the one request, is dropped as late, and the link goes
+// on framed.
+TEST_F(LinkE2e, LateRepliesFromAFramedOnlyBoardCostOneRequestEach) {
+  StartBoard({"--framed-only"});
+  ASSERT_TRUE(E2E_WaitCommits(2, 10000));
+  for (int i = 0; i < 3; i++) {
+    SCOPED_TRACE(i);
+    E2E_LogStart();
+    ASSERT_EQ(pSim->Command("late 400"), "ok");
+    ASSERT_TRUE(E2E_WaitFor([] { return E2E_LogCount("Communication started") == 1; }, 5000));
+    ASSERT_TRUE(E2E_WaitCommits(2, 5000));
+    std::vector<std::string> Lines = E2E_LogLines();
+    EXPECT_EQ(_CountBreakdowns(Lines), 1);
+    EXPECT_EQ(
+        std::count_if(Lines.begin(), Lines.end(),
+                      [](const std::string& Line) { return Line.rfind("Late reply", 0) == 0; }),
+        1);
+  }
+  EXPECT_FALSE(UnframedTransmit.load());
+  for (const std::string& Line : pSim->LogLines()) {
+    EXPECT_EQ(Line.find("request ignored"), std::string::npos) << Line;
+  }
+  _ExpectConsecutive(E2E_Commits());
+}
+
 TEST_F(LinkE2e, DoNotCommunicateStopsRequestsButNotTerminalText) {
   StartBoard();
   ASSERT_TRUE(E2E_WaitCommits(2, 10000));
@@ -352,7 +420,9 @@ TEST_F(LinkE2e, DoNotCommunicateStopsRequestsButNotTerminalText) {
   EXPECT_TRUE(E2E_WaitCommits(1, 5000));
 }
 
-TEST_F(LinkE2e, RemovedTaskLeavesTheTableAfter21Cycles) {
+// The board's list is complete (fewer ids than a reply holds): a task missing from it has
+// left the board, and leaves the table in that very cycle.
+TEST_F(LinkE2e, RemovedTaskIsGoneAtOnce) {
   StartBoard();
   ASSERT_TRUE(E2E_WaitCommits(2, 10000));
   ASSERT_EQ(pSim->Command("remove Main"), "ok");
@@ -365,24 +435,14 @@ TEST_F(LinkE2e, RemovedTaskLeavesTheTableAfter21Cycles) {
       10000));
   std::vector<TARGET_SNAPSHOT> Commits = E2E_Commits();
   _ExpectConsecutive(Commits);
-  size_t First = 0; // first commit without the task in the board's list
-  for (const TASK_INFO* t; First < Commits.size() && (t = _FindTask(Commits[First], Id)) &&
-                           t->Status != TASK_STATUS_MISSING;) {
-    First++;
+  for (const TARGET_SNAPSHOT& c : Commits) {
+    const TASK_INFO* t = _FindTask(c, Id);
+    if (t) {
+      EXPECT_EQ(t->NotReported, 0) << "shown only while the board reports it";
+      EXPECT_EQ(t->Status, E2E_aTask[0].Status) << "never an invented state";
+    }
   }
-  ASSERT_GE(First, 1u);
-  size_t Gone = First;
-  while (Gone < Commits.size() && _FindTask(Commits[Gone], Id)) {
-    Gone++;
-  }
-  ASSERT_EQ(Gone, First + 20) << "shown as missing in 20 cycles, gone in the 21st";
-  for (size_t i = First; i < First + 20; i++) {
-    const TASK_INFO* t = _FindTask(Commits[i], Id);
-    ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->Load, 0);
-    EXPECT_EQ(Commits[i].NumTasks, E2E_NumTasks);
-  }
-  const TARGET_SNAPSHOT& Last = Commits[Gone];
+  const TARGET_SNAPSHOT& Last = Commits.back();
   ASSERT_EQ(Last.NumTasks, E2E_NumTasks - 1);
   // The others moved up with their records.
   for (int i = 1; i < E2E_NumTasks; i++) {
@@ -390,6 +450,39 @@ TEST_F(LinkE2e, RemovedTaskLeavesTheTableAfter21Cycles) {
     EXPECT_STREQ(Last.Tasks[i - 1].Name, E2E_aTask[i].sName);
   }
   EXPECT_EQ(Last.Tasks[E2E_NumTasks - 1].Id, 0u);
+}
+
+// 100 tasks: each list names 63 of them. The rest keep their last state and load, marked
+// as not reported; no row shows a state the board never sent.
+TEST_F(LinkE2e, MoreTasksThanOneListHoldsAreShownAsNotReported) {
+  StartBoard();
+  ASSERT_TRUE(E2E_WaitCommits(1, 10000));
+  ASSERT_EQ(pSim->Command("tasks 100"), "ok");
+  ASSERT_TRUE(E2E_WaitFor(
+      [] {
+        std::vector<TARGET_SNAPSHOT> c = E2E_Commits();
+        return !c.empty() && c.back().NumTasks == 100;
+      },
+      20000));
+  size_t First = E2E_Commits().size();
+  ASSERT_TRUE(E2E_WaitCommits(4, 20000));
+  std::vector<TARGET_SNAPSHOT> Commits = E2E_Commits();
+  for (size_t k = First; k < Commits.size(); k++) {
+    const TARGET_SNAPSHOT& c = Commits[k];
+    ASSERT_EQ(c.NumTasks, 100);
+    int NumNotReported = 0;
+    for (int i = 0; i < c.NumTasks; i++) {
+      const TASK_INFO& t = c.Tasks[i];
+      NumNotReported += t.NotReported;
+      bool IsScenarioTask = i < E2E_NumTasks;
+      int Expected = IsScenarioTask ? E2E_aTask[i].Status : 0xF0;
+      EXPECT_EQ(t.Status, Expected) << t.Name << " in commit " << k;
+      if (IsScenarioTask && E2E_aTask[i].Load > 0) {
+        EXPECT_GT(t.Load, 0) << t.Name << " keeps its last load";
+      }
+    }
+    EXPECT_EQ(NumNotReported, 100 - TASK_MAX_LIST_IDS) << "commit " << k;
+  }
 }
 
 TEST_F(LinkE2e, SixtyThreeIdsInOneTaskList) {
@@ -407,8 +500,8 @@ TEST_F(LinkE2e, SixtyThreeIdsInOneTaskList) {
   ASSERT_EQ(Snap.NumTasks, 63);
   std::vector<uint32_t> Ids;
   for (int i = 0; i < Snap.NumTasks; i++) {
-    // Every one of them was in the last list: none is shown as missing.
-    EXPECT_NE(Snap.Tasks[i].Status, TASK_STATUS_MISSING) << Snap.Tasks[i].Name;
+    // Every one of them was in the last list: none is shown as not reported.
+    EXPECT_EQ(Snap.Tasks[i].NotReported, 0) << Snap.Tasks[i].Name;
     EXPECT_NE(Snap.Tasks[i].Name[0], 0);
     Ids.push_back(Snap.Tasks[i].Id);
   }

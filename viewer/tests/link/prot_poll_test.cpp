@@ -1,7 +1,9 @@
 // Link supervision against a board played by the test on a pseudo-terminal, with a clock
 // that moves only when the test says so.
+#include "LINK.h"
 #include "OS.h"
 #include "PROT.h"
+#include "TASK.h"
 #include "SETTINGS.h"
 #include "SIO.h"
 #include "TERM.h"
@@ -10,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <poll.h>
 #include <string>
@@ -23,21 +26,27 @@ static uint32_t _GetNow(void) {
 }
 
 namespace {
-// The target's side: cuts the viewer's frames out of the line and answers each request.
+// The target's side: cuts the viewer's requests out of the line, framed or bare, and
+// answers each one it understands. By default it is the strictest board: it reads framed
+// requests only and drops bare bytes as noise.
 class FAKE_BOARD {
 public:
-  enum MODE { ANSWER, SILENT, BAD_CHECKSUM };
+  enum MODE { ANSWER, SILENT, BAD_CHECKSUM, HOLD };
   MODE Mode = ANSWER;
+  bool ReadsFramed = true;
+  bool ReadsBare = false;
   std::vector<uint32_t> TaskIds = {0x20001000, 0x20002000};
   std::vector<BYTES> Requests; // payloads, in the order they arrived
+  std::vector<bool> Framed;    // of each request
   BYTES Pending;               // sent before the next answer (terminal text, say)
+  BYTES Held;                  // the answer kept back in HOLD mode
   int NumBadFrames = 0;
 
   explicit FAKE_BOARD(const PTY_PAIR& Pty) : _Pty(Pty) {}
 
   // Takes what the viewer sent within WaitMs and answers every complete request.
   void Serve(int WaitMs) {
-    // The viewer writes byte by byte: read until the line has been quiet for a moment.
+    // The viewer may write a packet in pieces: read until the line has been quiet a moment.
     struct pollfd Poll = {_Pty.Master, POLLIN, 0};
     while (poll(&Poll, 1, WaitMs) > 0 && (Poll.revents & POLLIN)) {
       uint8_t ab[512];
@@ -48,8 +57,24 @@ public:
       _Line.insert(_Line.end(), ab, ab + n);
       WaitMs = 5;
     }
-    while (_Line.size() >= 5) {
-      if (_Line[0] != 0xED || _Line[1] != 0x8C) {
+    while (!_Line.empty()) {
+      if (_Line[0] != 0xED) {
+        size_t Len = BareLength(_Line[0]);
+        if (Len == 0) {
+          NumBadFrames++;
+          _Line.erase(_Line.begin());
+          continue;
+        }
+        if (_Line.size() < Len) {
+          break;
+        }
+        Take(BYTES(_Line.begin(), _Line.begin() + (long)Len), false, Len);
+        continue;
+      }
+      if (_Line.size() < 5) {
+        break;
+      }
+      if (_Line[1] != 0x8C) {
         NumBadFrames++;
         _Line.erase(_Line.begin());
         continue;
@@ -65,16 +90,38 @@ public:
       if (Sum != 0 || _Line[N + 4] != 0x8D) {
         NumBadFrames++;
       }
-      BYTES Payload(_Line.begin() + 3, _Line.begin() + 3 + (long)N);
-      _Line.erase(_Line.begin(), _Line.begin() + (long)N + 5);
-      Requests.push_back(Payload);
-      Answer(Payload);
+      Take(BYTES(_Line.begin() + 3, _Line.begin() + 3 + (long)N), true, N + 5);
     }
   }
 
 private:
   const PTY_PAIR& _Pty;
   BYTES _Line;
+
+  static size_t BareLength(uint8_t Type) {
+    switch (Type) {
+    case 's':
+    case 'l':
+      return 1;
+    case 'S':
+    case 'T':
+    case 'C':
+      return 2;
+    case 't':
+      return 5;
+    default:
+      return 0;
+    }
+  }
+
+  void Take(const BYTES& Payload, bool IsFramed, size_t NumBytes) {
+    _Line.erase(_Line.begin(), _Line.begin() + (long)NumBytes);
+    Requests.push_back(Payload);
+    Framed.push_back(IsFramed);
+    if (IsFramed ? ReadsFramed : ReadsBare) {
+      Answer(Payload);
+    }
+  }
 
   static void PutU32(BYTES& b, uint32_t v) {
     for (int Shift = 24; Shift >= 0; Shift -= 8) {
@@ -123,12 +170,17 @@ private:
     }
     BYTES Frame = Pending;
     Pending.clear();
-    BYTES Framed = TEST_Frame(Reply);
+    BYTES Wire = TEST_Frame(Reply);
     if (Mode == BAD_CHECKSUM) {
-      Framed[Framed.size() - 2] ^= 0x01;
+      Wire[Wire.size() - 2] ^= 0x01;
       Mode = ANSWER;
     }
-    Frame.insert(Frame.end(), Framed.begin(), Framed.end());
+    Frame.insert(Frame.end(), Wire.begin(), Wire.end());
+    if (Mode == HOLD) {
+      Held = Frame;
+      Mode = SILENT;
+      return;
+    }
     _Pty.Write(Frame);
   }
 };
@@ -142,7 +194,9 @@ protected:
     OS_SetTickSource(_GetNow);
     SETTINGS_SetUpdateDelayMs(0);
     SETTINGS_SetDoNotCommunicate(0);
+    PROT_SetReplyTimeout(PROT_REPLY_TIMEOUT_MS);
     TASK_Init();
+    PROT_OnReconnect();
     PendingStepCmd = STEP_CMD_NONE;
     SIO_SetPortPath(1, Com1.SlavePath.c_str());
     SIO_SetConfig(1, 115200);
@@ -154,6 +208,8 @@ protected:
     PROT_Poll();
     ASSERT_FALSE(PROT_IsLinkUp());
     PROT_Reset();
+    PROT_OnReconnect();
+    LINK_Init();
     Com1.Read(1000, 50);
     Board.Mode = FAKE_BOARD::ANSWER;
     TEST_LogReset();
@@ -163,10 +219,13 @@ protected:
     SIO_SetPortPath(1, TEST_MISSING_PORT);
     OS_SetTickSource(nullptr);
   }
-  // One step of the protocol thread, the board answering what it was sent.
+  // One step of the protocol thread, the board answering what it was sent. A completed
+  // cycle is ended and the next request sent at once, as the thread does.
   void Step() {
     SIO_Wait(30);
-    PROT_Poll();
+    while (PROT_Poll() == PROT_POLL_CYCLE_DONE) {
+      PROT_EndCycle();
+    }
     Board.Serve(30);
   }
   // Steps until the board has seen Count requests in all.
@@ -344,6 +403,179 @@ TEST_F(ProtPollTest, UnansweredStepRequestIsSentAgain) {
   EXPECT_EQ(TEST_LogLines(),
             (std::vector<std::string>{"Communication started", "Com-breakdown: Timeout. Stage 1:0",
                                       "Communication started"}));
+}
+
+// A stray reply left in the line at connect, where the system information is expected, is
+// no evidence of a board that reads only bare requests: a framed-only board must go on
+// getting framed requests.
+TEST_F(ProtPollTest, StrayPacketAtConnectKeepsRequestsFramed) {
+  Board.Pending = TEST_Frame({0x6C, 0x74, 0x20, 0x00, 0x10, 0x00});
+  StepUntilRequests(10);
+  EXPECT_FALSE(UnframedTransmit);
+  for (size_t i = 0; i < Board.Requests.size(); i++) {
+    EXPECT_TRUE(Board.Framed[i]) << "request " << i;
+  }
+  EXPECT_TRUE(PROT_IsLinkUp());
+  EXPECT_EQ(TASK_GetNumTasks(), 2);
+  EXPECT_EQ(LINK_GetState(), LINK_CONNECTED);
+}
+
+// The reply to the first task status comes after its deadline: only that request is lost.
+// The late reply is recognised and dropped, the new cycle's system information is taken,
+// and requests stay framed.
+TEST_F(ProtPollTest, LateReplyCostsOneRequest) {
+  StepUntilRequests(2); // s and l answered
+  Board.Mode = FAKE_BOARD::HOLD;
+  StepUntilRequests(3); // the first task status: its answer is held back
+  // The late 't' reaches the viewer just ahead of the answer to the new 's'.
+  Board.Pending = Board.Held;
+  Board.Mode = FAKE_BOARD::ANSWER;
+  uint32_t NumCycles = LINK_GetNumCommitted();
+  _Now += PROT_REPLY_TIMEOUT_MS + 1;
+  Step(); // times out; the new 's' goes out
+  ASSERT_EQ(Board.Requests.size(), 4u);
+  EXPECT_EQ(Board.Requests[3], BYTES{'s'});
+  StepUntilRequests(9);
+  EXPECT_EQ(Board.Requests[4], BYTES{'l'}) << "the answer to 's' was taken";
+  EXPECT_EQ(LINK_GetNumCommitted(), NumCycles + 1);
+  EXPECT_FALSE(UnframedTransmit);
+  EXPECT_EQ(Board.Framed, std::vector<bool>(Board.Requests.size(), true));
+  EXPECT_EQ(TEST_LogLines(),
+            (std::vector<std::string>{"Communication started", "Com-breakdown: Timeout. Stage 3:0",
+                                      "Late reply (type 74) dropped", "Communication started"}));
+}
+
+// A board that reads both: the answered probe is followed by an answered framed request,
+// so requests stay framed.
+TEST_F(ProtPollTest, BoardReadingBothStaysFramed) {
+  Board.ReadsBare = true;
+  Board.Mode = FAKE_BOARD::SILENT;
+  Step();
+  _Now += PROT_REPLY_TIMEOUT_MS + 1;
+  Step();
+  Board.Mode = FAKE_BOARD::ANSWER; // from the probe on
+  _Now += PROT_REPLY_TIMEOUT_MS + 1;
+  StepUntilRequests(10);
+  EXPECT_FALSE(Board.Framed[2]) << "the probe";
+  EXPECT_EQ(Board.Requests[3], BYTES{'l'});
+  EXPECT_EQ(std::count(Board.Framed.begin(), Board.Framed.end(), false), 1);
+  EXPECT_FALSE(UnframedTransmit);
+  EXPECT_EQ(LINK_GetState(), LINK_CONNECTED);
+}
+
+// The link's state as the status bar and the CLI show it, step by step.
+TEST_F(ProtPollTest, LinkStateFollowsRepliesAndPorts) {
+  Board.Mode = FAKE_BOARD::SILENT;
+  Step();
+  EXPECT_EQ(LINK_GetState(), LINK_WAITING);
+  EXPECT_STREQ(LINK_GetStateName(LINK_GetState()), "waiting");
+  _Now += PROT_REPLY_TIMEOUT_MS + 1;
+  Step();
+  EXPECT_EQ(LINK_GetState(), LINK_NO_REPLY);
+  Board.Mode = FAKE_BOARD::ANSWER;
+  for (int i = 0; i < 3 && LINK_GetState() != LINK_CONNECTED; i++) {
+    _Now += PROT_REPLY_TIMEOUT_MS + 1; // the bare probe goes unanswered
+    Step();
+    Step();
+  }
+  EXPECT_EQ(LINK_GetState(), LINK_CONNECTED);
+  char acText[LINK_STATUS_TEXT_SIZE];
+  LINK_GetStatusText(acText, sizeof(acText));
+  EXPECT_EQ(std::string(acText).rfind("Connected, ", 0), 0u) << acText;
+  Com1.Close(); // the device goes away
+  for (int i = 0; i < 5 && LINK_GetState() != LINK_PORT_LOST; i++) {
+    Step();
+  }
+  EXPECT_EQ(LINK_GetState(), LINK_PORT_LOST);
+  EXPECT_STREQ(LINK_GetStateName(LINK_PORT_LOST), "port-lost");
+  SIO_SetPortPath(2, TEST_MISSING_PORT);
+  SIO_SetConfig(2, 115200); // only COM2, which has no device
+  SIO_Init();
+  PROT_Poll();
+  EXPECT_EQ(LINK_GetState(), LINK_NO_PORT);
+  EXPECT_STREQ(LINK_GetStateName(LINK_NO_PORT), "no-port");
+  EXPECT_STREQ(LINK_GetStateName(LINK_NO_REPLY), "no-reply");
+  EXPECT_STREQ(LINK_GetStateName(LINK_UNFRAMED), "unframed");
+  EXPECT_STREQ(LINK_GetStateName(LINK_CONNECTED), "connected");
+}
+
+// Values are stale once no cycle has committed for two cycle periods (at least the update
+// delay each) plus the reply deadline.
+TEST_F(ProtPollTest, ValuesGoStaleWithoutCommits) {
+  uint32_t NumCommitted = LINK_GetNumCommitted();
+  StepUntilRequests(5); // one whole cycle
+  ASSERT_EQ(LINK_GetNumCommitted(), NumCommitted + 1);
+  Board.Mode = FAKE_BOARD::SILENT;
+  uint32_t Commit = LINK_GetLastCommitMs();
+  EXPECT_EQ(Commit, _Now.load());
+  // The clock stood still, so the measured period is 0 and the update delay counts.
+  SETTINGS_SetUpdateDelayMs(400);
+  EXPECT_FALSE(LINK_IsStale(Commit + 2 * 400 + PROT_REPLY_TIMEOUT_MS));
+  EXPECT_TRUE(LINK_IsStale(Commit + 2 * 400 + PROT_REPLY_TIMEOUT_MS + 1));
+  SETTINGS_SetUpdateDelayMs(0);
+  EXPECT_FALSE(LINK_IsStale(Commit + PROT_REPLY_TIMEOUT_MS));
+  EXPECT_TRUE(LINK_IsStale(Commit + PROT_REPLY_TIMEOUT_MS + 1));
+}
+
+TEST_F(ProtPollTest, ReplyTimeoutIsASetting) {
+  PROT_SetReplyTimeout(750);
+  EXPECT_EQ(PROT_GetReplyTimeout(), 750);
+  Board.Mode = FAKE_BOARD::SILENT;
+  Step();
+  _Now += 750;
+  Step();
+  EXPECT_EQ(Board.Requests.size(), 1u) << "200 ms is no longer the deadline";
+  _Now += 1;
+  Step();
+  EXPECT_EQ(Board.Requests.size(), 2u);
+  PROT_SetReplyTimeout(5);
+  EXPECT_EQ(PROT_GetReplyTimeout(), PROT_MIN_REPLY_TIMEOUT_MS);
+  PROT_SetReplyTimeout(1 << 30);
+  EXPECT_EQ(PROT_GetReplyTimeout(), PROT_MAX_REPLY_TIMEOUT_MS);
+}
+
+// A board that ignores framed packets: after two framed system information requests in
+// vain one goes out bare; it is answered, the framed request after it is not, and framing
+// goes off. When bare requests stop being answered, framing comes back, and a reconnect
+// always starts framed.
+TEST_F(ProtPollTest, BareRequestsOnlyOnEvidence) {
+  Board.ReadsFramed = false;
+  Board.ReadsBare = true;
+  Step();
+  for (int i = 0; i < PROT_PROBE_AFTER_FAILURES; i++) {
+    _Now += PROT_REPLY_TIMEOUT_MS + 1;
+    Step();
+  }
+  StepUntilRequests(4);
+  EXPECT_EQ(Board.Requests[3], BYTES{'l'}) << "the framed request after the answered probe";
+  _Now += PROT_REPLY_TIMEOUT_MS + 1;
+  StepUntilRequests(9);
+  EXPECT_EQ(Board.Framed,
+            (std::vector<bool>{true, true, false, true, false, false, false, false, false}));
+  EXPECT_TRUE(UnframedTransmit);
+  EXPECT_EQ(LINK_GetState(), LINK_UNFRAMED);
+  EXPECT_EQ(TASK_GetNumTasks(), 2);
+
+  Board.ReadsFramed = true;
+  Board.ReadsBare = false;
+  size_t n = Board.Requests.size();
+  StepUntilRequests(n + 1); // bare, and now ignored
+  _Now += PROT_REPLY_TIMEOUT_MS + 1;
+  StepUntilRequests(n + 4);
+  EXPECT_FALSE(UnframedTransmit);
+  EXPECT_FALSE(Board.Framed[n]);
+  EXPECT_TRUE(Board.Framed[n + 1]);
+  EXPECT_EQ(Board.Requests[n + 1], BYTES{'s'});
+  EXPECT_EQ(LINK_GetState(), LINK_CONNECTED);
+  std::vector<std::string> Lines = TEST_LogLines();
+  EXPECT_EQ(
+      std::count(Lines.begin(), Lines.end(), "Board answers unframed requests only, framing off"),
+      1);
+  EXPECT_EQ(std::count(Lines.begin(), Lines.end(), "Unframed request not answered, framing on"), 1);
+
+  UnframedTransmit = true;
+  PROT_OnReconnect();
+  EXPECT_FALSE(UnframedTransmit);
 }
 
 TEST(ProtStatusText, Texts) {

@@ -86,14 +86,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pData, size_t Size) {
     }
     SIO_Wait(1);
     int r = PROT_Receive();
-    _Check(r >= RX_REPLY_DONE && r <= RX_TOO_MUCH_DATA);
+    _Check(r >= RX_REPLY_DONE && r <= RX_CYCLE_DONE && r != RX_CONTINUE);
     if (r == RX_ERROR || r == RX_TOO_MUCH_DATA) {
       PROT_ClearRxBuffer(); // as link supervision does
     }
   }
   _Check(PROT_GetNumBytesReceived() == Target);
   // What is left is an incomplete frame, which never counts across inputs.
-  while (PROT_Receive() == RX_REPLY_DONE) {
+  for (int r = RX_REPLY_DONE; r == RX_REPLY_DONE || r == RX_CYCLE_DONE;) {
+    r = PROT_Receive();
   }
   PROT_ClearRxBuffer();
   return 0;

@@ -1,4 +1,5 @@
 #include "PROT.h"
+#include "TASK.h"
 #include "SIO.h"
 
 #include "LinkTestUtil.h"
@@ -49,7 +50,7 @@ static int _TestEvaRx(int NumBytes) {
     Payload.push_back(PROT_GetU8());
   }
   _Evaluated.push_back(Payload);
-  return Payload[0] == TASK_TYPE_TERMINAL ? RX_CONTINUE : RX_REPLY_DONE;
+  return Payload[0] == RX_TYPE_TERMINAL ? RX_CONTINUE : RX_REPLY_DONE;
 }
 
 namespace {
@@ -123,6 +124,20 @@ TEST_F(ProtTest, Framing) {
        {},
        0},
       {"longest payload", TEST_Frame(BYTES(255, 0x41)), RX_REPLY_DONE, {}, {BYTES(255, 0x41)}, 1},
+      // Noise around terminal packets in one read is one line with the whole count.
+      {"noise around terminal text",
+       BYTES{0x01, 0x02} + TEST_Frame({0x43, 'a'}) + BYTES{0x03} + TEST_Frame({0x43, 'b'}) +
+           BYTES(29, 0x55) + TEST_Frame({0x73}),
+       RX_REPLY_DONE,
+       {"First start delimiter incorrect, 32 byte(s) dropped"},
+       {{0x43, 'a'}, {0x43, 'b'}, {0x73}},
+       3},
+      {"noise before a bad frame",
+       BYTES{0x01, 0x02, 0x8C, 0xED, 0x01, 0x73, 0x75, 0x8D},
+       RX_ERROR,
+       {"First start delimiter incorrect, 2 byte(s) dropped", "Illegal checksum, packet ignored"},
+       {},
+       0},
   };
   for (const CASE& c : aCase) {
     SCOPED_TRACE(c.Name);

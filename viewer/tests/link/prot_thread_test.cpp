@@ -171,14 +171,11 @@ TEST_F(ProtThreadTest, PortInUseIsLeftAloneWhileTheOtherIsAway) {
   TEST_SetAdapterSerial("C3", "");
   First.Close();
   EXPECT_TRUE(TEST_WaitFor([] { return SIO_GetLostPorts() == 1; }, 1000));
-  // Requests keep going out on COM2, every reply time-out, without a gap of reopening.
+  // Requests keep going out on COM2, every reply time-out, without a gap of reopening:
+  // system information requests, framed or (every third, the probe for a board that reads
+  // bare requests) bare, each with one 73.
   BYTES Line = Com2.Read(1 << 16, 3 * SIO_RETRY_PERIOD_MS);
-  size_t NumRequests = 0;
-  for (auto It = Line.begin(); (It = std::search(It, Line.end(), _SysInfoRequest.begin(),
-                                                 _SysInfoRequest.end())) != Line.end();
-       ++It) {
-    NumRequests++;
-  }
+  size_t NumRequests = (size_t)std::count(Line.begin(), Line.end(), _SysInfoRequest[3]);
   EXPECT_GE(NumRequests, 3u * SIO_RETRY_PERIOD_MS / (PROT_REPLY_TIMEOUT_MS + 100));
   EXPECT_EQ(TEST_LogLines(), std::vector<std::string>{"COM1 closed"});
   EXPECT_EQ(SIO_GetOpenPorts(), 2);

@@ -73,11 +73,13 @@ static void _Drain(void) {
         return;
       }
       SIO_Wait(10);
+    } else if (r == RX_CYCLE_DONE) {
+      TASK_Commit(); // as the protocol thread does
     } else if (r != RX_REPLY_DONE) {
       abort();
     }
     int Stage = TASK_GetStage();
-    if (Stage < STAGE_SYSINFO || Stage > STAGE_TASKSTATUS) {
+    if (Stage < STAGE_SYSINFO || Stage > STAGE_TRACE) {
       abort();
     }
   }

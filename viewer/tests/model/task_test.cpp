@@ -155,11 +155,15 @@ protected:
     unsetenv("XDG_CONFIG_HOME");
   }
   // Sends the bytes to the viewer and returns what the packet layer makes of them; RX_WAIT
-  // only when the bytes never complete a packet.
+  // only when the bytes never complete a packet. A completed cycle is committed, as the
+  // protocol thread does.
   int Feed(const Bytes& b) {
     EXPECT_EQ(write(_Master, b.data(), b.size()), (ssize_t)b.size());
     for (int i = 0; i < 200; i++) {
       int r = PROT_Receive();
+      if (r == RX_CYCLE_DONE) {
+        TASK_Commit();
+      }
       if (r != RX_WAIT) {
         return r;
       }
@@ -193,12 +197,12 @@ protected:
     for (const TASK_REPLY& t : Tasks) {
       Ids.push_back(t.Id);
     }
-    ASSERT_EQ(Reply(TaskList(Ids)), RX_REPLY_DONE);
+    ASSERT_EQ(Reply(TaskList(Ids)), Tasks.empty() ? RX_CYCLE_DONE : RX_REPLY_DONE);
     for (size_t i = 0; i < Tasks.size(); i++) {
       ASSERT_EQ(TASK_GetStage(), STAGE_TASKSTATUS);
       ASSERT_EQ(TASK_GetTaskIndex(), (int)i);
       ASSERT_EQ(TASK_GetRequestedId(), Tasks[i].Id);
-      ASSERT_EQ(Reply(TaskStatus(Tasks[i])), RX_REPLY_DONE);
+      ASSERT_EQ(Reply(TaskStatus(Tasks[i])), i + 1 < Tasks.size() ? RX_REPLY_DONE : RX_CYCLE_DONE);
     }
     ASSERT_EQ(TASK_GetStage(), STAGE_SYSINFO);
   }
@@ -226,7 +230,7 @@ TEST_F(PollCycle, RepliesFillTheCommittedSnapshot) {
             RX_REPLY_DONE);
   ASSERT_EQ(Reply(TaskStatus(b)), RX_REPLY_DONE);
   EXPECT_EQ(Committed().NumCycles, 0u) << "nothing is committed before the last status";
-  ASSERT_EQ(Reply(TaskStatus(c)), RX_REPLY_DONE);
+  ASSERT_EQ(Reply(TaskStatus(c)), RX_CYCLE_DONE);
   EXPECT_EQ(TermText(), "boot\r\nok");
 
   TARGET_SNAPSHOT t = Committed();
@@ -318,51 +322,85 @@ TEST_F(PollCycle, LoadFromTheDifferencesOfTwoCycles) {
   }
 }
 
-TEST_F(PollCycle, MissingTasksAgeAndLeaveAfter21Cycles) {
+// A list of fewer ids than a reply holds names every task of the board.
+TEST_F(PollCycle, TaskMissingFromACompleteListLeavesAtOnce) {
   TASK_REPLY a{0xA, 100, 10, "A"}, b{0xB, 100, 20, "B"};
   RunCycle(SYS_REPLY(), {a, b});
-  for (int Cycle = 1; Cycle <= 20; Cycle++) {
-    b.TimeStamp += 1000;
-    b.ExecTime += 100 * Cycle;
-    RunCycle(SYS_REPLY(), {b});
-  }
-  TARGET_SNAPSHOT t = Committed();
-  ASSERT_EQ(t.NumTasks, 2);
-  EXPECT_EQ(t.Tasks[0].Id, 0xAu) << "missing for 20 cycles: still shown";
-  EXPECT_EQ(t.Tasks[0].Status, TASK_STATUS_MISSING);
-  EXPECT_EQ(t.Tasks[0].Load, 0);
-  EXPECT_EQ(History(0).NumMissed, 20u);
-  EXPECT_EQ(History(0).NumSamples, 1u);
   TASK_LOAD_HISTORY hb = History(1);
-  EXPECT_EQ(hb.NumSamples, 21u);
-
   b.TimeStamp += 1000;
   b.ExecTime += 500;
   RunCycle(SYS_REPLY(), {b});
-  t = Committed();
+  TARGET_SNAPSHOT t = Committed();
   ASSERT_EQ(t.NumTasks, 1);
   EXPECT_EQ(t.Tasks[0].Id, 0xBu) << "the later slot moves down";
+  EXPECT_EQ(t.Tasks[0].NotReported, 0);
   EXPECT_EQ(t.Tasks[1].Id, 0u);
   TASK_LOAD_HISTORY hb2 = History(0);
-  EXPECT_EQ(hb2.NumSamples, 22u);
+  EXPECT_EQ(hb2.NumSamples, 2u);
   EXPECT_EQ(hb2.Samples[0], 5000);
-  EXPECT_EQ(0, memcmp(&hb2.Samples[1], &hb.Samples[0], 21 * sizeof(int32_t)))
-      << "the history moves with its slot";
+  EXPECT_EQ(hb2.Samples[1], hb.Samples[0]) << "the history moves with its slot";
   TASK_LOAD_HISTORY Empty = History(1);
   EXPECT_EQ(Empty.NumSamples, 0u);
   EXPECT_EQ(Empty.Samples[0], 0);
 
-  // An empty task list commits at once: new system values, every known task ages.
+  // An empty task list commits at once: new system values, and no task is left.
   SYS_REPLY s;
   s.Ticks = 777;
   ASSERT_EQ(Reply(SysInfo(s)), RX_REPLY_DONE);
-  ASSERT_EQ(Reply(TaskList({})), RX_REPLY_DONE);
+  ASSERT_EQ(Reply(TaskList({})), RX_CYCLE_DONE);
   EXPECT_EQ(TASK_GetStage(), STAGE_SYSINFO);
   t = Committed();
   EXPECT_EQ(t.Ticks, 777u);
-  EXPECT_EQ(t.NumCycles, 23u);
-  EXPECT_EQ(t.Tasks[0].Status, TASK_STATUS_MISSING);
-  EXPECT_EQ(History(0).NumMissed, 1u);
+  EXPECT_EQ(t.NumCycles, 3u);
+  EXPECT_EQ(t.NumTasks, 0);
+}
+
+// A board of more tasks than a reply holds names a different part of them in each list.
+// A task left out keeps its last values, marked as not reported, and its history gets a
+// gap, so that sample i of every history is of the same cycle; after 21 such cycles in a
+// row it leaves.
+TEST_F(PollCycle, TaskMissingFromAFullListIsNotReportedAndLeavesAfter21Cycles) {
+  std::vector<TASK_REPLY> Full;
+  for (uint32_t Id = 1; Id <= TASK_MAX_LIST_IDS; Id++) {
+    Full.push_back({Id, 1000, 0});
+  }
+  TASK_REPLY Gone{100, 1000, 250, "Gone"};
+  Gone.Status = 0x10;
+  std::vector<TASK_REPLY> First(Full.begin() + 1, Full.end());
+  First.push_back(Gone);
+  RunCycle(SYS_REPLY(), First);
+  for (int Cycle = 1; Cycle <= 20; Cycle++) {
+    for (TASK_REPLY& r : Full) {
+      r.TimeStamp += 1000;
+      r.ExecTime += 10 * (uint32_t)Cycle;
+    }
+    RunCycle(SYS_REPLY(), Full);
+    TARGET_SNAPSHOT t = Committed();
+    ASSERT_EQ(t.NumTasks, TASK_MAX_LIST_IDS + 1) << Cycle;
+    const TASK_INFO& g = t.Tasks[TASK_MAX_LIST_IDS - 1];
+    ASSERT_EQ(g.Id, 100u);
+    EXPECT_EQ(g.NotReported, 1) << Cycle;
+    EXPECT_EQ(g.Status, 0x10) << "its last state, not an invented one";
+    EXPECT_EQ(g.Load, 2500) << "its last load";
+    EXPECT_EQ(t.Tasks[0].NotReported, 0);
+  }
+  TASK_LOAD_HISTORY hGone = History(TASK_MAX_LIST_IDS - 1);
+  EXPECT_EQ(hGone.NumSamples, 21u);
+  EXPECT_EQ(hGone.NumMissed, 20u);
+  for (int i = 0; i < 20; i++) {
+    ASSERT_EQ(hGone.Samples[i], TASK_SAMPLE_GAP) << i;
+  }
+  EXPECT_EQ(hGone.Samples[20], 2500);
+  EXPECT_EQ(History(0).NumSamples, 21u);
+  EXPECT_EQ(History(TASK_MAX_LIST_IDS).NumSamples, 20u) << "task 1 joined in the second cycle";
+  EXPECT_EQ(History(0).Samples[0], 2000) << "200 more in 1000";
+
+  RunCycle(SYS_REPLY(), Full);
+  TARGET_SNAPSHOT t = Committed();
+  ASSERT_EQ(t.NumTasks, TASK_MAX_LIST_IDS);
+  EXPECT_EQ(t.Tasks[TASK_MAX_LIST_IDS - 1].Id, 1u) << "the later slot moves down";
+  EXPECT_EQ(History(TASK_MAX_LIST_IDS - 1).NumSamples, 21u);
+  EXPECT_EQ(History(TASK_MAX_LIST_IDS).NumSamples, 0u);
 }
 
 TEST_F(PollCycle, HistoryKeepsTheNewest2000Samples) {
@@ -394,7 +432,7 @@ TEST_F(PollCycle, LongestTaskListAndAFullTable) {
   ASSERT_EQ(Reply(SysInfo(SYS_REPLY())), RX_REPLY_DONE);
   ASSERT_EQ(Reply(List), RX_REPLY_DONE);
   for (const TASK_REPLY& t : First) {
-    ASSERT_EQ(Reply(TaskStatus(t)), RX_REPLY_DONE);
+    ASSERT_EQ(Reply(TaskStatus(t)), t.Id < 63 ? RX_REPLY_DONE : RX_CYCLE_DONE);
   }
   EXPECT_EQ(Committed().NumTasks, 63);
 
@@ -475,7 +513,7 @@ TEST_F(PollCycle, ForeignPacketInsteadOfSystemInformation) {
   EXPECT_EQ(Reply(TaskList({1})), RX_ERROR);
   EXPECT_NE(LogText().find("Expected sysinfo packet (type 73), received type 6c"),
             std::string::npos);
-  EXPECT_TRUE(UnframedTransmit);
+  EXPECT_FALSE(UnframedTransmit) << "one foreign packet is no evidence of a bare board";
   EXPECT_EQ(TASK_GetStage(), STAGE_SYSINFO);
 }
 
@@ -486,7 +524,7 @@ TEST_F(PollCycle, ShortRepliesReadAsZero) {
   Short.insert(Short.end(), {'a', 'b'}); // the name claims three characters
   ASSERT_EQ(Reply(SysInfo(SYS_REPLY())), RX_REPLY_DONE);
   ASSERT_EQ(Reply(TaskList({9})), RX_REPLY_DONE);
-  ASSERT_EQ(Reply(Short), RX_REPLY_DONE);
+  ASSERT_EQ(Reply(Short), RX_CYCLE_DONE);
   TARGET_SNAPSHOT t = Committed();
   ASSERT_EQ(t.NumTasks, 1);
   EXPECT_EQ(t.Tasks[0].TimeStamp, 5000u);
@@ -520,7 +558,7 @@ TEST_F(PollCycle, StepCommandInsertsTheStepStage) {
   EXPECT_EQ(TASK_GetStage(), STAGE_TASKLIST);
   EXPECT_EQ(TermText(), "t");
   ASSERT_EQ(Reply(TaskList({3})), RX_REPLY_DONE);
-  ASSERT_EQ(Reply(TaskStatus({3, 100, 1})), RX_REPLY_DONE);
+  ASSERT_EQ(Reply(TaskStatus({3, 100, 1})), RX_CYCLE_DONE);
   EXPECT_EQ(Committed().NumTasks, 1);
 
   ASSERT_EQ(Reply(SysInfo(SYS_REPLY())), RX_REPLY_DONE);
@@ -539,7 +577,7 @@ TEST_F(PollCycle, TerminalTextIsNoReplyInAnyStage) {
     // A terminal packet alone leaves the call waiting for a reply.
     EXPECT_EQ(FeedTerminal(Term), RX_WAIT);
     EXPECT_EQ(TASK_GetStage(), aStage[i]);
-    ASSERT_EQ(Reply(aReply[i]), RX_REPLY_DONE);
+    ASSERT_EQ(Reply(aReply[i]), i < 4 ? RX_REPLY_DONE : RX_CYCLE_DONE);
   }
   EXPECT_EQ(TermText(), "xxxxx");
   EXPECT_EQ(Committed().NumTasks, 2);
@@ -563,9 +601,10 @@ TEST_F(PollCycle, ReadersSeeOnlyWholeSlots) {
         const TASK_INFO& s = t.Tasks[i];
         const TASK_LOAD_HISTORY& h = Read.History(i);
         bool Used = i < t.NumTasks;
-        bool Whole = Used ? (s.Id != 0 && s.Prio == (int32_t)(s.Id & 0xFF) &&
-                             (h.NumMissed == 0 ? h.Samples[0] == s.Load : s.Load == 0))
-                          : (s.Id == 0 && h.NumSamples == 0);
+        bool Whole =
+            Used ? (s.Id != 0 && s.Prio == (int32_t)(s.Id & 0xFF) &&
+                    (h.NumMissed == 0 ? h.Samples[0] == s.Load : h.Samples[0] == TASK_SAMPLE_GAP))
+                 : (s.Id == 0 && h.NumSamples == 0);
         NumFaults += !Whole;
       }
       NumReads++;

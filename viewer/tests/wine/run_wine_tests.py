@@ -314,7 +314,10 @@ class Runner:
             self._stop(sim)
         if r.returncode != 0:
             raise RuntimeError("exit %d: %s" % (r.returncode, r.stderr[-500:]))
-        return [json.loads(line) for line in r.stdout.splitlines() if line.strip()]
+        # The link's changes of state come between the cycles as they happen; the cycles
+        # carry the state they were printed in.
+        objects = [json.loads(line) for line in r.stdout.splitlines() if line.strip()]
+        return [o for o in objects if "cycle" in o]
 
     @staticmethod
     def _compare_cycles(linux, windows):
@@ -326,7 +329,7 @@ class Runner:
         for n, (a, b) in enumerate(zip(linux, windows)):
             loads = []
             for cycle in (a, b):
-                cycle.pop("ticks")
+                cycle.pop("ticks", None)
                 loads.append([task.pop("load") for task in cycle["tasks"]])
                 for task in cycle["tasks"]:
                     task.pop("contextSwitches", None)
