@@ -11,6 +11,7 @@ links again and refuses to run anything while one of them points elsewhere.
 Cases:
   unit        the link's unit tests (Windows programs), each with COM port pairs joined
               like a null-modem cable
+  line        the line settings that the link gives a port, read from the pseudo-terminal
   registry    the settings record round-tripping through the registry, read back with
               Wine's own reg.exe
   e2e         karvelview-cli.exe --json against karvel-sim on a pseudo-terminal behind
@@ -31,6 +32,7 @@ import signal
 import struct
 import subprocess
 import sys
+import termios
 import tempfile
 import threading
 import time
@@ -87,6 +89,15 @@ class Pty:
                 os.close(fd)
             except OSError:
                 pass
+
+
+def _set_wrong_line(fd):
+    """Everything that the link's configuration must change: 9600 baud, 7E2, both kinds of
+    flow control, a cooked line with echo."""
+    iflag, oflag, cflag, lflag, _, _, cc = termios.tcgetattr(fd)
+    cflag = (cflag & ~termios.CSIZE) | termios.CS7 | termios.PARENB | termios.CSTOPB | termios.CRTSCTS
+    termios.tcsetattr(fd, termios.TCSANOW, [iflag | termios.IXON | termios.IXOFF, oflag | termios.OPOST, cflag,
+                                            lflag | termios.ICANON | termios.ECHO, termios.B9600, termios.B9600, cc])
 
 
 class NullModem:
@@ -227,6 +238,36 @@ class Runner:
                     self.prefix.unlink("COM%d" % (FIRST_LINK_SIDE + i))
                     self.prefix.unlink("COM%d" % (FIRST_TEST_SIDE + i))
                     m.close()
+
+    def case_line(self):
+        """The line settings that the link's configuration gives the device, read from the
+        pseudo-terminal while the Windows program holds the port open."""
+        for baud, speed in ((38400, termios.B38400), (115200, termios.B115200)):
+            line = Pty()
+            _set_wrong_line(line.slave)
+            self.prefix.link("COM9", line.path)
+            try:
+                self.prefix.check_safe()
+                probe = subprocess.Popen([self.prefix.wine, self.args.line_probe, "COM9", str(baud)],
+                                         env=self.prefix.env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                         stderr=subprocess.DEVNULL, text=True)
+                opened = probe.stdout.readline().strip()
+                iflag, oflag, cflag, lflag, ispeed, ospeed, _ = termios.tcgetattr(line.slave)
+                probe.stdin.close()
+                probe.wait(timeout=PROGRAM_TIMEOUT_S)
+            finally:
+                self.prefix.unlink("COM9")
+                line.close()
+            settings = {"speed": (ispeed, ospeed) == (speed, speed),
+                        "8 data bits": cflag & termios.CSIZE == termios.CS8,
+                        "no parity": not cflag & termios.PARENB,
+                        "1 stop bit": not cflag & termios.CSTOPB,
+                        "no RTS/CTS": not cflag & termios.CRTSCTS,
+                        "no XON/XOFF": not iflag & (termios.IXON | termios.IXOFF),
+                        "raw": not lflag & (termios.ICANON | termios.ECHO) and not oflag & termios.OPOST}
+            wrong = [name for name, ok in settings.items() if not ok]
+            self.report("line: %d 8N1 without flow control" % baud, opened == "open" and not wrong,
+                        "%s; wrong: %s" % (opened, ", ".join(wrong)))
 
     def _reg_value(self):
         q = self.prefix.run(["reg", "query", SETTINGS_KEY, "/v", "Settings"])
@@ -387,6 +428,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--unit", nargs="*", default=[], help="the unit-test programs (.exe)")
     ap.add_argument("--settings-test", help="settings_registry_test.exe")
+    ap.add_argument("--line-probe", help="sio_line_probe.exe")
     ap.add_argument("--cli", help="karvelview-cli.exe")
     ap.add_argument("--host-cli", help="the Linux karvelview-cli")
     ap.add_argument("--sim", help="the Linux karvel-sim")
@@ -414,6 +456,8 @@ def main():
         cases = [runner.case_bench] if args.bench else [runner.case_safety, runner.case_unit]
         if args.settings_test and not args.bench:
             cases.append(runner.case_registry)
+        if args.line_probe and not args.bench:
+            cases.append(runner.case_line)
         if args.cli and not args.bench:
             cases.append(runner.case_e2e)
         for case in cases:
