@@ -38,7 +38,8 @@ static DWORD _GetWriteTimeoutMs(DWORD NumBytes);
 static bool _WaitForEvent(const SIO_HANDLE* pahOpen, int NumHandles, int Ms);
 static int _StartWait(HANDLE hPort, OVERLAPPED* pOverlapped, DWORD* pEventMask);
 static bool _IsAnyQueued(const SIO_HANDLE* pahOpen, int NumHandles);
-static BOOL _FinishOverlapped(HANDLE hPort, BOOL IsDone, OVERLAPPED* pOverlapped, DWORD* pNumBytes);
+static BOOL _Complete(HANDLE hPort, BOOL IsStarted, OVERLAPPED* pOverlapped, DWORD TimeoutMs,
+                      DWORD* pNumBytes);
 static int _GetNumBytesQueued(HANDLE hPort);
 static void _GetSystemText(DWORD Error, char* pText, int SizeOfText);
 
@@ -111,8 +112,8 @@ int SIO__ReadDevice(SIO_HANDLE h, void* pDest, int NumBytesMax) {
   if (Overlapped.hEvent == NULL) {
     return 0;
   }
-  BOOL Ok = ReadFile(hPort, pDest, NumBytes, &NumBytes, &Overlapped);
-  Ok = _FinishOverlapped(hPort, Ok, &Overlapped, &NumBytes);
+  BOOL Ok = ReadFile(hPort, pDest, NumBytes, NULL, &Overlapped);
+  Ok = _Complete(hPort, Ok, &Overlapped, INFINITE, &NumBytes);
   CloseHandle(Overlapped.hEvent);
   return Ok ? (int)NumBytes : -1;
 }
@@ -185,13 +186,8 @@ static int _Write(HANDLE hPort, const void* pData, DWORD NumBytes) {
     return -1;
   }
   DWORD NumWritten = 0;
-  BOOL Ok = WriteFile(hPort, pData, NumBytes, &NumWritten, &Overlapped);
-  if (!Ok && GetLastError() == ERROR_IO_PENDING &&
-      WaitForSingleObject(Overlapped.hEvent, _GetWriteTimeoutMs(NumBytes)) != WAIT_OBJECT_0) {
-    CancelIoEx(hPort, &Overlapped);
-    SetLastError(ERROR_IO_PENDING);
-  }
-  Ok = _FinishOverlapped(hPort, Ok, &Overlapped, &NumWritten);
+  BOOL Ok = WriteFile(hPort, pData, NumBytes, NULL, &Overlapped);
+  Ok = _Complete(hPort, Ok, &Overlapped, _GetWriteTimeoutMs(NumBytes), &NumWritten);
   CloseHandle(Overlapped.hEvent);
   return Ok && NumWritten == NumBytes ? 0 : -1;
 }
@@ -264,16 +260,16 @@ static bool _IsAnyQueued(const SIO_HANDLE* pahOpen, int NumHandles) {
   return false;
 }
 
-// The operation's buffer and event live on the caller's stack, so a pending operation is
-// waited for, a cancelled one too, until the driver has let go of them. IsDone is the result
-// of the call that started it: true when it completed at once.
-static BOOL _FinishOverlapped(HANDLE hPort, BOOL IsDone, OVERLAPPED* pOverlapped,
-                              DWORD* pNumBytes) {
-  if (IsDone) {
-    return TRUE;
-  }
-  if (GetLastError() != ERROR_IO_PENDING) {
+// Waits for an operation that started (IsStarted: the call that started it succeeded or
+// left it pending) and gives it up after TimeoutMs. Its buffer and event live on the caller's
+// stack, so a cancelled operation too is waited for until the driver has let go of them.
+static BOOL _Complete(HANDLE hPort, BOOL IsStarted, OVERLAPPED* pOverlapped, DWORD TimeoutMs,
+                      DWORD* pNumBytes) {
+  if (!IsStarted && GetLastError() != ERROR_IO_PENDING) {
     return FALSE;
+  }
+  if (WaitForSingleObject(pOverlapped->hEvent, TimeoutMs) != WAIT_OBJECT_0) {
+    CancelIoEx(hPort, pOverlapped);
   }
   return GetOverlappedResult(hPort, pOverlapped, pNumBytes, TRUE);
 }
