@@ -1,12 +1,15 @@
 // The Win32 serial ports on the runner's null-modem pairs: the protocol thread's pause and
 // a write that the line never takes.
 #include "LOG.h"
+#include "PROT.h"
+#include "SETTINGS.h"
 #include "SIO.h"
 
 #include "LinkTestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <windows.h>
 
@@ -16,6 +19,12 @@
 #define _CHUNK_SIZE 256          // a long packet
 
 typedef std::vector<uint8_t> BYTES;
+
+static const BYTES _SysInfoRequest = {0xED, 0x8C, 0x01, 0x73, 0x8C, 0x8D};
+
+static bool _Contains(const BYTES& Bytes, const BYTES& Part) {
+  return std::search(Bytes.begin(), Bytes.end(), Part.begin(), Part.end()) != Bytes.end();
+}
 
 namespace {
 class SioWin32 : public ::testing::Test {
@@ -77,4 +86,27 @@ TEST_F(SioWin32, WriteTheLineNeverTakesIsCancelledAndThePortComesBack) {
   const uint8_t abRequest[] = {0xED, 0x8C, 0x01};
   SIO_Write(abRequest, sizeof(abRequest));
   EXPECT_EQ(Com1.Read(3, 2000), (BYTES{0xED, 0x8C, 0x01}));
+}
+
+// The terminal's characters fill the line while the board reads nothing; the protocol thread
+// does not hang behind the stalled write: it loses the port, and once the line drains it
+// reopens it and its requests go out again.
+TEST(SioWin32Thread, StalledTerminalWriteLosesThePortAndTheLinkGoesOn) {
+  PTY_PAIR Com1;
+  SIO_SetPortPath(1, Com1.SlavePath.c_str());
+  SIO_SetConfig(1, _BAUD);
+  SETTINGS_SetDoNotCommunicate(0);
+  ASSERT_EQ(PROT_Init(), nullptr);
+  ASSERT_TRUE(_Contains(Com1.Read(6, 2000), _SysInfoRequest));
+  int NumSent = 0;
+  while (SIO_GetLostPorts() == 0 && NumSent < _MAX_STALL_BYTES) {
+    PROT_SendTerminalChar('x');
+    NumSent++;
+  }
+  EXPECT_EQ(SIO_GetLostPorts(), 1) << NumSent << " characters sent";
+  Com1.Read((size_t)_MAX_STALL_BYTES, 3000); // the board reads again
+  EXPECT_TRUE(TEST_WaitFor([] { return SIO_GetOpenPorts() == 1; }, 4 * SIO_RETRY_PERIOD_MS));
+  EXPECT_TRUE(_Contains(Com1.Read(1 << 16, 3000), _SysInfoRequest));
+  PROT_Exit();
+  SIO_SetPortPath(1, TEST_MISSING_PORT);
 }
