@@ -41,6 +41,7 @@ static uint32_t _aCommitMs[LINK_PACE_WINDOW]; // ring of the last commit times
 static uint32_t _NumCommitted;                // under _PaceLock, also as _NumCommittedA
 static std::atomic<uint32_t> _NumCommittedA{0};
 static std::atomic<uint32_t> _LastCommitMs{0};
+static uint32_t _UpMs; // when replies began to arrive, under _PaceLock
 
 static std::mutex _ObserverLock;
 static LINK_PF_ON_COMMIT _apfObserver[LINK_MAX_OBSERVERS];
@@ -126,7 +127,12 @@ uint32_t LINK_WaitCommitted(uint32_t NumSeen, int TimeoutMs) {
 }
 
 void LINK_SetState(LINK_STATE State) {
-  _State.store(State);
+  bool IsUp = State == LINK_CONNECTED || State == LINK_UNFRAMED;
+  int Old = _State.exchange(State);
+  if (IsUp && Old != LINK_CONNECTED && Old != LINK_UNFRAMED) {
+    std::lock_guard<std::mutex> Guard(_PaceLock);
+    _UpMs = OS_GetTickMs();
+  }
 }
 
 void LINK_OnCycleCommitted(void) {
@@ -199,12 +205,14 @@ int LINK_SaveReplyTimeout(void) {
   return 0;
 }
 
-// Mean spacing of the commits in the ring, 0 before two.
+// Mean spacing of the commits in the ring. The first commit is timed from the moment the
+// replies began, so that a long first cycle does not look stale; 0 before it.
 static double _GetPeriodMs(void) {
   std::lock_guard<std::mutex> Guard(_PaceLock);
   uint32_t n = _NumCommitted < LINK_PACE_WINDOW ? _NumCommitted : LINK_PACE_WINDOW;
   if (n < 2) {
-    return 0.0;
+    int32_t FirstMs = (int32_t)(_LastCommitMs.load() - _UpMs);
+    return (n == 1 && FirstMs > 0) ? (double)FirstMs : 0.0;
   }
   uint32_t Newest = _aCommitMs[(_NumCommitted - 1) % LINK_PACE_WINDOW];
   uint32_t Oldest = _aCommitMs[(_NumCommitted - n) % LINK_PACE_WINDOW];

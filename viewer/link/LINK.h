@@ -26,7 +26,7 @@ typedef void (*LINK_PF_ON_COMMIT)(void);
 LINK_STATE LINK_GetState(void);
 const char* LINK_GetStateName(LINK_STATE State); // "connected", "waiting", ... (the CLI's)
 const char* LINK_GetStateText(LINK_STATE State); // "Connected", "Waiting for a reply", ...
-double LINK_GetCyclesPerSecond(void);            // over the last commits; 0 before two
+double LINK_GetCyclesPerSecond(void);            // over the last commits; 0 before one
 uint32_t LINK_GetLastCommitMs(void);             // OS_GetTickMs of the last commit
 uint32_t LINK_GetNumCommitted(void);             // commits since LINK_Init
 // Whether shown values are older than LINK_STALE_PERIODS cycle periods plus the reply

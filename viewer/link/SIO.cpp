@@ -21,8 +21,9 @@
 #define _BOTH_PORTS ((1 << SIO_NUM_PORTS) - 1)
 #define _LINE_SIZE SIO_REPORT_LINE_SIZE
 // A read takes what the driver holds, up to this; a pseudo-terminal never holds more than
-// 4096 bytes for its reader. Reading 512 bytes at a time, as the receive buffer asks,
-// halved the receive path's rate (25 instead of 60 MB/s over a pseudo-terminal).
+// 4096 bytes for its reader. Reading only the free part of the 512-byte receive buffer kept
+// the receive path at 28 MB/s over a pseudo-terminal; blocks of 4 KB give 65 to 90 MB/s
+// there, and 250 to 300 MB/s when the reads are served from memory (bench_prot_receive).
 #define _READ_BLOCK_SIZE 4096
 
 static_assert(SIO_NUM_PORTS == 2, "the choice between the ports assumes two of them");
@@ -494,6 +495,7 @@ static const char* _Init(bool IsRetry) {
   // A port whose last write failed is lost as well, before the selection is looked at.
   _CloseFailedWriters();
   int Lost = _LostMask.load();
+  int Returning = Lost | _Parked; // closed on their own, not by a new configuration
   _IsQuiet = IsRetry && Lost && _RetryFailed;
   if (_IsInited) {
     _CloseAll();
@@ -507,7 +509,7 @@ static const char* _Init(bool IsRetry) {
   for (int i = 0; i < SIO_NUM_PORTS; i++) {
     _SetHandle(i, SIO_NO_HANDLE);
     if (_IsSelected(i, PortSelection)) {
-      NumOpened += _OpenPort(i, (Lost & (1 << i)) != 0) == nullptr;
+      NumOpened += _OpenPort(i, (Returning & (1 << i)) != 0) == nullptr;
     } else {
       Lost &= ~(1 << i);
     }

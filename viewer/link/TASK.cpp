@@ -47,6 +47,8 @@ static uint8_t _SentStep; // step command of the outstanding step request
 // board's choice, the type byte of the task list reply is not examined.
 static const uint8_t _aReplyType[] = {TASK_TYPE_SYSINFO, TASK_TYPE_STEP, TASK_TYPE_TASKLIST,
                                       TASK_TYPE_TASKSTATUS, TASK_TYPE_TRACE};
+static_assert(sizeof(_aReplyType) == STAGE_NUM, "one reply type a stage");
+static_assert(TASK_MAX_LIST_IDS == (255 - 1) / 4, "ids of the longest task list reply");
 
 int EvaRx(int NumBytes) {
   int Type = PROT_GetU8();

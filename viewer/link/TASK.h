@@ -22,6 +22,7 @@ enum {
   STAGE_TASKLIST = 2,
   STAGE_TASKSTATUS = 3,
   STAGE_TRACE = 4, // after the system information (and a step), while a trace code waits
+  STAGE_NUM
 };
 
 // Packet types.

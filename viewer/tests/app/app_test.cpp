@@ -321,7 +321,8 @@ void AppTest::linkStateAndStaleValuesAreShown() {
   QVERIFY(WaitFor([&] { return _IsGrey(pSysVars->item(2, 1)->data(Qt::ForegroundRole)); }));
   QVERIFY(WaitFor([] { return SB_GetText(3).startsWith(QStringLiteral("Connected, ")); }, 8000));
   QVERIFY(WaitFor([&] { return !_IsGrey(Cell.data(Qt::ForegroundRole)); }));
-  QVERIFY(!_IsGrey(pSysVars->item(2, 1)->data(Qt::ForegroundRole)));
+  // Each view takes the new cycle on its own timer.
+  QVERIFY(WaitFor([&] { return !_IsGrey(pSysVars->item(2, 1)->data(Qt::ForegroundRole)); }));
 }
 
 // 100 tasks, 63 in each list: the rows of the tasks the last list left out are grey, the

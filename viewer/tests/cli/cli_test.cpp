@@ -77,9 +77,11 @@ TEST(CliOptions, DefaultsAndEveryOption) {
   EXPECT_EQ(Opt.NumCycles, 0);
   EXPECT_EQ(Opt.TimeoutMs, 5000);
   EXPECT_EQ(Opt.Format, CLI_FORMAT_TABLE);
+  EXPECT_EQ(Opt.ReplyTimeoutMs, 200);
 
   ASSERT_EQ(_Parse({"--com", "0", "--baud=115200", "--delay", "0", "--cycles", "3", "--timeout",
-                    "250", "--csv", "--port", "COM2=/tmp/board", "--port=COM1=/tmp/other"},
+                    "250", "--reply-timeout", "1500", "--csv", "--port", "COM2=/tmp/board",
+                    "--port=COM1=/tmp/other"},
                    &Opt),
             CLI_OPTIONS_RUN);
   EXPECT_EQ(Opt.PortSelection, 0);
@@ -87,6 +89,7 @@ TEST(CliOptions, DefaultsAndEveryOption) {
   EXPECT_EQ(Opt.DelayMs, 0);
   EXPECT_EQ(Opt.NumCycles, 3);
   EXPECT_EQ(Opt.TimeoutMs, 250);
+  EXPECT_EQ(Opt.ReplyTimeoutMs, 1500);
   EXPECT_EQ(Opt.Format, CLI_FORMAT_CSV);
   char acPath[SIO_PATH_SIZE];
   SIO_GetPortPath(1, acPath, sizeof(acPath));
@@ -113,6 +116,8 @@ TEST(CliOptions, BadValuesAreRefused) {
       {{"--delay", ""}, "--delay: '' is not a number from 0 to 2000"},
       {{"--cycles", "0"}, "--cycles: '0' is not a number from 1 to 9223372036854775807"},
       {{"--timeout", "0"}, "--timeout: '0' is not a number from 1 to 2147483647"},
+      {{"--reply-timeout", "19"}, "--reply-timeout: '19' is not a number from 20 to 60000"},
+      {{"--reply-timeout", "60001"}, "--reply-timeout: '60001' is not a number from 20 to 60000"},
       {{"--port", "COM1="}, "--port: 'COM1=' is not COM1=PATH or COM2=PATH"},
       {{"--port", "COM1/dev/x"}, "--port: 'COM1/dev/x' is not COM1=PATH or COM2=PATH"},
       {{"--csv", "--json"}, "--json and --csv exclude each other"},

@@ -261,6 +261,39 @@ TEST_F(CliE2e, NoCycleForTheTimeOutExitsWith3) {
   EXPECT_NE(Log.find("karvelview-cli: no cycle committed for 800 ms"), std::string::npos) << Log;
 }
 
+// A board that needs 300 ms for each reply: with the default deadline of 200 ms every
+// request times out; with a longer one none does and every cycle completes.
+TEST(CliSlowBoardE2e, ReplyTimeoutLetsASlowBoardThrough) {
+  SIM_PROCESS Sim({"--baud", _BAUD, "--reply-delay-us", "300000", "--scenario",
+                   E2E_WriteTempFile("slow.scn", E2E_acScenario)});
+  ASSERT_FALSE(Sim.PtyPath().empty());
+  std::vector<std::string> Argv = {KARVELVIEW_CLI_PATH,
+                                   "--port",
+                                   "COM1=" + Sim.PtyPath(),
+                                   "--port",
+                                   std::string("COM2=") + E2E_MISSING_PORT,
+                                   "--baud",
+                                   _BAUD,
+                                   "--delay",
+                                   "0",
+                                   "--json",
+                                   "--cycles",
+                                   "2"};
+  {
+    std::vector<std::string> Default = Argv;
+    Default.insert(Default.end(), {"--timeout", "1500"});
+    CHILD_PROCESS Cli(Default);
+    Cli.Wait(10000);
+    EXPECT_NE(Cli.Stderr().find("karvelview-cli: link: no-reply"), std::string::npos);
+    EXPECT_GE(E2E_CountBreakdowns(Cli.Stderr()), 1) << Cli.Stderr();
+  }
+  Argv.insert(Argv.end(), {"--reply-timeout", "1000", "--timeout", "8000"});
+  CHILD_PROCESS Cli(Argv);
+  EXPECT_EQ(Cli.Wait(20000), 0) << Cli.Stderr();
+  EXPECT_EQ(_CycleLines(Cli.Stdout()).size(), 2u);
+  EXPECT_EQ(E2E_CountBreakdowns(Cli.Stderr()), 0) << Cli.Stderr();
+}
+
 TEST(CliOptionsE2e, ExitStatusOfBadStarts) {
   const std::string Missing = std::string("COM1=") + E2E_MISSING_PORT;
   const std::string Missing2 = std::string("COM2=") + E2E_MISSING_PORT;

@@ -500,21 +500,23 @@ TEST_F(ProtPollTest, LinkStateFollowsRepliesAndPorts) {
 }
 
 // Values are stale once no cycle has committed for two cycle periods (at least the update
-// delay each) plus the reply deadline.
+// delay each) plus the reply deadline. The first cycle's period counts from the first reply.
 TEST_F(ProtPollTest, ValuesGoStaleWithoutCommits) {
   uint32_t NumCommitted = LINK_GetNumCommitted();
-  StepUntilRequests(5); // one whole cycle
+  StepUntilRequests(2); // the system information is answered: replies arrive
+  _Now += 500;
+  StepUntilRequests(5); // the rest of the cycle
   ASSERT_EQ(LINK_GetNumCommitted(), NumCommitted + 1);
-  Board.Mode = FAKE_BOARD::SILENT;
   uint32_t Commit = LINK_GetLastCommitMs();
   EXPECT_EQ(Commit, _Now.load());
-  // The clock stood still, so the measured period is 0 and the update delay counts.
-  SETTINGS_SetUpdateDelayMs(400);
-  EXPECT_FALSE(LINK_IsStale(Commit + 2 * 400 + PROT_REPLY_TIMEOUT_MS));
-  EXPECT_TRUE(LINK_IsStale(Commit + 2 * 400 + PROT_REPLY_TIMEOUT_MS + 1));
+  EXPECT_EQ(LINK_GetCyclesPerSecond(), 2.0);
+  EXPECT_FALSE(LINK_IsStale(Commit + 2 * 500 + PROT_REPLY_TIMEOUT_MS));
+  EXPECT_TRUE(LINK_IsStale(Commit + 2 * 500 + PROT_REPLY_TIMEOUT_MS + 1));
+  // An update delay longer than the measured period counts instead.
+  SETTINGS_SetUpdateDelayMs(800);
+  EXPECT_FALSE(LINK_IsStale(Commit + 2 * 800 + PROT_REPLY_TIMEOUT_MS));
+  EXPECT_TRUE(LINK_IsStale(Commit + 2 * 800 + PROT_REPLY_TIMEOUT_MS + 1));
   SETTINGS_SetUpdateDelayMs(0);
-  EXPECT_FALSE(LINK_IsStale(Commit + PROT_REPLY_TIMEOUT_MS));
-  EXPECT_TRUE(LINK_IsStale(Commit + PROT_REPLY_TIMEOUT_MS + 1));
 }
 
 TEST_F(ProtPollTest, ReplyTimeoutIsASetting) {

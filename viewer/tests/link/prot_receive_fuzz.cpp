@@ -21,7 +21,7 @@ static void _Check(bool Condition) {
 
 static int _ReadEverything(int NumBytes) {
   uint8_t Selector = PROT_GetU8();
-  if (Selector == TASK_TYPE_TERMINAL) {
+  if (Selector == RX_TYPE_TERMINAL) {
     return RX_CONTINUE;
   }
   if (Selector & 1) {

@@ -130,21 +130,28 @@ TEST_F(ProtThreadTest, UnpluggedPortComesBack) {
 // A pseudo-terminal's number is handed out again once it is closed. The program that gets
 // it next is not the board: the lost port stays closed and nothing is written into it.
 TEST_F(ProtThreadTest, PseudoTerminalNumberTakenByAnotherProgramIsLeftAlone) {
-  auto pFirst = std::make_unique<PTY_PAIR>();
-  std::string Path = pFirst->SlavePath;
-  SIO_SetPortPath(1, Path.c_str());
   ASSERT_EQ(PROT_Init(), nullptr);
-  ASSERT_TRUE(_Contains(pFirst->Read(6, 2000), _SysInfoRequest));
-  TEST_LogReset();
-  pFirst.reset();
-  ASSERT_TRUE(TEST_WaitFor([] { return SIO_GetLostPorts() == 1; }, 1000));
-  // Other programs open terminals until one of them gets the number.
+  // Other programs open terminals until one of them gets the number. Tests that run beside
+  // this one take numbers too, so the board's terminal is made again until this test's
+  // other program is the one that gets it.
   std::vector<std::unique_ptr<PTY_PAIR>> apOther;
-  PTY_PAIR* pTaker = nullptr;
-  for (int i = 0; i < 64 && !pTaker; i++) {
-    apOther.push_back(std::make_unique<PTY_PAIR>());
-    if (apOther.back()->SlavePath == Path) {
-      pTaker = apOther.back().get();
+  std::unique_ptr<PTY_PAIR> pTaker;
+  std::string Path;
+  for (int Attempt = 0; Attempt < 10 && !pTaker; Attempt++) {
+    auto pBoard = std::make_unique<PTY_PAIR>();
+    Path = pBoard->SlavePath;
+    SIO_SetPortPath(1, Path.c_str());
+    ASSERT_TRUE(_Contains(pBoard->Read(6, 2000), _SysInfoRequest));
+    TEST_LogReset();
+    pBoard.reset();
+    ASSERT_TRUE(TEST_WaitFor([] { return SIO_GetLostPorts() == 1; }, 1000));
+    for (int i = 0; i < 64 && !pTaker; i++) {
+      auto pOther = std::make_unique<PTY_PAIR>();
+      if (pOther->SlavePath == Path) {
+        pTaker = std::move(pOther);
+      } else {
+        apOther.push_back(std::move(pOther));
+      }
     }
   }
   ASSERT_NE(pTaker, nullptr) << Path << " was not handed out again";
