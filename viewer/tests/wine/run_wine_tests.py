@@ -227,10 +227,12 @@ class Runner:
                 self.prefix.link(test_side, m.b.path)
                 pairs.append("%s=%s" % (link_side, test_side))
             try:
+                start = time.monotonic()
                 r = self.prefix.run([exe] + self.args.gtest_args.get(os.path.basename(exe), []),
                                     env={"KARVEL_TEST_COM_PAIRS": ",".join(pairs)})
                 tail = "\n".join(r.stdout.splitlines()[-30:])
-                self.report("unit " + os.path.basename(exe), r.returncode == 0, tail + r.stderr)
+                self.report("unit %s (%.1f s)" % (os.path.basename(exe), time.monotonic() - start),
+                            r.returncode == 0, tail + r.stderr)
             except subprocess.TimeoutExpired:
                 self.report("unit " + os.path.basename(exe), False, "did not end within %d s" % PROGRAM_TIMEOUT_S)
             finally:
