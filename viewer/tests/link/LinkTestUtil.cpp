@@ -106,6 +106,21 @@ std::vector<uint8_t> PTY_PAIR::Read(size_t NumExpected, int TimeoutMs) const {
   return Bytes;
 }
 
+std::vector<uint8_t> PTY_PAIR::ReadUntilQuiet(int FirstWaitMs, int QuietMs) const {
+  std::vector<uint8_t> Bytes;
+  struct pollfd Poll = {Master, POLLIN, 0};
+  for (int WaitMs = FirstWaitMs; poll(&Poll, 1, WaitMs) > 0 && (Poll.revents & POLLIN);
+       WaitMs = QuietMs) {
+    uint8_t ab[512];
+    ssize_t n = read(Master, ab, sizeof(ab));
+    if (n <= 0) {
+      break;
+    }
+    Bytes.insert(Bytes.end(), ab, ab + n);
+  }
+  return Bytes;
+}
+
 void PTY_PAIR::Close() {
   if (Master >= 0) {
     close(Master);

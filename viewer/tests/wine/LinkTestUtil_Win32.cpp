@@ -86,6 +86,23 @@ std::vector<uint8_t> PTY_PAIR::Read(size_t NumExpected, int TimeoutMs) const {
   return Bytes;
 }
 
+std::vector<uint8_t> PTY_PAIR::ReadUntilQuiet(int FirstWaitMs, int QuietMs) const {
+  std::vector<uint8_t> Bytes;
+  DWORD Start = GetTickCount();
+  for (int WaitMs = FirstWaitMs; (int)(GetTickCount() - Start) < WaitMs;) {
+    uint8_t ab[512];
+    DWORD n = 0;
+    if (ReadFile(_Handle(Master), ab, sizeof(ab), &n, nullptr) && n > 0) {
+      Bytes.insert(Bytes.end(), ab, ab + n);
+      Start = GetTickCount();
+      WaitMs = QuietMs;
+    } else {
+      Sleep(_READ_PAUSE_MS);
+    }
+  }
+  return Bytes;
+}
+
 // Only the test's side closes; the link's port stays, as the null modem cannot hang up.
 void PTY_PAIR::Close() {
   if (Master >= 0) {
