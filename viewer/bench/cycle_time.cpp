@@ -2,7 +2,9 @@
 // the line's own limit, and what a cycle costs the protocol thread.
 //
 // The simulator is found through KARVEL_SIM, else beside this program in the build tree
-// (../sim/karvel-sim). It keeps the line's time in both directions: a request is answered
+// (../sim/karvel-sim). In the Windows build (run under Wine by run_wine_tests.py --bench)
+// the runner starts both boards and names their ports in KARVEL_SIM_PORT (at the line rate)
+// and KARVEL_SIM_UNPACED_PORT. It keeps the line's time in both directions: a request is answered
 // only once its bytes would have crossed the line, and a reply's bytes come at the line
 // rate. The bound of a cycle is therefore every byte exchanged at 10 bits a byte, plus the
 // simulator's own turnaround for each request, measured here on an unpaced board.
@@ -25,20 +27,30 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <time.h>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#define _MISSING_PORT "COM99"
+typedef HANDLE LINE;
+#define _NO_LINE nullptr
+#else
 #include <fcntl.h>
 #include <limits.h>
-#include <mutex>
 #include <poll.h>
 #include <spawn.h>
-#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
-#include <vector>
-
+#define _MISSING_PORT "/nonexistent/karvel-bench-port"
+typedef int LINE;
+#define _NO_LINE -1
 extern char** environ;
+#endif
 
 #define _BAUD 115200
 #define _NUM_TASKS 63
@@ -48,6 +60,12 @@ extern char** environ;
 typedef std::vector<uint8_t> BYTES;
 
 namespace {
+#ifdef _WIN32
+// The board on the COM port that the runner linked to it.
+struct SIM {
+  std::string PtyPath;
+};
+#else
 // karvel-sim on a pseudo-terminal, stopped with its command "quit".
 struct SIM {
   pid_t Pid = -1;
@@ -61,6 +79,7 @@ struct SIM {
     }
   }
 };
+#endif
 
 struct COMMIT {
   double WallS;
@@ -76,6 +95,60 @@ static std::mutex _Mutex;
 static std::condition_variable _Cond;
 static std::vector<COMMIT> _aCommit;
 
+static double _Seconds(clockid_t Clock) {
+  struct timespec Ts;
+  clock_gettime(Clock, &Ts);
+  return (double)Ts.tv_sec + (double)Ts.tv_nsec * 1e-9;
+}
+
+#ifdef _WIN32
+static bool _StartSim(SIM* pSim, const char* sBaud) {
+  const char* sPort =
+      getenv(strcmp(sBaud, "0") == 0 ? "KARVEL_SIM_UNPACED_PORT" : "KARVEL_SIM_PORT");
+  pSim->PtyPath = sPort ? sPort : "";
+  return !pSim->PtyPath.empty();
+}
+
+static LINE _OpenLine(const std::string& Port) {
+  std::string Device = "\\\\.\\" + Port;
+  HANDLE h = CreateFileA(Device.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                         nullptr);
+  COMMTIMEOUTS Timeouts = {};
+  Timeouts.ReadIntervalTimeout = MAXDWORD; // reads return at once
+  if (h != INVALID_HANDLE_VALUE) {
+    SetCommTimeouts(h, &Timeouts);
+  }
+  return h == INVALID_HANDLE_VALUE ? _NO_LINE : h;
+}
+
+static void _CloseLine(LINE Line) {
+  CloseHandle(Line);
+}
+
+static void _WriteLine(LINE Line, const BYTES& Bytes) {
+  DWORD n;
+  WriteFile(Line, Bytes.data(), (DWORD)Bytes.size(), &n, nullptr);
+}
+
+// Appends up to 512 bytes; false when nothing came within a second.
+static bool _ReadLine(LINE Line, BYTES* pIn) {
+  DWORD Start = GetTickCount();
+  uint8_t ab[512];
+  DWORD n = 0;
+  while (GetTickCount() - Start < 1000 && ReadFile(Line, ab, sizeof(ab), &n, nullptr) && n == 0) {
+    Sleep(0);
+  }
+  pIn->insert(pIn->end(), ab, ab + n);
+  return n > 0;
+}
+
+static void _GetThreadTimes(double* pUserS, double* pSysS) {
+  FILETIME Creation, Exit, Kernel, User;
+  GetThreadTimes(GetCurrentThread(), &Creation, &Exit, &Kernel, &User);
+  *pUserS = (double)(((uint64_t)User.dwHighDateTime << 32) | User.dwLowDateTime) * 1e-7;
+  *pSysS = (double)(((uint64_t)Kernel.dwHighDateTime << 32) | Kernel.dwLowDateTime) * 1e-7;
+}
+#else
 static std::string _SimPath(void) {
   const char* sEnv = getenv("KARVEL_SIM");
   if (sEnv) {
@@ -124,17 +197,47 @@ static bool _StartSim(SIM* pSim, const char* sBaud) {
   return Ok && pSim->PtyPath.rfind("/dev/", 0) == 0;
 }
 
-static double _Seconds(clockid_t Clock) {
-  struct timespec Ts;
-  clock_gettime(Clock, &Ts);
-  return (double)Ts.tv_sec + (double)Ts.tv_nsec * 1e-9;
-}
-
 static double _TimevalSeconds(const struct timeval& Tv) {
   return (double)Tv.tv_sec + (double)Tv.tv_usec * 1e-6;
 }
 
-static void _SendRequest(int Fd, const BYTES& Payload) {
+static LINE _OpenLine(const std::string& Path) {
+  int Fd = open(Path.c_str(), O_RDWR | O_NOCTTY);
+  if (Fd >= 0) {
+    struct termios Tio;
+    tcgetattr(Fd, &Tio);
+    cfmakeraw(&Tio);
+    tcsetattr(Fd, TCSANOW, &Tio);
+  }
+  return Fd;
+}
+
+static void _CloseLine(LINE Line) {
+  close(Line);
+}
+
+static void _WriteLine(LINE Line, const BYTES& Bytes) {
+  (void)!write(Line, Bytes.data(), Bytes.size());
+}
+
+// Appends up to 512 bytes; false when nothing came within a second.
+static bool _ReadLine(LINE Line, BYTES* pIn) {
+  struct pollfd Poll = {Line, POLLIN, 0};
+  uint8_t ab[512];
+  ssize_t n = poll(&Poll, 1, 1000) > 0 ? read(Line, ab, sizeof(ab)) : 0;
+  pIn->insert(pIn->end(), ab, ab + (n > 0 ? n : 0));
+  return n > 0;
+}
+
+static void _GetThreadTimes(double* pUserS, double* pSysS) {
+  struct rusage Usage;
+  getrusage(RUSAGE_THREAD, &Usage);
+  *pUserS = _TimevalSeconds(Usage.ru_utime);
+  *pSysS = _TimevalSeconds(Usage.ru_stime);
+}
+#endif
+
+static void _SendRequest(LINE Line, const BYTES& Payload) {
   BYTES Frame = {PROT_TX_START1, PROT_TX_START2, (uint8_t)Payload.size()};
   uint8_t Sum = (uint8_t)(0 - Payload.size());
   for (uint8_t b : Payload) {
@@ -143,21 +246,15 @@ static void _SendRequest(int Fd, const BYTES& Payload) {
   }
   Frame.push_back(Sum);
   Frame.push_back(PROT_TX_END);
-  (void)!write(Fd, Frame.data(), Frame.size());
+  _WriteLine(Line, Frame);
 }
 
 // The payload of the next reply; empty when none came within a second.
-static BYTES _ReadReply(int Fd) {
+static BYTES _ReadReply(LINE Line) {
   BYTES In;
   while (In.size() < 3 || In.size() < (size_t)In[2] + PROT_FRAME_OVERHEAD) {
-    struct pollfd Poll = {Fd, POLLIN, 0};
-    uint8_t ab[512];
-    if (poll(&Poll, 1, 1000) <= 0) {
+    if (!_ReadLine(Line, &In)) {
       return {};
-    }
-    ssize_t n = read(Fd, ab, sizeof(ab));
-    if (n > 0) {
-      In.insert(In.end(), ab, ab + n);
     }
   }
   return BYTES(In.begin() + 3, In.begin() + 3 + In[2]);
@@ -170,26 +267,22 @@ static double _MeasureTurnaround(void) {
   if (!_StartSim(&Sim, "0")) {
     return -1;
   }
-  int Fd = open(Sim.PtyPath.c_str(), O_RDWR | O_NOCTTY);
-  if (Fd < 0) {
+  LINE Line = _OpenLine(Sim.PtyPath);
+  if (Line == _NO_LINE) {
     return -1;
   }
-  struct termios Tio;
-  tcgetattr(Fd, &Tio);
-  cfmakeraw(&Tio);
-  tcsetattr(Fd, TCSANOW, &Tio);
   double Total = 0;
   int NumRequests = 0;
   for (int c = 0; c < _NUM_TURNAROUND_CYCLES; c++) {
     std::vector<BYTES> aRequest = {{TASK_TYPE_SYSINFO}, {TASK_TYPE_TASKLIST}};
     for (size_t i = 0; i < aRequest.size(); i++) {
       double Start = _Seconds(CLOCK_MONOTONIC);
-      _SendRequest(Fd, aRequest[i]);
-      BYTES Reply = _ReadReply(Fd);
+      _SendRequest(Line, aRequest[i]);
+      BYTES Reply = _ReadReply(Line);
       Total += _Seconds(CLOCK_MONOTONIC) - Start;
       NumRequests++;
       if (Reply.empty()) {
-        close(Fd);
+        _CloseLine(Line);
         return -1;
       }
       if (Reply[0] == TASK_TYPE_TASKLIST) {
@@ -200,16 +293,14 @@ static double _MeasureTurnaround(void) {
       }
     }
   }
-  close(Fd);
+  _CloseLine(Line);
   return Total / NumRequests;
 }
 
 static void _RecordCommit(void) {
-  struct rusage Usage;
-  getrusage(RUSAGE_THREAD, &Usage);
-  COMMIT c = {_Seconds(CLOCK_MONOTONIC),       _TimevalSeconds(Usage.ru_utime),
-              _TimevalSeconds(Usage.ru_stime), PROT_GetNumBytesSent(),
-              PROT_GetNumBytesReceived(),      PROT_GetNumRequests()};
+  COMMIT c = {_Seconds(CLOCK_MONOTONIC), 0, 0, PROT_GetNumBytesSent(), PROT_GetNumBytesReceived(),
+              PROT_GetNumRequests()};
+  _GetThreadTimes(&c.UserS, &c.SysS);
   std::lock_guard<std::mutex> Guard(_Mutex);
   _aCommit.push_back(c);
   _Cond.notify_all();
@@ -222,12 +313,14 @@ static bool _WaitCommits(size_t Count) {
 }
 
 static void BM_CycleTime63Tasks115200(benchmark::State& State) {
+#ifndef _WIN32
   char acConfig[] = "/tmp/karvel-bench-XXXXXX";
   if (!mkdtemp(acConfig)) {
     State.SkipWithError("no temporary directory");
     return;
   }
   setenv("XDG_CONFIG_HOME", acConfig, 1);
+#endif
   double Turnaround = _MeasureTurnaround();
   SIM Sim;
   if (Turnaround < 0 || !_StartSim(&Sim, "115200")) {
@@ -235,7 +328,7 @@ static void BM_CycleTime63Tasks115200(benchmark::State& State) {
     return;
   }
   SIO_SetPortPath(1, Sim.PtyPath.c_str());
-  SIO_SetPortPath(2, "/nonexistent/karvel-bench-port");
+  SIO_SetPortPath(2, _MISSING_PORT);
   SIO_SetConfig(1, _BAUD);
   SETTINGS_SetUpdateDelayMs(0);
   LINK_AddCommitObserver(_RecordCommit);
@@ -287,8 +380,10 @@ static void BM_CycleTime63Tasks115200(benchmark::State& State) {
     State.counters["cpu_user_us_per_cycle"] = User * 1e6;
     State.counters["cpu_sys_us_per_cycle"] = Sys * 1e6;
   }
+#ifndef _WIN32
   std::string Cmd = std::string("rm -rf '") + acConfig + "'";
   (void)!system(Cmd.c_str());
+#endif
 }
 BENCHMARK(BM_CycleTime63Tasks115200)
     ->UseManualTime()

@@ -61,11 +61,16 @@ int main(int argc, char** argv) {
     fprintf(stderr, "karvelview-cli: %s\n%s", acError, CLI_acUsage);
     return _EXIT_ERROR;
   }
+#ifdef _WIN32
+  signal(SIGINT, _OnSignal); // Ctrl+C and Ctrl+Break of the console
+  signal(SIGTERM, _OnSignal);
+#else
   struct sigaction Action = {};
   Action.sa_handler = _OnSignal;
   Action.sa_flags = SA_RESTART; // a write to a slow reader is not cut short
   sigaction(SIGINT, &Action, nullptr);
   sigaction(SIGTERM, &Action, nullptr);
+#endif
   // No SETTINGS_Load: the options are the whole configuration, and nothing is saved.
   SIO_SetConfig(Opt.PortSelection, Opt.Baudrate);
   SETTINGS_SetUpdateDelayMs(Opt.DelayMs);

@@ -3,6 +3,12 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <timeapi.h>
+
+// The protocol thread sleeps for the byte times of the rest of a frame. Windows' timer
+// ticks every 15.6 ms unless a program asks for more, which would take each reply up late.
+#define _TIMER_PERIOD_MS 1
+
 static DWORD WINAPI _ThreadMain(LPVOID pArg);
 
 uint32_t OS__GetMonotonicMs(void) {
@@ -38,6 +44,8 @@ FILE* OS_OpenRegularFile(const char* sPath) {
 }
 
 static DWORD WINAPI _ThreadMain(LPVOID pArg) {
+  timeBeginPeriod(_TIMER_PERIOD_MS);
   ((OS_PF_THREAD)pArg)();
+  timeEndPeriod(_TIMER_PERIOD_MS);
   return 0;
 }

@@ -11,11 +11,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
+
+// The Windows build has its own pairs and settings directory (tests/wine).
+#ifndef _WIN32
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 const char* const TEST_MISSING_PORT = "/nonexistent/karvel-test-port";
@@ -103,6 +106,21 @@ std::vector<uint8_t> PTY_PAIR::Read(size_t NumExpected, int TimeoutMs) const {
   return Bytes;
 }
 
+std::vector<uint8_t> PTY_PAIR::ReadUntilQuiet(int FirstWaitMs, int QuietMs) const {
+  std::vector<uint8_t> Bytes;
+  struct pollfd Poll = {Master, POLLIN, 0};
+  for (int WaitMs = FirstWaitMs; poll(&Poll, 1, WaitMs) > 0 && (Poll.revents & POLLIN);
+       WaitMs = QuietMs) {
+    uint8_t ab[512];
+    ssize_t n = read(Master, ab, sizeof(ab));
+    if (n <= 0) {
+      break;
+    }
+    Bytes.insert(Bytes.end(), ab, ab + n);
+  }
+  return Bytes;
+}
+
 void PTY_PAIR::Close() {
   if (Master >= 0) {
     close(Master);
@@ -113,6 +131,7 @@ void PTY_PAIR::Close() {
 std::string TEST_GetConfigHome() {
   return _ConfigHome;
 }
+#endif
 
 void TEST_LogReset() {
   LOG_AddText(std::string(LOG_TEXT_SIZE, '#').c_str());

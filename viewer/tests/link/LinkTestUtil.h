@@ -17,6 +17,9 @@ struct PTY_PAIR {
   void Write(const std::vector<uint8_t>& Bytes) const;
   // Reads what arrives within TimeoutMs, stopping early once NumExpected bytes are in.
   std::vector<uint8_t> Read(size_t NumExpected, int TimeoutMs = 1000) const;
+  // Reads what arrives within FirstWaitMs and then until the line has been quiet for QuietMs
+  // (the viewer may write a packet in pieces).
+  std::vector<uint8_t> ReadUntilQuiet(int FirstWaitMs, int QuietMs = 5) const;
   void Close(); // the device goes away
 };
 

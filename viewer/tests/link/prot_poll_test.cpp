@@ -14,9 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <poll.h>
 #include <string>
-#include <unistd.h>
 
 typedef std::vector<uint8_t> BYTES;
 
@@ -46,17 +44,8 @@ public:
 
   // Takes what the viewer sent within WaitMs and answers every complete request.
   void Serve(int WaitMs) {
-    // The viewer may write a packet in pieces: read until the line has been quiet a moment.
-    struct pollfd Poll = {_Pty.Master, POLLIN, 0};
-    while (poll(&Poll, 1, WaitMs) > 0 && (Poll.revents & POLLIN)) {
-      uint8_t ab[512];
-      ssize_t n = read(_Pty.Master, ab, sizeof(ab));
-      if (n <= 0) {
-        break;
-      }
-      _Line.insert(_Line.end(), ab, ab + n);
-      WaitMs = 5;
-    }
+    BYTES In = _Pty.ReadUntilQuiet(WaitMs);
+    _Line.insert(_Line.end(), In.begin(), In.end());
     while (!_Line.empty()) {
       if (_Line[0] != 0xED) {
         size_t Len = BareLength(_Line[0]);

@@ -9,14 +9,17 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
+#ifndef _WIN32 // the count of write() calls is the POSIX back end's
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <thread>
 #include <unistd.h>
-#include <vector>
+#endif
 
 typedef std::vector<uint8_t> BYTES;
 
+#ifndef _WIN32
 // Every write() of the link passes here on its way to the system, so a test can count the
 // calls that reach a line; the line is told by its device number.
 static std::atomic<dev_t> _CountedDevice{0};
@@ -30,6 +33,7 @@ extern "C" ssize_t write(int fd, const void* pData, size_t NumBytes) {
   }
   return syscall(SYS_write, fd, pData, NumBytes);
 }
+#endif
 
 static std::vector<BYTES> _Evaluated;
 static std::function<void(void)> _pfRead; // payload reads of a test, run inside EvaRx
@@ -258,6 +262,7 @@ TEST_F(ProtTest, Transmit) {
   EXPECT_EQ(PROT_GetNumBytesSent() - Sent, 2);
 }
 
+#ifndef _WIN32
 // A packet reaches the line with one system call, framed or not, however long it is.
 TEST_F(ProtTest, EachPacketIsOneWrite) {
   struct stat St;
@@ -278,6 +283,7 @@ TEST_F(ProtTest, EachPacketIsOneWrite) {
   EXPECT_EQ(Com1.Read(7 + 10 + PROT_TX_PAYLOAD_SIZE + 5 + 2).size(),
             (size_t)(7 + 10 + PROT_TX_PAYLOAD_SIZE + 5 + 2));
 }
+#endif
 
 TEST_F(ProtTest, PacketsFromTwoThreadsNeverMix) {
   const int NumPackets = 300;
