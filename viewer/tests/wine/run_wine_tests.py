@@ -284,23 +284,26 @@ class Runner:
         record = bytearray(SETTINGS_SIZE)
         struct.pack_into("<III", record, 0x000, 10, 2, 57600)
         record[0x015:0x015 + 5] = b"Idle\0"
-        struct.pack_into("<i", record, 0x1A8, 150)
+        struct.pack_into("<i", record, 0x1A8, 400)  # a delay Setup can set
         record[0x1FD:0x27D] = bytes(range(128))  # another version's bytes, kept as they are
         struct.pack_into("<4i", record, 0x280, 10, 20, 830, 620)
         struct.pack_into("<12i", record, 0x2C4, *range(30, 150, 10))  # within what loading keeps
+        struct.pack_into("<2i", record, 0x2A8, 120, 160)  # the system variables' columns
         self.prefix.run(["reg", "add", SETTINGS_KEY, "/v", "Settings", "/t", "REG_BINARY",
                          "/d", record.hex(), "/f"])
         r = self.prefix.run([exe, "115200"])
         self.report("registry: the record written by reg.exe loads",
                     r.returncode == 0 and r.stdout.strip()
-                    == "version=10 com=2 baud=57600 filter=Idle main=10,20,830,620 delay=150",
+                    == "version=10 com=2 baud=57600 filter=Idle main=10,20,830,620 delay=400",
                     r.stdout + r.stderr)
         kind, stored = self._reg_value()
         expected = bytearray(record)
         struct.pack_into("<I", expected, 0x008, 115200)
         self.report("registry: saved as REG_BINARY, %d bytes, only the baud rate changed" % SETTINGS_SIZE,
                     kind == "REG_BINARY" and stored == bytes(expected),
-                    "%s of %d bytes" % (kind, len(stored)))
+                    "%s of %d bytes, differing at %s" % (kind, len(stored), ", ".join(
+                        "0x%03X" % i for i in range(min(len(stored), len(expected)))
+                        if stored[i] != expected[i])))
         # Without the key: the defaults, and the key is made for the save.
         self.prefix.run(["reg", "delete", SETTINGS_KEY, "/f"])
         r = self.prefix.run([exe, "38400"])
