@@ -8,29 +8,18 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "BENCH_Random.h"
 #include "GUI.h"
 #include "GUI_FontBench11_AA4.h"
 
 namespace {
 
-constexpr unsigned kSeed = 0x12345678u;
 constexpr int kNumLines = 100;
 constexpr int kNumCircles = 50;
 constexpr int kCircleRadius = 20;
 constexpr int kNumChars = 1000;
 constexpr int kXSize = 320;
 constexpr int kYSize = 240;
-
-unsigned _State;
-
-unsigned Next() {
-  unsigned x = _State;
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  _State = x;
-  return x;
-}
 
 const char acText[] = "The quick brown fox jumps over the lazy dog. Pack my box with five dozen "
                       "liquor jugs! 0123456789 (x + y) * z = 42; ";
@@ -41,16 +30,16 @@ extern "C" {
 
 __attribute__((noinline)) void BENCH_Lines(void) {
   for (int i = 0; i < kNumLines; i++) {
-    int x0 = (int)(Next() % kXSize), y0 = (int)(Next() % kYSize);
-    int x1 = (int)(Next() % kXSize), y1 = (int)(Next() % kYSize);
+    int x0 = (int)(BENCH_Next() % kXSize), y0 = (int)(BENCH_Next() % kYSize);
+    int x1 = (int)(BENCH_Next() % kXSize), y1 = (int)(BENCH_Next() % kYSize);
     GUI_AA_DrawLine(x0, y0, x1, y1);
   }
 }
 
 __attribute__((noinline)) void BENCH_Circles(void) {
   for (int i = 0; i < kNumCircles; i++) {
-    int x = 20 + (int)(Next() % 280);
-    int y = 20 + (int)(Next() % 200);
+    int x = 20 + (int)(BENCH_Next() % 280);
+    int y = 20 + (int)(BENCH_Next() % 200);
     GUI_AA_FillCircle(x, y, kCircleRadius);
   }
 }
@@ -93,7 +82,7 @@ int main(int argc, char** argv) {
   GUI_SetBkColor(GUI_WHITE);
   GUI_Clear();
   GUI_SetColor(GUI_BLACK);
-  _State = kSeed;
+  BENCH_Seed();
   if (strcmp(argv[1], "lines1") == 0 || strcmp(argv[1], "lines3") == 0) {
     GUI_SetPenSize(argv[1][5] == '3' ? 3 : 1);
     BENCH_Lines();

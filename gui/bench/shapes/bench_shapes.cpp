@@ -9,37 +9,26 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "BENCH_Random.h"
 #include "GUI.h"
 
 namespace {
 
-constexpr unsigned kSeed = 0x12345678u;
 constexpr int kNumShapes = 100;
 constexpr int kXSize = 320;
 constexpr int kYSize = 240;
 constexpr int kMaxRadius = 40;
 
-unsigned _State;
-
-unsigned Next() {
-  unsigned x = _State;
-  x ^= x << 13;
-  x ^= x >> 17;
-  x ^= x << 5;
-  _State = x;
-  return x;
-}
-
 int X() {
-  return (int)(Next() % kXSize);
+  return (int)(BENCH_Next() % kXSize);
 }
 
 int Y() {
-  return (int)(Next() % kYSize);
+  return (int)(BENCH_Next() % kYSize);
 }
 
 int R() {
-  return 1 + (int)(Next() % kMaxRadius);
+  return 1 + (int)(BENCH_Next() % kMaxRadius);
 }
 
 void Lines() {
@@ -117,8 +106,8 @@ void FilledPolygons() {
 void Arcs() {
   for (int i = 0; i < kNumShapes; i++) {
     int x = X(), y = Y(), r = R();
-    int a0 = (int)(Next() % 360);
-    GUI_DrawArc(x, y, r, r, a0, a0 + 90 + (int)(Next() % 180));
+    int a0 = (int)(BENCH_Next() % 360);
+    GUI_DrawArc(x, y, r, r, a0, a0 + 90 + (int)(BENCH_Next() % 180));
   }
 }
 
@@ -181,9 +170,9 @@ int main(int argc, char** argv) {
   GUI_SetColor(GUI_WHITE);
   GUI_SetPenSize((U8)pScene->PenSize);
   GUI_SetDrawMode((GUI_DRAWMODE)pScene->DrawMode);
-  _State = kSeed;
+  BENCH_Seed();
   pScene->pfDraw();
-  _State = kSeed;
+  BENCH_Seed();
   BENCH_Measured(pScene->pfDraw);
   printf("%s: %d shapes\n", pScene->pName, kNumShapes);
   return 0;
