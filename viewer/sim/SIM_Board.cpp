@@ -90,7 +90,7 @@ static void _Freeze(SIM_BOARD* pBoard, uint64_t NowNs) {
   pBoard->Frozen = true;
 }
 
-static void _Step(SIM_BOARD* pBoard, uint32_t Cmd, uint64_t NowNs) {
+void SIM_BoardStep(SIM_BOARD* pBoard, uint32_t Cmd, uint64_t NowNs) {
   if (Cmd == SIM_STEP_ON && !pBoard->Frozen) {
     _Freeze(pBoard, NowNs);
   } else if (Cmd == SIM_STEP_OFF && pBoard->Frozen) {
@@ -216,7 +216,7 @@ int SIM_BoardHandle(SIM_BOARD* pBoard, const uint8_t* pReq, int NumBytes, uint64
     return _SysInfo(pBoard, NowNs, pReply);
   case 'S':
     if (NumBytes >= 2) {
-      _Step(pBoard, pReq[1], NowNs);
+      SIM_BoardStep(pBoard, pReq[1], NowNs);
     }
     pReply[0] = 'S';
     pReply[1] = NumBytes >= 2 ? pReq[1] : 0;

@@ -47,3 +47,5 @@ bool SIM_BoardAddTask(SIM_BOARD* pBoard, const SIM_TASK_DEF* pDef, uint64_t NowN
 bool SIM_BoardRemoveTask(SIM_BOARD* pBoard, uint32_t Id);
 // Grows the task table with generated idle workers or shrinks it from the end.
 void SIM_BoardSetNumTasks(SIM_BOARD* pBoard, int NumTasks, uint64_t NowNs);
+// Tick-step mode as a step request asks for it: SIM_STEP_ON, SIM_STEP_OFF or SIM_STEP_TICK.
+void SIM_BoardStep(SIM_BOARD* pBoard, uint32_t Cmd, uint64_t NowNs);

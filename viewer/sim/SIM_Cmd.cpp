@@ -1,5 +1,7 @@
 #include "SIM_Cmd.h"
 
+#include "SIM_Board.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -19,6 +21,7 @@ static const SIM_CMD_SYNTAX _aSyntax[] = {
     {"late", SIM_CMD_LATE, true, 300, 60000},
     {"tasks", SIM_CMD_TASKS, true, 0, SIM_MAX_TASKS},
     {"reset", SIM_CMD_RESET, false, 0, 0},
+    {"step", SIM_CMD_STEP, true, SIM_STEP_ON, SIM_STEP_TICK},
     {"status", SIM_CMD_STATUS, false, 0, 0},
     {"quit", SIM_CMD_QUIT, false, 0, 0},
 };

@@ -61,7 +61,7 @@ static const char _acUsage[] =
     "                        the command of the same name, given at start\n"
     "  --at MS:COMMAND       any command, MS milliseconds after start\n"
     "Commands on stdin, one a line, each answered by \"ok\" or \"error: ...\" on stdout:\n"
-    "  drop [N]  corrupt [N]  garbage [N]  silent [MS]  late [MS]  reset  tasks N\n"
+    "  drop [N]  corrupt [N]  garbage [N]  silent [MS]  late [MS]  reset  step [0/1/2]  tasks N\n"
     "  add ID NAME [prio=] [state=] [stack=B/S/U] [load=] [timeout=] [data=]\n"
     "  remove ID|NAME  term TEXT  status  quit\n";
 

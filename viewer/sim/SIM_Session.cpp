@@ -225,6 +225,9 @@ bool SIM_SessionApply(SIM_SESSION* s, const SIM_CMD* pCmd, uint64_t NowNs, char*
   case SIM_CMD_RESET:
     SIM_BoardReset(&s->Board, NowNs);
     break;
+  case SIM_CMD_STEP:
+    SIM_BoardStep(&s->Board, pCmd->Value, NowNs);
+    break;
   case SIM_CMD_ADD:
     Ok = SIM_BoardAddTask(&s->Board, &pCmd->Task, NowNs, pMsg, MsgSize);
     break;

@@ -466,6 +466,20 @@ TEST_F(BoardRun, FaultsGivenOnStandardInput) {
   EXPECT_LT(After.Exec, Before.Exec);
   EXPECT_LT(B.AskTicks(), 100u);
 
+  // Step mode set from the command line stops the tick as the step request does; step 2
+  // runs exactly one tick, step 1 lets it run again.
+  EXPECT_EQ(B.Command("step"), "ok");
+  EXPECT_NE(B.Command("status").find("step=on"), std::string::npos);
+  uint32_t Frozen = B.AskTicks();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(B.AskTicks(), Frozen);
+  EXPECT_EQ(B.Command("step 2"), "ok");
+  EXPECT_EQ(B.AskTicks(), Frozen + 1);
+  EXPECT_EQ(B.Command("step 1"), "ok");
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_GT(B.AskTicks(), Frozen + 1);
+  EXPECT_EQ(B.Command("step 3").rfind("error: step: '3' is not a number of 0 to 2", 0), 0u);
+
   EXPECT_EQ(B.Command("drop x").rfind("error: drop: 'x' is not a number", 0), 0u);
   EXPECT_EQ(B.Command("frobnicate").rfind("error: unknown command 'frobnicate'", 0), 0u);
   std::string Status = B.Command("status");
