@@ -278,14 +278,20 @@ void SetupDialog::_ApplyCpu() {
   memcpy(Settings.cpuFilterTask, _Work.cpuFilterTask, sizeof(Settings.cpuFilterTask));
 }
 
-// "Show application log" shows or closes the log window; the log file starts or stops.
+// "Show Communication Info" logs the traffic from the protocol thread's next packet on.
+// "Show application log", when changed, shows or closes the log window: left as it was, it
+// leaves the window as the user put it, so that a log opened from the View menu stays
+// open while its traffic lines are turned on. The log file starts or stops.
 void SetupDialog::_ApplyLog() {
-  _Work.logShowCommInfo = Settings.logShowCommInfo = _pShowCommInfo->isChecked() ? 1 : 0;
-  _Work.logShowAppLog = Settings.logShowAppLog = _pShowAppLog->isChecked() ? 1 : 0;
+  _Work.logShowCommInfo = _pShowCommInfo->isChecked() ? 1 : 0;
+  SETTINGS_SetShowCommInfo(_Work.logShowCommInfo);
+  uint8_t ShowAppLog = _pShowAppLog->isChecked() ? 1 : 0;
+  bool IsAppLogChanged = ShowAppLog != Settings.logShowAppLog;
+  _Work.logShowAppLog = Settings.logShowAppLog = ShowAppLog;
   auto* pMain = qobject_cast<MainFrame*>(parentWidget());
-  if (Settings.logShowAppLog && pMain) {
+  if (IsAppLogChanged && ShowAppLog && pMain) {
     pMain->Dispatch(CMD_LOG_WINDOW);
-  } else if (!Settings.logShowAppLog && LOG_GetWindow()) {
+  } else if (IsAppLogChanged && !ShowAppLog && LOG_GetWindow()) {
     LOG_GetWindow()->close();
   }
   APPOPT_Set(APPOPT_LOG_FILE_ON, _pLogFile->isChecked());

@@ -41,6 +41,7 @@ public:
   QCheckBox* DoNotCommunicate() const { return _pDoNotCommunicate; }
   QComboBox* FilterList(int Slot) const { return _apFilter[Slot]; }
   QCheckBox* UseFilter() const { return _pUseFilter; }
+  QCheckBox* ShowCommInfo() const { return _pShowCommInfo; }
   QCheckBox* ShowAppLog() const { return _pShowAppLog; }
   QCheckBox* LogFile() const { return _pLogFile; }
   QLineEdit* LogPath() const { return _pLogPath; }

@@ -2,6 +2,7 @@
 
 #include "LOG.h"
 #include "OS.h"
+#include "SETTINGS.h"
 #include "SIO.h"
 
 #include <cstring>
@@ -39,6 +40,7 @@ static bool _WasLost;
 static void _RemoveFront(int NumBytes);
 static void _DropToStartDelimiter(void);
 static void _LogDropped(void);
+static void _LogReply(void);
 static int _CutPacket(void);
 static bool _WaitForRestOfFrame(void);
 static void _Send(bool Framed);
@@ -84,6 +86,7 @@ int PROT_Receive(void) {
     if (r == RX_CONTINUE) {
       if (_aPacket[0] != RX_TYPE_TERMINAL) {
         _LogDropped(); // before whatever the evaluation logs
+        _LogReply();
       }
       _ReadPos = 0;
       r = _pfEvaRx ? _pfEvaRx(_PacketSize) : EvaRx(_PacketSize);
@@ -256,6 +259,14 @@ static void _LogDropped(void) {
   if (_NumDropped > 0) {
     LOG_AddLineF("First start delimiter incorrect, %d byte(s) dropped", _NumDropped);
     _NumDropped = 0;
+  }
+}
+
+// For every packet but the board's terminal text, which is no reply and which the
+// terminal shows already.
+static void _LogReply(void) {
+  if (SETTINGS_GetShowCommInfo()) {
+    LOG_AddLineF("Reply %.2x, %d bytes", _aPacket[0], _PacketSize);
   }
 }
 

@@ -92,6 +92,9 @@ void PROT_SendRequest(void) {
   }
   PROT_UnlockTransmit();
   PROT_CountRequest();
+  if (SETTINGS_GetShowCommInfo()) {
+    LOG_AddLineF("Request %.2x sent", aPayload[0]);
+  }
 }
 
 int PROT_IsLinkUp(void) {

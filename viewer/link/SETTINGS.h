@@ -73,7 +73,8 @@ struct SETTINGS {
 };
 
 // The one record of the program. The user-interface thread owns it; the protocol thread
-// reads updateDelayMs and doNotCommunicate, through the accessors below only.
+// reads updateDelayMs, doNotCommunicate and logShowCommInfo, through the accessors below
+// only.
 extern SETTINGS Settings;
 
 // The baud rates the Setup dialog offers, lowest first.
@@ -94,8 +95,8 @@ void SETTINGS_Load(void);
 int SETTINGS_Save(void);
 const char* SETTINGS_GetSaveError(void);
 
-// The two fields shared with the protocol thread. Each is read and written as a whole, so
-// a reader sees either the old or the new value.
+// The fields shared with the protocol thread. Each is read and written as a whole, so a
+// reader sees either the old or the new value.
 inline int32_t SETTINGS_GetUpdateDelayMs(void) {
   return __atomic_load_n(&Settings.updateDelayMs, __ATOMIC_RELAXED);
 }
@@ -107,6 +108,13 @@ inline uint8_t SETTINGS_GetDoNotCommunicate(void) {
 }
 inline void SETTINGS_SetDoNotCommunicate(uint8_t on) {
   __atomic_store_n(&Settings.doNotCommunicate, on, __ATOMIC_RELAXED);
+}
+// While set, the log gets a line for every request sent and every reply evaluated.
+inline uint8_t SETTINGS_GetShowCommInfo(void) {
+  return __atomic_load_n(&Settings.logShowCommInfo, __ATOMIC_RELAXED);
+}
+inline void SETTINGS_SetShowCommInfo(uint8_t on) {
+  __atomic_store_n(&Settings.logShowCommInfo, on, __ATOMIC_RELAXED);
 }
 
 // The store, one back end per platform. SETTINGS_ReadStore reads the stored value into

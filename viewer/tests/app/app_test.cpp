@@ -51,6 +51,7 @@
 #include <thread>
 
 #include <cerrno>
+#include <cstddef>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -229,6 +230,25 @@ bool _Contains(const QImage& Image, const QImage& Part, const std::function<bool
   return false;
 }
 
+// What the log window shows, as its "Save as..." writes it; empty when it is closed (a
+// closed window is deleted later, and must not own the dialog by then).
+QByteArray _LogWindowText() {
+  ViewWindow* pLog = LOG_GetWindow();
+  auto* pMenu =
+      pLog && pLog->isVisible() ? pLog->findChild<QMenu*>(QStringLiteral("LogMenu")) : nullptr;
+  if (!pMenu || pMenu->actions().isEmpty()) {
+    return QByteArray();
+  }
+  QString Saved = QDir::temp().filePath(
+      QStringLiteral("karvel-log-shown-%1.txt").arg(QCoreApplication::applicationPid()));
+  FileDialogAnswer Answer(Saved);
+  pMenu->actions()[0]->trigger();
+  QFile File(Saved);
+  QByteArray Text = File.open(QIODevice::ReadOnly) ? File.readAll() : QByteArray();
+  File.remove();
+  return Text;
+}
+
 QAction* _TerminalOption(const char* sText) {
   auto* pMenu = TERM_GetEdit()->findChild<QMenu*>(QStringLiteral("TerminalMenu"));
   for (QAction* pAction : pMenu ? pMenu->actions() : QList<QAction*>()) {
@@ -264,6 +284,7 @@ private slots:
   void terminalShowsTypedTextOnceAgainstTheDemoBoard();
   void logWindowColoursHighlightedLines();
   void logPageShowsTheLogAndWritesTheFile();
+  void logPageShowsCommunicationInfo();
   void settingsWrittenAtExitAndWindowsReopened();
   void storedRectanglesAreBoundedToTheScreens();
   void settingsSavedWhenASignalEndsTheRun();
@@ -1014,6 +1035,66 @@ void AppTest::logPageShowsTheLogAndWritesTheFile() {
   QVERIFY(!File.readAll().contains("not in the file"));
   File.close();
   File.remove();
+}
+
+// "Show Communication Info" is off by default: the log window shows no traffic. Ticked
+// and applied, the lines of requests and replies appear in it while the dialog is still
+// open; unticked, they stop; ticked with OK, the setting is stored at exit.
+void AppTest::logPageShowsCommunicationInfo() {
+  TempConfig Config;
+  SimBoard Board;
+  BoxWatcher Boxes;
+  {
+    RunningApp App(Board.Path());
+    QVERIFY(App.pMain);
+    App.pMain->Dispatch(CMD_LOG_WINDOW);
+    QVERIFY(LOG_GetWindow());
+    QVERIFY(WaitFor([] { return PROT_IsLinkUp() != 0; }));
+    auto SomeRequestsLater = [] {
+      int Target = PROT_GetNumRequests() + 8;
+      return WaitFor([Target] { return PROT_GetNumRequests() >= Target; });
+    };
+    auto ShownSince = [](const QByteArray& Mark) {
+      QByteArray Text = _LogWindowText();
+      int At = Text.lastIndexOf(Mark);
+      return At < 0 ? QByteArray() : Text.mid(At);
+    };
+    auto IsTrafficIn = [](const QByteArray& Text) {
+      return Text.contains("Request ") || Text.contains("Reply ");
+    };
+    LOG_AddLine("mark off");
+    QVERIFY(SomeRequestsLater());
+    QVERIFY(WaitFor([] { return _LogWindowText().contains("mark off"); }));
+    QVERIFY(!IsTrafficIn(_LogWindowText()));
+
+    SetupDialog Setup(App.pMain);
+    Setup.Tabs()->setCurrentIndex(SETUP_PAGE_LOG);
+    QVERIFY(!Setup.ShowCommInfo()->isChecked());
+    Setup.ShowCommInfo()->setChecked(true);
+    QVERIFY(Setup.Buttons()->button(QDialogButtonBox::Apply)->isEnabled());
+    Setup.Buttons()->button(QDialogButtonBox::Apply)->click();
+    // The traffic soon fills the log and pushes any mark out: none is needed, the window
+    // showed no request line before.
+    QVERIFY(WaitFor([] {
+      QByteArray Text = _LogWindowText();
+      return Text.contains("Request 73 sent\n") && Text.contains("Reply 73, ");
+    }));
+
+    Setup.ShowCommInfo()->setChecked(false);
+    Setup.Buttons()->button(QDialogButtonBox::Apply)->click();
+    QVERIFY(SomeRequestsLater()); // a line still on its way has reached the log
+    LOG_AddLine("mark off again");
+    QVERIFY(SomeRequestsLater());
+    QVERIFY(WaitFor([&] { return ShownSince("mark off again").contains("mark off again"); }));
+    QVERIFY(!IsTrafficIn(ShownSince("mark off again")));
+
+    Setup.ShowCommInfo()->setChecked(true);
+    Setup.Buttons()->button(QDialogButtonBox::Ok)->click();
+  }
+  QFile Stored(Config.SettingsFile());
+  QVERIFY(Stored.open(QIODevice::ReadOnly));
+  QCOMPARE(Stored.readAll().at(offsetof(SETTINGS, logShowCommInfo)), char(1));
+  QVERIFY(Boxes.aBox.isEmpty());
 }
 
 void AppTest::settingsWrittenAtExitAndWindowsReopened() {

@@ -183,6 +183,7 @@ protected:
     OS_SetTickSource(_GetNow);
     SETTINGS_SetUpdateDelayMs(0);
     SETTINGS_SetDoNotCommunicate(0);
+    SETTINGS_SetShowCommInfo(0);
     PROT_SetReplyTimeout(PROT_REPLY_TIMEOUT_MS);
     TASK_Init();
     PROT_OnReconnect();
@@ -366,6 +367,45 @@ TEST_F(ProtPollTest, StepCommandInsertsItsRequest) {
   EXPECT_EQ(Board.Requests[1], (BYTES{'S', 2}));
   EXPECT_EQ(Board.Requests[2], BYTES{'l'});
   EXPECT_EQ(PendingStepCmd.load(), STEP_CMD_NONE);
+}
+
+// With communication info on, each request and each reply evaluated gets a line, the
+// reply's before what its evaluation logs; the board's terminal text gets none. The reply
+// lengths are those of the board's packets: system information 30 bytes, task list with
+// two ids 10, task status of "Task16" or "Task32" 48. Off, the log has no such lines.
+TEST_F(ProtPollTest, CommunicationInfoLogsRequestsAndReplies) {
+  SETTINGS_SetShowCommInfo(1);
+  TERM_Clear();
+  Board.Pending = TEST_Frame({0x43, 'h', 'i'});
+  StepUntilRequests(5);
+  EXPECT_EQ(TEST_LogLines(),
+            (std::vector<std::string>{"Request 73 sent", "Reply 73, 30 bytes",
+                                      "Communication started", "Request 6c sent",
+                                      "Reply 6c, 10 bytes", "Request 74 sent", "Reply 74, 48 bytes",
+                                      "Request 74 sent", "Reply 74, 48 bytes", "Request 73 sent"}));
+  char acText[16];
+  TERM_CopyText(acText, sizeof(acText));
+  EXPECT_STREQ(acText, "hi");
+
+  SETTINGS_SetShowCommInfo(0);
+  TEST_LogReset();
+  StepUntilRequests(10);
+  EXPECT_TRUE(TEST_LogLines().empty());
+
+  // A late reply is still a reply evaluated: its line comes before the one that drops it.
+  SETTINGS_SetShowCommInfo(1);
+  TEST_LogReset();
+  Board.Mode = FAKE_BOARD::HOLD;
+  StepUntilRequests(11); // the task list's reply read, the first task status's held back
+  Board.Pending = Board.Held;
+  Board.Mode = FAKE_BOARD::ANSWER;
+  _Now += PROT_REPLY_TIMEOUT_MS + 1;
+  StepUntilRequests(13);
+  EXPECT_EQ(TEST_LogLines(),
+            (std::vector<std::string>{
+                "Reply 6c, 10 bytes", "Request 74 sent", "Com-breakdown: Timeout. Stage 3:0",
+                "Request 73 sent", "Reply 74, 48 bytes", "Late reply (type 74) dropped",
+                "Reply 73, 30 bytes", "Communication started", "Request 6c sent"}));
 }
 
 // A step command whose request goes unanswered stays pending: the time-out names the step
