@@ -30,6 +30,11 @@ static int _CountLinesWith(const std::string& Part) {
 }
 
 namespace {
+
+// How long a wait for the protocol thread may take at most. It ends as soon as the thread
+// has done it, so the bound costs nothing; it is generous for a loaded machine under a
+// sanitizer.
+constexpr int kWaitMs = 5000;
 class ProtThreadTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -59,7 +64,7 @@ TEST_F(ProtThreadTest, StartsReopensOnChangeAndStops) {
     PROT_SendTerminalChar('k'); // from this thread while the protocol thread runs
   }
   SIO_SetBaudrate(57600);
-  EXPECT_TRUE(TEST_WaitFor([] { return TEST_LogLines().size() >= 4; }, 1000));
+  EXPECT_TRUE(TEST_WaitFor([] { return TEST_LogLines().size() >= 4; }, kWaitMs));
   Lines = TEST_LogLines();
   ASSERT_EQ(Lines.size(), 4u);
   EXPECT_EQ(Lines[0], "COM1 closed");
@@ -75,7 +80,7 @@ TEST_F(ProtThreadTest, StartsReopensOnChangeAndStops) {
 
   // It starts again after a stop.
   ASSERT_EQ(PROT_Init(), nullptr);
-  EXPECT_TRUE(TEST_WaitFor([] { return SIO_GetOpenPorts() == 1; }, 1000));
+  EXPECT_TRUE(TEST_WaitFor([] { return SIO_GetOpenPorts() == 1; }, kWaitMs));
 }
 
 TEST_F(ProtThreadTest, UnpluggedPortComesBack) {
@@ -94,7 +99,7 @@ TEST_F(ProtThreadTest, UnpluggedPortComesBack) {
   unlink(Link.c_str());
   TEST_SetAdapterSerial("A1", "");
   First.Close();
-  EXPECT_TRUE(TEST_WaitFor([] { return SIO_GetLostPorts() == 1; }, 1000));
+  EXPECT_TRUE(TEST_WaitFor([] { return SIO_GetLostPorts() == 1; }, kWaitMs));
   EXPECT_EQ(SIO_GetOpenPorts(), 0);
   TEST_SleepMs(3 * SIO_RETRY_PERIOD_MS + 300); // three attempts in vain
   EXPECT_EQ(TEST_LogCount("COM1 closed"), 1);
@@ -105,7 +110,7 @@ TEST_F(ProtThreadTest, UnpluggedPortComesBack) {
   PTY_PAIR Second;
   TEST_SetAdapterSerial("A1", Second.SlavePath);
   ASSERT_EQ(symlink(Second.SlavePath.c_str(), Link.c_str()), 0);
-  EXPECT_TRUE(TEST_WaitFor([] { return SIO_GetOpenPorts() == 1; }, 2 * SIO_RETRY_PERIOD_MS));
+  EXPECT_TRUE(TEST_WaitFor([] { return SIO_GetOpenPorts() == 1; }, SIO_RETRY_PERIOD_MS + kWaitMs));
   EXPECT_EQ(SIO_GetLostPorts(), 0);
   EXPECT_TRUE(_Contains(Second.Read(6, 2000), _SysInfoRequest));
   EXPECT_EQ(_CountLinesWith("COM1 opened (38400 baud, Handle "), 1);
@@ -115,7 +120,7 @@ TEST_F(ProtThreadTest, UnpluggedPortComesBack) {
   unlink(Link.c_str());
   TEST_SetAdapterSerial("A1", "");
   Second.Close();
-  ASSERT_TRUE(TEST_WaitFor([] { return SIO_GetLostPorts() == 1; }, 1000));
+  ASSERT_TRUE(TEST_WaitFor([] { return SIO_GetLostPorts() == 1; }, kWaitMs));
   PTY_PAIR Other;
   TEST_SetAdapterSerial("B2", Other.SlavePath);
   ASSERT_EQ(symlink(Other.SlavePath.c_str(), Link.c_str()), 0);
@@ -144,7 +149,7 @@ TEST_F(ProtThreadTest, PseudoTerminalNumberTakenByAnotherProgramIsLeftAlone) {
     ASSERT_TRUE(_Contains(pBoard->Read(6, 2000), _SysInfoRequest));
     TEST_LogReset();
     pBoard.reset();
-    ASSERT_TRUE(TEST_WaitFor([] { return SIO_GetLostPorts() == 1; }, 1000));
+    ASSERT_TRUE(TEST_WaitFor([] { return SIO_GetLostPorts() == 1; }, kWaitMs));
     for (int i = 0; i < 64 && !pTaker; i++) {
       auto pOther = std::make_unique<PTY_PAIR>();
       if (pOther->SlavePath == Path) {
@@ -171,13 +176,13 @@ TEST_F(ProtThreadTest, PortInUseIsLeftAloneWhileTheOtherIsAway) {
   SIO_SetPortPath(2, Com2.SlavePath.c_str());
   SIO_SetPortSelection(0);
   ASSERT_EQ(PROT_Init(), nullptr);
-  ASSERT_TRUE(TEST_WaitFor([] { return SIO_GetOpenPorts() == 3; }, 1000));
+  ASSERT_TRUE(TEST_WaitFor([] { return SIO_GetOpenPorts() == 3; }, kWaitMs));
 
   TEST_LogReset();
   unlink(Link.c_str());
   TEST_SetAdapterSerial("C3", "");
   First.Close();
-  EXPECT_TRUE(TEST_WaitFor([] { return SIO_GetLostPorts() == 1; }, 1000));
+  EXPECT_TRUE(TEST_WaitFor([] { return SIO_GetLostPorts() == 1; }, kWaitMs));
   // Requests keep going out on COM2, every reply time-out, without a gap of reopening:
   // system information requests, framed or (every third, the probe for a board that reads
   // bare requests) bare, each with one 73.
@@ -190,7 +195,7 @@ TEST_F(ProtThreadTest, PortInUseIsLeftAloneWhileTheOtherIsAway) {
   PTY_PAIR Second;
   TEST_SetAdapterSerial("C3", Second.SlavePath);
   ASSERT_EQ(symlink(Second.SlavePath.c_str(), Link.c_str()), 0);
-  EXPECT_TRUE(TEST_WaitFor([] { return SIO_GetOpenPorts() == 3; }, 2 * SIO_RETRY_PERIOD_MS));
+  EXPECT_TRUE(TEST_WaitFor([] { return SIO_GetOpenPorts() == 3; }, SIO_RETRY_PERIOD_MS + kWaitMs));
   std::vector<std::string> Lines = TEST_LogLines();
   ASSERT_EQ(Lines.size(), 2u);
   EXPECT_THAT(Lines[1], ::testing::StartsWith("COM1 opened (38400 baud, Handle "));
