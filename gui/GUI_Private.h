@@ -179,6 +179,20 @@ extern void (*GUITASK_pfOnSwitch)(int TaskNo);
 
 /*********************************************************************
  *
+ *       Window to screen
+ *
+ * GUI__WindowToScreen moves a rectangle given in the active window's coordinates to the
+ * screen's, where the clipping and the visible parts are; the caller holds the lock.
+ */
+static inline void GUI__WindowToScreen(int* px0, int* py0, int* px1, int* py1) {
+  *px0 += GUI_Context.xOff;
+  *px1 += GUI_Context.xOff;
+  *py0 += GUI_Context.yOff;
+  *py1 += GUI_Context.yOff;
+}
+
+/*********************************************************************
+ *
  *       Visible parts
  *
  * GUI__ForEachVisible(pRect, Draw) calls Draw once for each visible part of pRect (screen

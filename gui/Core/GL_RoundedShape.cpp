@@ -56,10 +56,7 @@ void GUI__DrawRoundedShape(const GL_ROUNDED_SHAPE* pShape, int Fill) {
   }
   GUI_LOCK();
   GL_ROUNDED_SHAPE Shape = *pShape;
-  Shape.x0 += GUI_Context.xOff;
-  Shape.x1 += GUI_Context.xOff;
-  Shape.y0 += GUI_Context.yOff;
-  Shape.y1 += GUI_Context.yOff;
+  GUI__WindowToScreen(&Shape.x0, &Shape.y0, &Shape.x1, &Shape.y1);
   GUI_RECT Rect = {(I16)(Shape.x0 - Shape.rx), (I16)(Shape.y0 - Shape.ry),
                    (I16)(Shape.x1 + Shape.rx), (I16)(Shape.y1 + Shape.ry)};
   GUI__ForEachVisible(&Rect, [&] {

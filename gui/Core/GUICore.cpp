@@ -58,10 +58,7 @@ void GUI_Clear(void) {
 void GUI_ClearRect(int x0, int y0, int x1, int y1) {
   GUI_LOCK();
   LCD_DRAWMODE PrevDraw = LCD_SetDrawMode(GUI_DRAWMODE_REV);
-  x0 += GUI_Context.xOff;
-  x1 += GUI_Context.xOff;
-  y0 += GUI_Context.yOff;
-  y1 += GUI_Context.yOff;
+  GUI__WindowToScreen(&x0, &y0, &x1, &y1);
   GUI_RECT Rect = {(I16)x0, (I16)y0, (I16)x1, (I16)y1};
   GUI__ForEachVisible(&Rect, [&] { LCD_FillRect(x0, y0, x1, y1); });
   LCD_SetDrawMode(PrevDraw);

@@ -11,10 +11,7 @@
  */
 void GUI_DrawLine(int x0, int y0, int x1, int y1) {
   GUI_LOCK();
-  x0 += GUI_Context.xOff;
-  x1 += GUI_Context.xOff;
-  y0 += GUI_Context.yOff;
-  y1 += GUI_Context.yOff;
+  GUI__WindowToScreen(&x0, &y0, &x1, &y1);
   int Pen = GUI_Context.PenSize; /* the pen reaches less than its size past the ends */
   GUI_RECT Rect = {(I16)((x0 < x1 ? x0 : x1) - Pen), (I16)((y0 < y1 ? y0 : y1) - Pen),
                    (I16)((x0 > x1 ? x0 : x1) + Pen), (I16)((y0 > y1 ? y0 : y1) + Pen)};

@@ -23,10 +23,7 @@ void GUI_DrawRect(int x0, int y0, int x1, int y1) {
     return;
   }
   GUI_LOCK();
-  x0 += GUI_Context.xOff;
-  x1 += GUI_Context.xOff;
-  y0 += GUI_Context.yOff;
-  y1 += GUI_Context.yOff;
+  GUI__WindowToScreen(&x0, &y0, &x1, &y1);
   GUI_RECT Rect = {(I16)x0, (I16)y0, (I16)x1, (I16)y1};
   GUI__ForEachVisible(&Rect, [&] { _DrawBorder(x0, y0, x1, y1); });
   GUI_UNLOCK();

@@ -58,10 +58,7 @@ static void _Draw(GRADIENT* pGrad) {
     return;
   }
   GUI_LOCK();
-  pGrad->x0 += GUI_Context.xOff;
-  pGrad->x1 += GUI_Context.xOff;
-  pGrad->y0 += GUI_Context.yOff;
-  pGrad->y1 += GUI_Context.yOff;
+  GUI__WindowToScreen(&pGrad->x0, &pGrad->y0, &pGrad->x1, &pGrad->y1);
   GUI_COLOR OldColor = GUI_Context.Color; /* both: the index may have been set alone */
   U16 OldIndex = GUI_Context.LCD.aColorIndex16[1];
   GUI_RECT Rect = {(I16)pGrad->x0, (I16)pGrad->y0, (I16)pGrad->x1, (I16)pGrad->y1};
