@@ -6,6 +6,10 @@
 // copy of BENCH_Measured for one scene under another name.
 #pragma once
 
+#include <stddef.h>
+#include <stdio.h>
+#include <string.h>
+
 #include "BENCH_Random.h"
 #include "GUI.h"
 
@@ -19,4 +23,17 @@ static inline void BENCH_Run(void (*pfScene)(void)) {
   GUI_Clear();
   BENCH_Seed();
   BENCH_Measured(pfScene);
+}
+
+// The scene of a bench's table (records with a pName) that the first argument names, the
+// library started for it; nullptr, the usage told, when there is none.
+template <typename SCENE, size_t N>
+const SCENE* BENCH_Start(const SCENE (&aScene)[N], int argc, char** argv) {
+  for (const SCENE& s : aScene) {
+    if (argc > 1 && strcmp(argv[1], s.pName) == 0) {
+      return GUI_Init() == 0 ? &s : nullptr;
+    }
+  }
+  fprintf(stderr, "usage: %s SCENE\n", argv[0]);
+  return nullptr;
 }

@@ -6,7 +6,6 @@
 //   bench_aa SCENE     SCENE: lines1 lines3 circles
 
 #include <stdio.h>
-#include <string.h>
 
 #include "BENCH_Measure.h"
 #include "GUI.h"
@@ -50,14 +49,8 @@ const Scene _aScene[] = {
 } // namespace
 
 int main(int argc, char** argv) {
-  const Scene* pScene = nullptr;
-  for (const Scene& s : _aScene) {
-    if (argc > 1 && strcmp(argv[1], s.pName) == 0) {
-      pScene = &s;
-    }
-  }
-  if (!pScene || GUI_Init() != 0) {
-    fprintf(stderr, "usage: %s lines1|lines3|circles\n", argv[0]);
+  const Scene* pScene = BENCH_Start(_aScene, argc, argv);
+  if (!pScene) {
     return 2;
   }
   GUI_SetBkColor(GUI_WHITE);

@@ -5,7 +5,6 @@
 //   bench_shapes SCENE    SCENE: one of the names in _aScene
 
 #include <stdio.h>
-#include <string.h>
 
 #include "BENCH_Measure.h"
 #include "GUI.h"
@@ -182,18 +181,9 @@ const Scene _aScene[] = {
 } // namespace
 
 int main(int argc, char** argv) {
-  const Scene* pScene = nullptr;
-  for (const Scene& s : _aScene) {
-    if (argc > 1 && strcmp(argv[1], s.pName) == 0) {
-      pScene = &s;
-    }
-  }
+  const Scene* pScene = BENCH_Start(_aScene, argc, argv);
   if (!pScene) {
-    fprintf(stderr, "usage: %s SCENE\n", argv[0]);
     return 2;
-  }
-  if (GUI_Init() != 0) {
-    return 1;
   }
   GUI_SetColor(GUI_WHITE);
   GUI_SetPenSize((U8)pScene->PenSize);
