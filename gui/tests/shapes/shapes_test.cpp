@@ -543,6 +543,62 @@ TEST_F(Shapes, ThinLineIsTheNearestPixels) {
   }
 }
 
+// Where a centre lies on the pen's boundary, which cairo cannot decide, the rules of
+// GL_DrawLine hold: on the rectangle's left and top edges it is inside, on the right and
+// bottom ones outside (as if moved right and down by a tiny e), and the round pen's circles
+// are left out. On an even pen along a row or a column such centres line whole edges: a pen
+// of n pixels paints n rows across, a square one n columns beyond the ends together.
+bool InPen(int x, int y, int xa, int ya, int xb, int yb, int Pen, int Shape) {
+  const int Twice = 2 * x, TwiceY = 2 * y; // doubled, so that an odd pen's half is whole
+  auto InRange = [](int v, int Lo, int Hi) { return v >= Lo && v < Hi; }; // v + e in (Lo, Hi)
+  int Ext = Shape == GUI_PS_SQUARE ? Pen : 0;
+  bool Horizontal = ya == yb;
+  int Lo = 2 * std::min(Horizontal ? xa : ya, Horizontal ? xb : yb) - Ext;
+  int Hi = 2 * std::max(Horizontal ? xa : ya, Horizontal ? xb : yb) + Ext;
+  int Across = Horizontal ? TwiceY - 2 * ya : Twice - 2 * xa;
+  int Along = Horizontal ? Twice : TwiceY;
+  bool Dot = xa == xb && ya == yb;
+  if ((!Dot || Shape == GUI_PS_SQUARE) && InRange(Across, -Pen, Pen) && InRange(Along, Lo, Hi)) {
+    return true;
+  }
+  if (Shape != GUI_PS_ROUND) {
+    return false;
+  }
+  for (const auto& c : {std::make_pair(xa, ya), std::make_pair(xb, yb)}) {
+    int dx = Twice - 2 * c.first, dy = TwiceY - 2 * c.second;
+    if (dx * dx + dy * dy < Pen * Pen) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(Shapes, CentresOnThePensBoundary) {
+  const int aLine[][4] = {
+      {10, 50, 20, 50}, {20, 50, 10, 50}, {50, 10, 50, 21}, {50, 21, 50, 10}, {30, 30, 30, 30}};
+  for (int Shape : {GUI_PS_FLAT, GUI_PS_SQUARE, GUI_PS_ROUND}) {
+    for (int Pen : {2, 3, 4, 6}) {
+      for (const auto& l : aLine) {
+        SCOPED_TRACE(testing::Message() << "shape " << Shape << " pen " << Pen << " line " << l[0]
+                                        << "," << l[1] << " " << l[2] << "," << l[3]);
+        PixelSet Want;
+        for (int y = 0; y < 80; y++) {
+          for (int x = 0; x < 80; x++) {
+            if (InPen(x, y, l[0], l[1], l[2], l[3], Pen, Shape)) {
+              Want.insert({x, y});
+            }
+          }
+        }
+        Reset();
+        GUI_SetPenSize((U8)Pen);
+        GUI_SetPenShape((U8)Shape);
+        GUI_DrawLine(l[0], l[1], l[2], l[3]);
+        EXPECT_EQ(PixelsOf(GUI_WHITE), Want);
+      }
+    }
+  }
+}
+
 // Negative radii and rectangles turned inside out draw nothing.
 TEST_F(Shapes, EmptyShapesDrawNothing) {
   const GUI_POINT aTwo[] = {{0, 0}, {5, 5}};
