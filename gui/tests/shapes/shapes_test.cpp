@@ -599,6 +599,60 @@ TEST_F(Shapes, CentresOnThePensBoundary) {
   }
 }
 
+// An arc's centres that cairo cannot decide: those on the rays of angles that are multiples
+// of 45 degrees and, at whole radii, those on the band's ellipses. The start ray is inside,
+// the end ray outside, so arcs that meet at an angle share no pixel; the outer ellipse is
+// outside and the inner one inside, so bands of pens that meet share none either.
+bool InArc(int dx, int dy, int rx, int ry, int a0, int a1, int Pen) {
+  long long X = 2 * dx, Y = 2 * dy; // doubled, so that an odd pen's half is whole
+  long long RxO = 2 * rx + Pen, RyO = 2 * ry + Pen, RxI = 2 * rx - Pen, RyI = 2 * ry - Pen;
+  if (X * X * RyO * RyO + Y * Y * RxO * RxO >= RxO * RxO * RyO * RyO) {
+    return false;
+  }
+  if (RxI > 0 && RyI > 0 && X * X * RyI * RyI + Y * Y * RxI * RxI < RxI * RxI * RyI * RyI) {
+    return false;
+  }
+  if (a1 - a0 >= 360) {
+    return true;
+  }
+  // Directions of the rays, counter-clockwise on the screen, whose y points down.
+  static const int aDir[8][2] = {{1, 0},  {1, -1}, {0, -1}, {-1, -1},
+                                 {-1, 0}, {-1, 1}, {0, 1},  {1, 1}};
+  const int* u0 = aDir[((a0 / 45) % 8 + 8) % 8];
+  const int* u1 = aDir[((a1 / 45) % 8 + 8) % 8];
+  // The turn from a ray to the point: >= 0 on the ray or counter-clockwise of it.
+  long long c0 = (long long)u0[1] * dx - (long long)u0[0] * dy;
+  long long c1 = (long long)u1[1] * dx - (long long)u1[0] * dy;
+  bool AfterStart = c0 >= 0, BeforeEnd = c1 < 0;
+  return a1 - a0 <= 180 ? AfterStart && BeforeEnd : AfterStart || BeforeEnd;
+}
+
+TEST_F(Shapes, CentresOnTheArcsBoundary) {
+  const struct {
+    int rx, ry, a0, a1;
+  } aArc[] = {{10, 10, 0, 90},  {12, 7, 90, 180},  {7, 12, 180, 270}, {9, 9, 270, 360},
+              {11, 6, 45, 225}, {8, 13, -90, 135}, {10, 10, 0, 360},  {10, 4, 135, 405}};
+  const int x0 = 40, y0 = 40;
+  for (int Pen : {1, 2, 3, 4}) {
+    for (const auto& a : aArc) {
+      SCOPED_TRACE(testing::Message() << "pen " << Pen << " radii " << a.rx << "," << a.ry
+                                      << " angles " << a.a0 << ".." << a.a1);
+      PixelSet Want;
+      for (int y = 0; y < 80; y++) {
+        for (int x = 0; x < 80; x++) {
+          if (InArc(x - x0, y - y0, a.rx, a.ry, a.a0, a.a1, Pen)) {
+            Want.insert({x, y});
+          }
+        }
+      }
+      Reset();
+      GUI_SetPenSize((U8)Pen);
+      GUI_DrawArc(x0, y0, a.rx, a.ry, a.a0, a.a1);
+      EXPECT_EQ(PixelsOf(GUI_WHITE), Want);
+    }
+  }
+}
+
 // Negative radii and rectangles turned inside out draw nothing.
 TEST_F(Shapes, EmptyShapesDrawNothing) {
   const GUI_POINT aTwo[] = {{0, 0}, {5, 5}};
