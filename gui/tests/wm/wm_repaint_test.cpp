@@ -7,6 +7,7 @@
 #include "HARNESS.h"
 #include "WM.h"
 #include "WMRepaintScene.h"
+#include "WMTEST_Picture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,32 +29,7 @@ protected:
   int Height() const { return _screen.y1 - _screen.y0 + 1; }
   int NumPixels() const { return Width() * Height(); }
 
-  // Which window is on top at each pixel: every visible window painted over its parent and
-  // its lower siblings, cut to its parent.
-  void PaintOwner(WM_HWIN h, GUI_RECT clip, std::vector<WM_HWIN>& map) const {
-    if (!WM_IsVisible(h)) {
-      return;
-    }
-    GUI_RECT r;
-    WM_GetWindowRectEx(h, &r);
-    clip.x0 = std::max(clip.x0, r.x0);
-    clip.y0 = std::max(clip.y0, r.y0);
-    clip.x1 = std::min(clip.x1, r.x1);
-    clip.y1 = std::min(clip.y1, r.y1);
-    for (int y = clip.y0; y <= clip.y1; y++) {
-      for (int x = clip.x0; x <= clip.x1; x++) {
-        map[y * Width() + x] = h;
-      }
-    }
-    for (WM_HWIN c = WM_GetFirstChild(h); c; c = WM_GetNextSibling(c)) {
-      PaintOwner(c, clip, map);
-    }
-  }
-  std::vector<WM_HWIN> Owners() const {
-    std::vector<WM_HWIN> map(NumPixels(), 0);
-    PaintOwner(WM_GetDesktopWindow(), _screen, map);
-    return map;
-  }
+  std::vector<WM_HWIN> Owners() const { return WMTEST_Picture(_screen); }
   std::vector<unsigned> Indices() const {
     std::vector<unsigned> v(NumPixels());
     for (int y = 0; y < Height(); y++) {
