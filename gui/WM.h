@@ -159,7 +159,8 @@ WM_CALLBACK* WM_SetCallback(WM_HWIN hWin, WM_CALLBACK* cb); /* returns the previ
  * they lie over it and paint themselves. */
 void WM_InvalidateRect(WM_HWIN hWin, const GUI_RECT* pRect);
 void WM_InvalidateWindow(WM_HWIN hWin);
-/* Screen coordinates: every window that the rectangle overlaps, the desktop included. */
+/* Screen coordinates: every window that the rectangle overlaps, the desktop included;
+ * null: every window whole. */
 void WM_InvalidateArea(const GUI_RECT* pRect);
 void WM_ValidateWindow(WM_HWIN hWin); /* nothing of it is to be repainted */
 /* The invalid rectangle in window coordinates into *pRect; 0 (and *pRect untouched) when

@@ -114,10 +114,11 @@ static void _Invalidate(WM_Obj* pWin, const GUI_RECT* pRect) {
   }
 }
 
-/* Every window in drawing order up to hStop (0: all of them). */
+/* Every window in drawing order up to hStop (0: all of them); null pRect: each whole. */
 static void _InvalidateArea(const GUI_RECT* pRect, WM_HWIN hStop) {
   for (WM_HWIN h = WM_GetDesktopWindow(); h && h != hStop; h = WM__GetNextInZOrder(h)) {
-    _Invalidate(WM_H2P(h), pRect);
+    WM_Obj* pWin = WM_H2P(h);
+    _Invalidate(pWin, pRect ? pRect : &pWin->Rect);
   }
 }
 

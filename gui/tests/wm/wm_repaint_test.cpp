@@ -344,7 +344,8 @@ TEST_F(Repaint, PaintsGoToTheDisplayWhileAMemoryDeviceIsSelected) {
   EXPECT_EQ(GUI_MEMDEV_Select(0), hMem);
   EXPECT_EQ(HARNESS_CountColor({20, 20, 49, 49}, GUI_RED), 900);
   GUI_MEMDEV_CopyToLCD(hMem);
-  EXPECT_EQ(HARNESS_CountColor({100, 100, 139, 139}, GUI_BLUE), 1600) << "the device was painted on";
+  EXPECT_EQ(HARNESS_CountColor({100, 100, 139, 139}, GUI_BLUE), 1600)
+      << "the device was painted on";
   GUI_MEMDEV_Delete(hMem);
 }
 #endif
@@ -434,8 +435,7 @@ TEST_F(Repaint, WorksWithThePoolExhausted) {
   }
   GUI_ALLOC_DATATYPE Free0 = GUI_ALLOC_GetNumFreeBytes();
   WM_MoveWindow(b, 100, 50);
-  GUI_RECT Screen = HARNESS_Screen();
-  WM_InvalidateArea(&Screen);
+  WM_InvalidateArea(nullptr);
   EXPECT_EQ(WM_Exec(), 1);
   EXPECT_EQ(GUI_ALLOC_GetNumFreeBytes(), Free0);
   EXPECT_EQ(HARNESS_CountColor({10, 10, 109, 109}, GUI_RED), 10000);
