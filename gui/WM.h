@@ -82,6 +82,10 @@ void WM__InvalidateTree(WM_HWIN hWin, const GUI_RECT* pRect);
  * in every window painted before it, whatever it covers. Called before it goes away from
  * there. Lock held. */
 void WM__InvalidateBelow(WM_HWIN hWin);
+/* Clears WM_SF_INVALID; every window that goes away passes here. Lock held. */
+void WM__Validate(WM_Obj* pWin);
+/* Windows with something invalid. Lock held. */
+int WM__GetNumInvalid(void);
 
 /* Creation flags; the status bits of the same name mean the same. */
 #define WM_CF_HIDE 0
