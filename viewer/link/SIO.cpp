@@ -98,8 +98,9 @@ struct SCHEME {
   const SIO_TRANSPORT* pTransport;
 };
 } // namespace
-static SCHEME _aScheme[SIO_MAX_TRANSPORTS];
-static int _NumSchemes;
+static SCHEME _aScheme[SIO_MAX_TRANSPORTS] = {{"tcp://", &SIO__NetRaw},
+                                              {"rfc2217://", &SIO__NetRfc2217}};
+static int _NumSchemes = 2;
 static std::atomic<int> _PathGeneration{0};
 static std::atomic<SIO_PF_SHOW_ERROR> _pfShowError{nullptr};
 

@@ -22,6 +22,11 @@
 #define SIO_REASON_SIZE 128      // why a port could not be opened, one line
 #define SIO_DEVICE_ID_SIZE 320   // what tells one device from another behind the same path
 #define SIO_MAX_TRANSPORTS 8     // path schemes that can be registered
+// A network port's connection must be made within this (it stays below the longest wait
+// of a start for the first opening); a send that finds no room for this long loses the
+// connection, which is then made anew like a lost port's.
+#define SIO_NET_CONNECT_MS 2000
+#define SIO_NET_SEND_MS 2000
 
 // A descriptor, a system handle or whatever a transport hands out for an open port;
 // SIO_NO_HANDLE when closed or when an opening failed.
