@@ -23,6 +23,12 @@ int SIO__WritePortsFile(int PortNumber, const char* sPath); // 0 on success
 // Where the links named after USB adapters and their serials are (/dev/serial/by-id on
 // Linux); a test points it to a directory of its own. NULL restores the system's.
 void SIO__SetSerialIdDirectory(const char* sDir);
+void SIO__GetSerialIdDirectory(char* pBuf, int SizeOfBuf);
+
+// Where the port list looks for devices (/dev) and for what the system knows of them
+// (/sys/class/tty on Linux); a test points them to a tree of its own. NULL restores the
+// system's.
+void SIO__SetDeviceDirectories(const char* sDevDir, const char* sSysTtyDir);
 
 // The network transports of the paths "tcp://HOST:PORT" and "rfc2217://HOST:PORT".
 extern const SIO_TRANSPORT SIO__NetRaw;
