@@ -27,6 +27,15 @@
 // connection, which is then made anew like a lost port's.
 #define SIO_NET_CONNECT_MS 2000
 #define SIO_NET_SEND_MS 2000
+// A connection that carries nothing is probed after this many seconds of quiet, and lost
+// when the probes go unanswered.
+#define SIO_NET_KEEPALIVE_IDLE_S 5
+#define SIO_NET_KEEPALIVE_INTERVAL_S 2
+#define SIO_NET_KEEPALIVE_COUNT 3
+// Sent bytes that the server has not acknowledged for this long lose the connection
+// (where the system can bound it).
+#define SIO_NET_UNACKED_MS                                                                         \
+  ((SIO_NET_KEEPALIVE_IDLE_S + SIO_NET_KEEPALIVE_INTERVAL_S * SIO_NET_KEEPALIVE_COUNT) * 1000)
 
 // A descriptor, a system handle or whatever a transport hands out for an open port;
 // SIO_NO_HANDLE when closed or when an opening failed.

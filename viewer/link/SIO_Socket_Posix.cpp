@@ -112,9 +112,21 @@ static int _Connect(const struct addrinfo* pAddr, uint32_t Deadline, char* pReas
     close(fd);
     return -1;
   }
-  // A request is a few bytes and its answer is awaited: sent at once, not gathered.
+  // A request is a few bytes and its answer is awaited: sent at once, not gathered. A
+  // server that vanished without closing (its cable pulled) is found by the keep-alive
+  // probes while the link is quiet, and by the time unacknowledged requests may stay so
+  // while it is not; the port is then lost like an unplugged adapter.
   int One = 1;
+  unsigned UserTimeout = SIO_NET_UNACKED_MS;
+  int Idle = SIO_NET_KEEPALIVE_IDLE_S;
+  int Interval = SIO_NET_KEEPALIVE_INTERVAL_S;
+  int Count = SIO_NET_KEEPALIVE_COUNT;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &One, sizeof(One));
+  setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &One, sizeof(One));
+  setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &Idle, sizeof(Idle));
+  setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &Interval, sizeof(Interval));
+  setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &Count, sizeof(Count));
+  setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &UserTimeout, sizeof(UserTimeout));
   return fd;
 }
 

@@ -11,6 +11,8 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <mstcpip.h>
+
 #define _WINSOCK_VERSION MAKEWORD(2, 2)
 
 static std::once_flag _StartOnce;
@@ -119,9 +121,15 @@ static SOCKET _Connect(const struct addrinfo* pAddr, uint32_t Deadline, char* pR
     closesocket(s);
     return INVALID_SOCKET;
   }
-  // A request is a few bytes and its answer is awaited: sent at once, not gathered.
+  // A request is a few bytes and its answer is awaited: sent at once, not gathered. A
+  // server that vanished without closing is found by the keep-alive probes (the system
+  // sends ten of them at the interval).
   BOOL One = TRUE;
   setsockopt(s, IPPROTO_TCP, TCP_NODELAY, (const char*)&One, sizeof(One));
+  struct tcp_keepalive KeepAlive = {1, SIO_NET_KEEPALIVE_IDLE_S * 1000u,
+                                    SIO_NET_KEEPALIVE_INTERVAL_S * 1000u};
+  DWORD NumBytes = 0;
+  WSAIoctl(s, SIO_KEEPALIVE_VALS, &KeepAlive, sizeof(KeepAlive), NULL, 0, &NumBytes, NULL, NULL);
   return s;
 }
 
