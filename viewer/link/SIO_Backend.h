@@ -39,8 +39,10 @@ extern const SIO_TRANSPORT SIO__NetRfc2217;
 SIO_HANDLE SIO__SocketConnect(const char* sHost, const char* sPort, int TimeoutMs, char* pReason,
                               int SizeOfReason);
 int SIO__SocketReceive(SIO_HANDLE s, void* pDest, int NumBytesMax); // never waits; < 0: gone
-// Sends all the bytes, waiting up to TimeoutMs for room; < 0 when the connection failed
-// or had no room in time.
-int SIO__SocketSend(SIO_HANDLE s, const void* pData, int NumBytes, int TimeoutMs);
+// Sends what the connection has room for now: the count, 0 when it has none, < 0 when it
+// failed.
+int SIO__SocketSendSome(SIO_HANDLE s, const void* pData, int NumBytes);
+// Waits up to Ms for room to send: > 0 room, 0 none in time, < 0 the connection failed.
+int SIO__SocketWaitForRoom(SIO_HANDLE s, int Ms);
 int SIO__SocketGetNumBytesQueued(SIO_HANDLE s);
 void SIO__SocketClose(SIO_HANDLE s);

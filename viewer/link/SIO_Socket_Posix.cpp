@@ -53,27 +53,18 @@ int SIO__SocketReceive(SIO_HANDLE s, void* pDest, int NumBytesMax) {
   return -1; // the server closed the connection, or it failed
 }
 
-int SIO__SocketSend(SIO_HANDLE s, const void* pData, int NumBytes, int TimeoutMs) {
-  uint32_t Deadline = OS_GetTickMs() + (uint32_t)TimeoutMs;
-  const char* p = (const char*)pData;
-  int NumLeft = NumBytes;
-  while (NumLeft > 0) {
-    ssize_t n = send((int)s, p, (size_t)NumLeft, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n > 0) {
-      p += n;
-      NumLeft -= (int)n;
-      continue;
-    }
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-      return -1;
-    }
-    struct pollfd Poll = {(int)s, POLLOUT, 0};
-    int MsLeft = _GetMsLeft(Deadline);
-    if (MsLeft <= 0 || (poll(&Poll, 1, MsLeft) < 0 && errno != EINTR)) {
-      return -1;
-    }
+int SIO__SocketSendSome(SIO_HANDLE s, const void* pData, int NumBytes) {
+  ssize_t n = send((int)s, pData, (size_t)NumBytes, MSG_NOSIGNAL | MSG_DONTWAIT);
+  if (n >= 0) {
+    return (int)n;
   }
-  return 0;
+  return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? 0 : -1;
+}
+
+int SIO__SocketWaitForRoom(SIO_HANDLE s, int Ms) {
+  struct pollfd Poll = {(int)s, POLLOUT, 0};
+  int r = poll(&Poll, 1, Ms);
+  return (r < 0 && errno == EINTR) ? 0 : r;
 }
 
 int SIO__SocketGetNumBytesQueued(SIO_HANDLE s) {

@@ -66,24 +66,16 @@ int SIO__SocketReceive(SIO_HANDLE s, void* pDest, int NumBytesMax) {
   return -1; // the server closed the connection, or it failed
 }
 
-int SIO__SocketSend(SIO_HANDLE s, const void* pData, int NumBytes, int TimeoutMs) {
-  uint32_t Deadline = OS_GetTickMs() + (uint32_t)TimeoutMs;
-  const char* p = (const char*)pData;
-  int NumLeft = NumBytes;
-  while (NumLeft > 0) {
-    int n = send((SOCKET)s, p, NumLeft, 0);
-    if (n > 0) {
-      p += n;
-      NumLeft -= n;
-      continue;
-    }
-    int MsLeft = _GetMsLeft(Deadline);
-    if (WSAGetLastError() != WSAEWOULDBLOCK || MsLeft <= 0 ||
-        _Poll((SOCKET)s, POLLWRNORM, MsLeft) < 0) {
-      return -1;
-    }
+int SIO__SocketSendSome(SIO_HANDLE s, const void* pData, int NumBytes) {
+  int n = send((SOCKET)s, (const char*)pData, NumBytes, 0);
+  if (n >= 0) {
+    return n;
   }
-  return 0;
+  return WSAGetLastError() == WSAEWOULDBLOCK ? 0 : -1;
+}
+
+int SIO__SocketWaitForRoom(SIO_HANDLE s, int Ms) {
+  return _Poll((SOCKET)s, POLLWRNORM, Ms);
 }
 
 int SIO__SocketGetNumBytesQueued(SIO_HANDLE s) {
