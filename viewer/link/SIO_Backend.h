@@ -31,6 +31,8 @@ void SIO__GetSerialIdDirectory(char* pBuf, int SizeOfBuf);
 void SIO__SetDeviceDirectories(const char* sDevDir, const char* sSysTtyDir);
 
 // The network transports of the paths "tcp://HOST:PORT" and "rfc2217://HOST:PORT".
+#define SIO__TCP_SCHEME "tcp://"
+#define SIO__RFC2217_SCHEME "rfc2217://"
 extern const SIO_TRANSPORT SIO__NetRaw;
 extern const SIO_TRANSPORT SIO__NetRfc2217;
 

@@ -36,9 +36,6 @@ struct CONNECTION {
 };
 } // namespace
 
-static const char _sTcpScheme[] = "tcp://";
-static const char _sRfc2217Scheme[] = "rfc2217://";
-
 static CONNECTION _aConnection[_NUM_CONNECTIONS];
 static std::mutex _aSendMutex[_NUM_CONNECTIONS];
 
@@ -68,11 +65,11 @@ const SIO_TRANSPORT SIO__NetRfc2217 = {
 };
 
 static SIO_HANDLE _OpenRaw(const char* sPath, char* pReason, int SizeOfReason) {
-  return _Open(sPath + strlen(_sTcpScheme), false, pReason, SizeOfReason);
+  return _Open(sPath + strlen(SIO__TCP_SCHEME), false, pReason, SizeOfReason);
 }
 
 static SIO_HANDLE _OpenRfc2217(const char* sPath, char* pReason, int SizeOfReason) {
-  return _Open(sPath + strlen(_sRfc2217Scheme), true, pReason, SizeOfReason);
+  return _Open(sPath + strlen(SIO__RFC2217_SCHEME), true, pReason, SizeOfReason);
 }
 
 static SIO_HANDLE _Open(const char* sAddress, bool IsTelnet, char* pReason, int SizeOfReason) {
