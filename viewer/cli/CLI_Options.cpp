@@ -23,6 +23,8 @@ const char CLI_acUsage[] =
     "  --json             one JSON object a cycle, on one line\n"
     "  --csv              a header line, then one line a task and cycle\n"
     "                     (default: a table, redrawn in place on a terminal)\n"
+    "  --list-ports       the serial devices present, one a line: the path to give\n"
+    "                     --port, a tab, the device and its USB adapter; then exit\n"
     "  --help             this text\n"
     "Each change of the link's state is reported on standard error (\"link: connected\",\n"
     "waiting, no-reply, port-lost, no-port, unframed), with --json also as {\"link\":...}.\n"
@@ -43,6 +45,7 @@ enum {
   _OPT_JSON,
   _OPT_CSV,
   _OPT_HELP,
+  _OPT_LIST_PORTS,
 };
 
 static const struct option _aOption[] = {
@@ -56,6 +59,7 @@ static const struct option _aOption[] = {
     {"json", no_argument, nullptr, _OPT_JSON},
     {"csv", no_argument, nullptr, _OPT_CSV},
     {"help", no_argument, nullptr, _OPT_HELP},
+    {"list-ports", no_argument, nullptr, _OPT_LIST_PORTS},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -119,6 +123,8 @@ int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, in
       break;
     case _OPT_HELP:
       return CLI_OPTIONS_HELP;
+    case _OPT_LIST_PORTS:
+      return CLI_OPTIONS_LIST_PORTS;
     case ':':
       snprintf(acError, (size_t)SizeOfError, "'%s' needs a value", argv[optind - 1]);
       r = -1;
