@@ -1,6 +1,7 @@
 // karvelview-cli: the viewer's link without a window. It polls the board like KarvelView
 // does and prints every committed cycle; the log goes to standard error.
 #include "CLI_LogStream.h"
+#include "CLI_MetricsServer.h"
 #include "CLI_Options.h"
 #include "CLI_Output.h"
 
@@ -41,7 +42,12 @@ static std::mutex _QueueMutex;
 static std::condition_variable _QueueRoom;
 static std::deque<TARGET_SNAPSHOT> _Queue;
 
+static CLI_ERROR_COUNTS _ErrorCounts;
+
 static void _OnSignal(int);
+static void _CountLogLine(const char* sLine, size_t Len);
+static std::vector<CLI_BOARD_METRICS> _GatherMetrics(void);
+static const char* _StartMetrics(const CLI_OPTIONS& Opt);
 static void _ShowSystemError(const char* sSystemText);
 static void _OnCommit(void);
 static bool _PopCycle(TARGET_SNAPSHOT* pSnap);
@@ -78,6 +84,7 @@ int main(int argc, char** argv) {
   SIO_SetShowErrorFunc(_ShowSystemError);
   LOG_Init();
   CLI_LOG_STREAM Log;
+  Log.pfOnLine = _CountLogLine;
   int Exit = _Run(Opt, &Log);
   CLI_LogStreamPoll(&Log, stderr);
   return Exit;
@@ -97,6 +104,12 @@ static int _Run(const CLI_OPTIONS& Opt, CLI_LOG_STREAM* pLog) {
     PROT_Exit();
     fprintf(stderr, "karvelview-cli: %s\n", acReport);
     return _EXIT_NO_PORT;
+  }
+  const char* sMetricsError = _StartMetrics(Opt);
+  if (sMetricsError) {
+    PROT_Exit();
+    fprintf(stderr, "karvelview-cli: --metrics: %s\n", sMetricsError);
+    return _EXIT_ERROR;
   }
   bool IsTerminal = isatty(STDOUT_FILENO);
   if (Opt.Format == CLI_FORMAT_CSV) {
@@ -126,9 +139,33 @@ static int _Run(const CLI_OPTIONS& Opt, CLI_LOG_STREAM* pLog) {
       OS_Sleep(_LOOP_PAUSE_MS);
     }
   }
+  CLI_MetricsStop();
   PROT_Exit();
   LINK_RemoveCommitObserver(_OnCommit);
   return Exit;
+}
+
+static void _CountLogLine(const char* sLine, size_t Len) {
+  CLI_CountLogLine(&_ErrorCounts, sLine, Len);
+}
+
+static std::vector<CLI_BOARD_METRICS> _GatherMetrics(void) {
+  std::vector<CLI_BOARD_METRICS> aBoard(1);
+  CLI_GatherLocalMetrics(&aBoard[0], _ErrorCounts);
+  return aBoard;
+}
+
+static const char* _StartMetrics(const CLI_OPTIONS& Opt) {
+  if (Opt.MetricsPort < 0) {
+    return nullptr;
+  }
+  int Port = 0;
+  const char* sError = CLI_MetricsStart(Opt.MetricsHost, Opt.MetricsPort, _GatherMetrics, &Port);
+  if (!sError) {
+    fprintf(stderr, "karvelview-cli: metrics at http://%s:%d" CLI_METRICS_PATH "\n",
+            Opt.MetricsHost.c_str(), Port);
+  }
+  return sError;
 }
 
 static void _OnSignal(int) {

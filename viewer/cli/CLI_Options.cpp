@@ -1,5 +1,7 @@
 #include "CLI_Options.h"
 
+#include "CLI_MetricsServer.h"
+
 #include "PROT.h"
 #include "SIO.h"
 
@@ -23,6 +25,8 @@ const char CLI_acUsage[] =
     "  --json             one JSON object a cycle, on one line\n"
     "  --csv              a header line, then one line a task and cycle\n"
     "                     (default: a table, redrawn in place on a terminal)\n"
+    "  --metrics [ADDR:]PORT\n"
+    "                     serve /metrics for Prometheus there (ADDR 127.0.0.1 if not given)\n"
     "  --help             this text\n"
     "Each change of the link's state is reported on standard error (\"link: connected\",\n"
     "waiting, no-reply, port-lost, no-port, unframed), with --json also as {\"link\":...}.\n"
@@ -43,6 +47,7 @@ enum {
   _OPT_JSON,
   _OPT_CSV,
   _OPT_HELP,
+  _OPT_METRICS,
 };
 
 static const struct option _aOption[] = {
@@ -56,6 +61,7 @@ static const struct option _aOption[] = {
     {"json", no_argument, nullptr, _OPT_JSON},
     {"csv", no_argument, nullptr, _OPT_CSV},
     {"help", no_argument, nullptr, _OPT_HELP},
+    {"metrics", required_argument, nullptr, _OPT_METRICS},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -70,7 +76,9 @@ int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, in
                       0,
                       CLI_DEFAULT_TIMEOUT_MS,
                       CLI_FORMAT_TABLE,
-                      PROT_REPLY_TIMEOUT_MS};
+                      PROT_REPLY_TIMEOUT_MS,
+                      -1,
+                      ""};
   acError[0] = 0;
   optind = 0; // also resets getopt's inner state, so the parser can run again
   opterr = 0;
@@ -119,6 +127,12 @@ int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, in
       break;
     case _OPT_HELP:
       return CLI_OPTIONS_HELP;
+    case _OPT_METRICS:
+      if (CLI_ParseMetricsAddress(optarg, &pOpt->MetricsHost, &pOpt->MetricsPort) != 0) {
+        snprintf(acError, (size_t)SizeOfError, "--metrics: '%s' is not PORT or ADDR:PORT", optarg);
+        r = -1;
+      }
+      break;
     case ':':
       snprintf(acError, (size_t)SizeOfError, "'%s' needs a value", argv[optind - 1]);
       r = -1;

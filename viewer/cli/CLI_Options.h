@@ -1,6 +1,8 @@
 // The command line of karvelview-cli: its whole configuration.
 #pragma once
 
+#include <string>
+
 #define CLI_DEFAULT_DELAY_MS 200
 #define CLI_MAX_DELAY_MS 2000 // the update delay's range in the viewer's settings
 #define CLI_DEFAULT_TIMEOUT_MS 5000
@@ -27,6 +29,8 @@ struct CLI_OPTIONS {
   int TimeoutMs;
   CLI_FORMAT Format;
   int ReplyTimeoutMs;
+  int MetricsPort = -1; // --metrics: the endpoint's port, -1 for none
+  std::string MetricsHost;
 };
 
 // Fills pOpt from the arguments; every --port goes straight to the serial module's port
