@@ -117,6 +117,13 @@ static int _ParseOptions(int argc, char** argv) {
       }
       continue;
     }
+    if (!strcmp(sArg, "--profile") && i + 1 < argc) {
+      if (SETTINGS_SetProfile(argv[++i])) {
+        fprintf(stderr, "KarvelView: --profile: '%s' is not a profile name\n", argv[i]);
+        return -1;
+      }
+      continue;
+    }
     if (!strcmp(sArg, "--port") && i + 1 < argc) {
       sArg = argv[++i];
     } else if (!strncmp(sArg, "--port=", 7)) {
@@ -124,7 +131,7 @@ static int _ParseOptions(int argc, char** argv) {
     } else {
       fprintf(stderr,
               "KarvelView: unknown option '%s'\n"
-              "usage: KarvelView [--port COMn=PATH]... [--reply-timeout MS]\n",
+              "usage: KarvelView [--port COMn=PATH]... [--reply-timeout MS] [--profile NAME]\n",
               sArg);
       return -1;
     }

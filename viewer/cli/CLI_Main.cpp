@@ -151,6 +151,7 @@ static void _CountLogLine(const char* sLine, size_t Len) {
 
 static std::vector<CLI_BOARD_METRICS> _GatherMetrics(void) {
   std::vector<CLI_BOARD_METRICS> aBoard(1);
+  aBoard[0].Board = SETTINGS_GetProfile(); // one viewer a board: its profile names the board
   CLI_GatherLocalMetrics(&aBoard[0], _ErrorCounts);
   return aBoard;
 }

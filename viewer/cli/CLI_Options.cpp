@@ -3,6 +3,7 @@
 #include "CLI_MetricsServer.h"
 
 #include "PROT.h"
+#include "SETTINGS.h"
 #include "SIO.h"
 
 #include <cerrno>
@@ -27,10 +28,12 @@ const char CLI_acUsage[] =
     "                     (default: a table, redrawn in place on a terminal)\n"
     "  --metrics [ADDR:]PORT\n"
     "                     serve /metrics for Prometheus there (ADDR 127.0.0.1 if not given)\n"
+    "  --profile NAME     the ports file of this profile (letters, digits, - _ .)\n"
     "  --help             this text\n"
     "Each change of the link's state is reported on standard error (\"link: connected\",\n"
     "waiting, no-reply, port-lost, no-port, unframed), with --json also as {\"link\":...}.\n"
-    "Ports without --port are those of the viewer's ports file, else /dev/ttyUSB0 (COM1)\n"
+    "Ports without --port are those of the viewer's ports file (of the profile given, as\n"
+    "KarvelView --profile NAME keeps it), else /dev/ttyUSB0 (COM1)\n"
     "and /dev/ttyACM0 (COM2). This is a tool: its options are its whole configuration; it\n"
     "reads no stored settings of KarvelView and never writes them.\n"
     "Exit status: 0 after N cycles or on interrupt, 1 bad options, 2 no selected port could\n"
@@ -48,6 +51,7 @@ enum {
   _OPT_CSV,
   _OPT_HELP,
   _OPT_METRICS,
+  _OPT_PROFILE,
 };
 
 static const struct option _aOption[] = {
@@ -62,6 +66,7 @@ static const struct option _aOption[] = {
     {"csv", no_argument, nullptr, _OPT_CSV},
     {"help", no_argument, nullptr, _OPT_HELP},
     {"metrics", required_argument, nullptr, _OPT_METRICS},
+    {"profile", required_argument, nullptr, _OPT_PROFILE},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -127,6 +132,12 @@ int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, in
       break;
     case _OPT_HELP:
       return CLI_OPTIONS_HELP;
+    case _OPT_PROFILE:
+      if (SETTINGS_SetProfile(optarg) != 0) {
+        snprintf(acError, (size_t)SizeOfError, "--profile: '%s' is not a profile name", optarg);
+        r = -1;
+      }
+      break;
     case _OPT_METRICS:
       if (CLI_ParseMetricsAddress(optarg, &pOpt->MetricsHost, &pOpt->MetricsPort) != 0) {
         snprintf(acError, (size_t)SizeOfError, "--metrics: '%s' is not PORT or ADDR:PORT", optarg);
