@@ -1,5 +1,7 @@
 // karvelview-cli: the viewer's link without a window. It polls the board like KarvelView
 // does and prints every committed cycle; the log goes to standard error.
+#include "CLI_Boards.h"
+#include "CLI_Fleet.h"
 #include "CLI_LogStream.h"
 #include "CLI_MetricsServer.h"
 #include "CLI_Options.h"
@@ -43,16 +45,17 @@ static std::condition_variable _QueueRoom;
 static std::deque<TARGET_SNAPSHOT> _Queue;
 
 static CLI_ERROR_COUNTS _ErrorCounts;
+static const char* _sBoardName = ""; // of --board: on every record
 
 static void _OnSignal(int);
 static void _CountLogLine(const char* sLine, size_t Len);
 static std::vector<CLI_BOARD_METRICS> _GatherMetrics(void);
-static const char* _StartMetrics(const CLI_OPTIONS& Opt);
 static void _ShowSystemError(const char* sSystemText);
 static void _OnCommit(void);
 static bool _PopCycle(TARGET_SNAPSHOT* pSnap);
 static void _ReportLink(const CLI_OPTIONS& Opt, LINK_STATE* pLast);
 static void _Print(const CLI_OPTIONS& Opt, const TARGET_SNAPSHOT& Snap, bool IsTerminal);
+static std::string _WithBoardName(const CLI_OPTIONS& Opt, const std::string& Text);
 static int _Run(const CLI_OPTIONS& Opt, CLI_LOG_STREAM* pLog);
 
 int main(int argc, char** argv) {
@@ -77,6 +80,12 @@ int main(int argc, char** argv) {
   sigaction(SIGINT, &Action, nullptr);
   sigaction(SIGTERM, &Action, nullptr);
 #endif
+  if (Opt.aBoard.size() > 1) {
+    return CLI_RunFleet(Opt, &_StopRequested);
+  }
+  if (!Opt.aBoard.empty()) {
+    _sBoardName = Opt.aBoard[0].first.c_str();
+  }
   // No SETTINGS_Load: the options are the whole configuration, and nothing is saved.
   SIO_SetConfig(Opt.PortSelection, Opt.Baudrate);
   SETTINGS_SetUpdateDelayMs(Opt.DelayMs);
@@ -105,15 +114,14 @@ static int _Run(const CLI_OPTIONS& Opt, CLI_LOG_STREAM* pLog) {
     fprintf(stderr, "karvelview-cli: %s\n", acReport);
     return _EXIT_NO_PORT;
   }
-  const char* sMetricsError = _StartMetrics(Opt);
-  if (sMetricsError) {
+  if (CLI_StartMetricsOption(Opt, _GatherMetrics) != 0) {
     PROT_Exit();
-    fprintf(stderr, "karvelview-cli: --metrics: %s\n", sMetricsError);
     return _EXIT_ERROR;
   }
-  bool IsTerminal = isatty(STDOUT_FILENO);
+  // A board's name goes in front of every line, so a table cannot be redrawn in place.
+  bool IsTerminal = isatty(STDOUT_FILENO) && Opt.aBoard.empty();
   if (Opt.Format == CLI_FORMAT_CSV) {
-    fputs(CLI_FormatCsvHeader().c_str(), stdout);
+    fputs((_sBoardName[0] ? CLI_FormatBoardCsvHeader() : CLI_FormatCsvHeader()).c_str(), stdout);
     fflush(stdout);
   }
   int Exit = _EXIT_OK;
@@ -151,22 +159,10 @@ static void _CountLogLine(const char* sLine, size_t Len) {
 
 static std::vector<CLI_BOARD_METRICS> _GatherMetrics(void) {
   std::vector<CLI_BOARD_METRICS> aBoard(1);
-  aBoard[0].Board = SETTINGS_GetProfile(); // one viewer a board: its profile names the board
+  // One viewer a board: its --board name, else its profile names the board.
+  aBoard[0].Board = _sBoardName[0] ? _sBoardName : SETTINGS_GetProfile();
   CLI_GatherLocalMetrics(&aBoard[0], _ErrorCounts);
   return aBoard;
-}
-
-static const char* _StartMetrics(const CLI_OPTIONS& Opt) {
-  if (Opt.MetricsPort < 0) {
-    return nullptr;
-  }
-  int Port = 0;
-  const char* sError = CLI_MetricsStart(Opt.MetricsHost, Opt.MetricsPort, _GatherMetrics, &Port);
-  if (!sError) {
-    fprintf(stderr, "karvelview-cli: metrics at http://%s:%d" CLI_METRICS_PATH "\n",
-            Opt.MetricsHost.c_str(), Port);
-  }
-  return sError;
 }
 
 static void _OnSignal(int) {
@@ -209,7 +205,7 @@ static void _ReportLink(const CLI_OPTIONS& Opt, LINK_STATE* pLast) {
   *pLast = State;
   fprintf(stderr, "karvelview-cli: link: %s\n", LINK_GetStateName(State));
   if (Opt.Format == CLI_FORMAT_JSON) {
-    std::string Text = CLI_FormatJsonLink(LINK_GetStateName(State));
+    std::string Text = _WithBoardName(Opt, CLI_FormatJsonLink(LINK_GetStateName(State)));
     fwrite(Text.data(), 1, Text.size(), stdout);
     fflush(stdout);
   }
@@ -228,6 +224,11 @@ static void _Print(const CLI_OPTIONS& Opt, const TARGET_SNAPSHOT& Snap, bool IsT
     Text = CLI_FormatTable(Snap, IsTerminal);
     break;
   }
+  Text = _WithBoardName(Opt, Text);
   fwrite(Text.data(), 1, Text.size(), stdout);
   fflush(stdout);
+}
+
+static std::string _WithBoardName(const CLI_OPTIONS& Opt, const std::string& Text) {
+  return _sBoardName[0] ? CLI_AddBoardName(Opt.Format, _sBoardName, Text) : Text;
 }

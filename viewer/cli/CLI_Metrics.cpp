@@ -121,6 +121,21 @@ int CLI_ParseMetricsAddress(const char* sText, std::string* pHost, int* pPort) {
   return 0;
 }
 
+int CLI_StartMetricsOption(const CLI_OPTIONS& Opt, CLI_PF_GATHER_METRICS pfGather) {
+  if (Opt.MetricsPort < 0) {
+    return 0;
+  }
+  int Port = 0;
+  const char* sError = CLI_MetricsStart(Opt.MetricsHost, Opt.MetricsPort, pfGather, &Port);
+  if (sError) {
+    fprintf(stderr, "karvelview-cli: --metrics: %s\n", sError);
+    return -1;
+  }
+  fprintf(stderr, "karvelview-cli: metrics at http://%s:%d" CLI_METRICS_PATH "\n",
+          Opt.MetricsHost.c_str(), Port);
+  return 0;
+}
+
 void CLI_CountLogLine(CLI_ERROR_COUNTS* pCounts, const char* sLine, size_t Len) {
   int Kind = CLI_ClassifyLogLine(sLine, Len);
   if (Kind >= 0) {

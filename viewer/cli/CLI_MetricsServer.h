@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CLI_Metrics.h"
+#include "CLI_Options.h"
 
 #include <string>
 #include <vector>
@@ -26,5 +27,8 @@ int CLI_ParseMetricsAddress(const char* sText, std::string* pHost, int* pPort);
 // port listened on.
 const char* CLI_MetricsStart(const std::string& Host, int Port, CLI_PF_GATHER_METRICS pfGather,
                              int* pBoundPort);
+// Starts what --metrics asks for, if anything, and says where on standard error. Returns 0,
+// or -1 (after saying why) when it cannot listen there.
+int CLI_StartMetricsOption(const CLI_OPTIONS& Opt, CLI_PF_GATHER_METRICS pfGather);
 // Ends the serving and waits for its threads; nothing happens when none was started.
 void CLI_MetricsStop(void);

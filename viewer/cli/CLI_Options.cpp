@@ -1,5 +1,6 @@
 #include "CLI_Options.h"
 
+#include "CLI_Boards.h"
 #include "CLI_MetricsServer.h"
 
 #include "PROT.h"
@@ -29,6 +30,8 @@ const char CLI_acUsage[] =
     "  --metrics [ADDR:]PORT\n"
     "                     serve /metrics for Prometheus there (ADDR 127.0.0.1 if not given)\n"
     "  --profile NAME     the ports file of this profile (letters, digits, - _ .)\n"
+    "  --board NAME=PORT  follow the board on device PORT, its NAME on every record\n"
+    "                     (repeatable: one output stream of all of them)\n"
     "  --help             this text\n"
     "Each change of the link's state is reported on standard error (\"link: connected\",\n"
     "waiting, no-reply, port-lost, no-port, unframed), with --json also as {\"link\":...}.\n"
@@ -52,6 +55,7 @@ enum {
   _OPT_HELP,
   _OPT_METRICS,
   _OPT_PROFILE,
+  _OPT_BOARD,
 };
 
 static const struct option _aOption[] = {
@@ -67,6 +71,7 @@ static const struct option _aOption[] = {
     {"help", no_argument, nullptr, _OPT_HELP},
     {"metrics", required_argument, nullptr, _OPT_METRICS},
     {"profile", required_argument, nullptr, _OPT_PROFILE},
+    {"board", required_argument, nullptr, _OPT_BOARD},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -83,7 +88,8 @@ int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, in
                       CLI_FORMAT_TABLE,
                       PROT_REPLY_TIMEOUT_MS,
                       -1,
-                      ""};
+                      "",
+                      {}};
   acError[0] = 0;
   optind = 0; // also resets getopt's inner state, so the parser can run again
   opterr = 0;
@@ -132,6 +138,9 @@ int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, in
       break;
     case _OPT_HELP:
       return CLI_OPTIONS_HELP;
+    case _OPT_BOARD:
+      r = CLI_AddBoardOption(pOpt, optarg, acError, SizeOfError);
+      break;
     case _OPT_PROFILE:
       if (SETTINGS_SetProfile(optarg) != 0) {
         snprintf(acError, (size_t)SizeOfError, "--profile: '%s' is not a profile name", optarg);
@@ -153,6 +162,9 @@ int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, in
       r = -1;
       break;
     }
+  }
+  if (r == 0) {
+    r = CLI_ApplyBoardOptions(pOpt, argc, argv, acError, SizeOfError);
   }
   if (r == 0 && optind < argc) {
     snprintf(acError, (size_t)SizeOfError, "unexpected argument '%s'", argv[optind]);

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #define CLI_DEFAULT_DELAY_MS 200
 #define CLI_MAX_DELAY_MS 2000 // the update delay's range in the viewer's settings
@@ -31,6 +33,7 @@ struct CLI_OPTIONS {
   int ReplyTimeoutMs;
   int MetricsPort = -1; // --metrics: the endpoint's port, -1 for none
   std::string MetricsHost;
+  std::vector<std::pair<std::string, std::string>> aBoard; // --board NAME=PORT, in order
 };
 
 // Fills pOpt from the arguments; every --port goes straight to the serial module's port
