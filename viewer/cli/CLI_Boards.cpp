@@ -35,18 +35,13 @@ int CLI_AddBoardOption(CLI_OPTIONS* pOpt, const char* sArg, char* acError, int S
   return 0;
 }
 
-int CLI_ApplyBoardOptions(CLI_OPTIONS* pOpt, int argc, char** argv, char* acError,
-                          int SizeOfError) {
+int CLI_ApplyBoardOptions(CLI_OPTIONS* pOpt, bool IsPortChosen, char* acError, int SizeOfError) {
   if (pOpt->aBoard.empty()) {
     return 0;
   }
-  for (int i = 1; i < argc; i++) {
-    std::string Arg(argv[i]);
-    if (Arg.rfind("--port", 0) == 0 || Arg.rfind("--com", 0) == 0) {
-      snprintf(acError, (size_t)SizeOfError, "--board and %s exclude each other",
-               Arg.substr(0, Arg.find('=')).c_str());
-      return -1;
-    }
+  if (IsPortChosen) {
+    snprintf(acError, (size_t)SizeOfError, "--board excludes --port and --com");
+    return -1;
   }
   if (pOpt->aBoard.size() == 1) {
     SIO_SetPortPath(1, pOpt->aBoard[0].second.c_str());

@@ -13,8 +13,8 @@
 // device path. Returns 0, or -1 with acError.
 int CLI_AddBoardOption(CLI_OPTIONS* pOpt, const char* sArg, char* acError, int SizeOfError);
 // After all options: a single board becomes COM1 of this process; --port and --com do not
-// go with --board. Returns 0, or -1 with acError.
-int CLI_ApplyBoardOptions(CLI_OPTIONS* pOpt, int argc, char** argv, char* acError, int SizeOfError);
+// go with --board (IsPortChosen: one of them was given). Returns 0, or -1 with acError.
+int CLI_ApplyBoardOptions(CLI_OPTIONS* pOpt, bool IsPortChosen, char* acError, int SizeOfError);
 
 // The record Text (one or more lines of the format) with the board's name on every line:
 // JSON objects get "board" as their first member, CSV lines a first field, table lines

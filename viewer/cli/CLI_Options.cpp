@@ -96,9 +96,11 @@ int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, in
   int c;
   long Value = 0;
   int r = 0;
+  bool IsPortChosen = false; // --port or --com, which --board replaces
   while (r == 0 && (c = getopt_long(argc, argv, ":", _aOption, nullptr)) != -1) {
     switch (c) {
     case _OPT_PORT:
+      IsPortChosen = true;
       if (SIO_ParsePortOption(optarg) != 0) {
         snprintf(acError, (size_t)SizeOfError, "--port: '%s' is not COM1=PATH or COM2=PATH",
                  optarg);
@@ -106,6 +108,7 @@ int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, in
       }
       break;
     case _OPT_COM:
+      IsPortChosen = true;
       r = _ParseNumber("--com", optarg, 0, 2, &Value, acError, SizeOfError);
       pOpt->PortSelection = (int)Value;
       break;
@@ -164,7 +167,7 @@ int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, in
     }
   }
   if (r == 0) {
-    r = CLI_ApplyBoardOptions(pOpt, argc, argv, acError, SizeOfError);
+    r = CLI_ApplyBoardOptions(pOpt, IsPortChosen, acError, SizeOfError);
   }
   if (r == 0 && optind < argc) {
     snprintf(acError, (size_t)SizeOfError, "unexpected argument '%s'", argv[optind]);

@@ -6,6 +6,8 @@
 
 #include "SIO.h"
 
+#include "LinkTestUtil.h" // the test program's own XDG_CONFIG_HOME
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -15,19 +17,6 @@
 #include <vector>
 
 namespace {
-class CONFIG_ENV : public ::testing::Environment {
-public:
-  void SetUp() override {
-    char acTemplate[] = "/tmp/karvel-boards-test-XXXXXX";
-    ASSERT_NE(mkdtemp(acTemplate), nullptr);
-    Dir = acTemplate;
-    setenv("XDG_CONFIG_HOME", acTemplate, 1);
-  }
-  void TearDown() override { (void)!system(("rm -rf '" + Dir + "'").c_str()); }
-  std::string Dir;
-};
-::testing::Environment* const _pEnv = ::testing::AddGlobalTestEnvironment(new CONFIG_ENV);
-
 int _Parse(std::vector<std::string> Args, CLI_OPTIONS* pOpt, std::string* pError) {
   Args.insert(Args.begin(), "karvelview-cli");
   std::vector<char*> apArg;
@@ -159,8 +148,8 @@ TEST(CliBoards, BoardOption) {
        "--board: '.a=/dev/x' is not NAME=PORT with a new NAME of letters, digits, - _ ."},
       {{"--board", "a=/x", "--board", "a=/y"},
        "--board: 'a=/y' is not NAME=PORT with a new NAME of letters, digits, - _ ."},
-      {{"--board", "a=/x", "--port", "COM1=/y"}, "--board and --port exclude each other"},
-      {{"--com=2", "--board", "a=/x"}, "--board and --com exclude each other"},
+      {{"--board", "a=/x", "--port", "COM1=/y"}, "--board excludes --port and --com"},
+      {{"--com=2", "--board", "a=/x"}, "--board excludes --port and --com"},
   };
   for (const auto& c : aCase) {
     SCOPED_TRACE(c.sError);

@@ -5,27 +5,19 @@
 #include "SETTINGS.h"
 #include "SIO.h"
 
+#include "LinkTestUtil.h" // the test program's own XDG_CONFIG_HOME
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 class Profile : public ::testing::Test {
 protected:
-  void SetUp() override {
-    char acTemplate[] = "/tmp/karvel-profile-test-XXXXXX";
-    ASSERT_NE(mkdtemp(acTemplate), nullptr);
-    Dir = acTemplate;
-    setenv("XDG_CONFIG_HOME", acTemplate, 1);
-    Base = Dir + "/Trelmark/KarvelView_V310d";
-  }
-  void TearDown() override { (void)!system(("rm -rf '" + Dir + "'").c_str()); }
-  std::string Dir;
+  void SetUp() override { Base = TEST_GetConfigHome() + "/Trelmark/KarvelView_V310d"; }
   std::string Base;
 };
 
