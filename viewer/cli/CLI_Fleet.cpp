@@ -45,6 +45,7 @@ static int _Spawn(const CLI_OPTIONS& Opt, _BOARD* pBoard, const std::string& Por
 static void _OnLine(const CLI_OPTIONS& Opt, _BOARD* pBoard, int Stream, const std::string& Line);
 static void _OnCycle(const CLI_OPTIONS& Opt, _BOARD* pBoard, const TARGET_SNAPSHOT& Snap);
 static bool _ReadStream(const CLI_OPTIONS& Opt, _BOARD* pBoard, int Stream);
+static void _OnEnd(_BOARD* pBoard);
 static std::vector<CLI_BOARD_METRICS> _GatherMetrics(void);
 
 int CLI_RunFleet(const CLI_OPTIONS& Opt, volatile sig_atomic_t* pStopRequested) {
@@ -90,18 +91,18 @@ int CLI_RunFleet(const CLI_OPTIONS& Opt, volatile sig_atomic_t* pStopRequested) 
       continue;
     }
     for (size_t i = 0; i < aPoll.size(); i++) {
-      if (aPoll[i].revents && !_ReadStream(Opt, &_aBoard[aWho[i].first], aWho[i].second)) {
+      _BOARD* pBoard = &_aBoard[aWho[i].first];
+      if (aPoll[i].revents && !_ReadStream(Opt, pBoard, aWho[i].second)) {
         close(aPoll[i].fd);
-        _aBoard[aWho[i].first].aFd[aWho[i].second] = -1;
+        pBoard->aFd[aWho[i].second] = -1;
+        if (pBoard->aFd[0] < 0 && pBoard->aFd[1] < 0) {
+          _OnEnd(pBoard);
+        }
       }
     }
   }
   CLI_MetricsStop();
   for (_BOARD& Board : _aBoard) {
-    int Status = 0;
-    if (Board.Pid > 0 && waitpid(Board.Pid, &Status, 0) == Board.Pid) {
-      Board.Exit = WIFEXITED(Status) ? WEXITSTATUS(Status) : _EXIT_ERROR;
-    }
     if (Exit == 0 && Board.Exit != 0) {
       Exit = Board.Exit;
     }
@@ -155,14 +156,16 @@ static int _Spawn(const CLI_OPTIONS& Opt, _BOARD* pBoard, const std::string& Por
   posix_spawn_file_actions_destroy(&Actions);
   close(aOut[1]);
   close(aErr[1]);
-  pBoard->aFd[0] = aOut[0];
-  pBoard->aFd[1] = aErr[0];
   if (r != 0) {
+    close(aOut[0]);
+    close(aErr[0]);
     pBoard->Pid = -1;
     fprintf(stderr, "karvelview-cli: cannot start the child of %s: %s\n", pBoard->Name.c_str(),
             strerror(r));
     return _EXIT_ERROR;
   }
+  pBoard->aFd[0] = aOut[0];
+  pBoard->aFd[1] = aErr[0];
   return 0;
 }
 
@@ -188,6 +191,22 @@ static bool _ReadStream(const CLI_OPTIONS& Opt, _BOARD* pBoard, int Stream) {
   }
   Buf.erase(0, Pos);
   return true;
+}
+
+// The child closed its output: it has ended, and nothing follows its board any more. The
+// metrics keep showing the board, with the link's state its exit status tells.
+static void _OnEnd(_BOARD* pBoard) {
+  int Status = 0;
+  if (pBoard->Pid > 0 && waitpid(pBoard->Pid, &Status, 0) == pBoard->Pid) {
+    pBoard->Exit = WIFEXITED(Status) ? WEXITSTATUS(Status) : _EXIT_ERROR;
+  }
+  pBoard->Pid = -1;
+  std::lock_guard<std::mutex> Guard(_Mutex);
+  if (pBoard->Exit == CLI_EXIT_NO_PORT) {
+    pBoard->Metrics.Link = LINK_NO_PORT;
+  } else if (pBoard->Exit == CLI_EXIT_TIMEOUT) {
+    pBoard->Metrics.Link = LINK_NO_REPLY;
+  }
 }
 
 static void _OnLine(const CLI_OPTIONS& Opt, _BOARD* pBoard, int Stream, const std::string& Line) {

@@ -33,6 +33,8 @@ enum {
   _EXIT_NO_PORT = 2,
   _EXIT_TIMEOUT = 3,
 };
+static_assert((int)_EXIT_NO_PORT == CLI_EXIT_NO_PORT && (int)_EXIT_TIMEOUT == CLI_EXIT_TIMEOUT,
+              "the exit statuses the fleet reads");
 
 static volatile sig_atomic_t _StopRequested;
 

@@ -23,6 +23,12 @@ enum {
   CLI_OPTIONS_ERROR = -1,
 };
 
+// The exit statuses that tell what became of a board's link.
+enum {
+  CLI_EXIT_NO_PORT = 2, // no selected port could be opened
+  CLI_EXIT_TIMEOUT = 3, // no cycle committed within --timeout
+};
+
 struct CLI_OPTIONS {
   int PortSelection; // 0 both, 1 COM1, 2 COM2
   int Baudrate;

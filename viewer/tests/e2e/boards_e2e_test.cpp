@@ -161,6 +161,38 @@ TEST_F(BoardsE2e, OneEndpointForBothBoardsAndTheChildrenEndWithTheParent) {
   EXPECT_TRUE(_NobodyPolls(pSimB.get()));
 }
 
+// A board whose port does not open leaves the others running; its series say so, and its
+// exit status is the run's.
+TEST_F(BoardsE2e, ABoardWithoutPortIsShownAndEndsTheRunWithItsStatus) {
+  CHILD_PROCESS Cli({KARVELVIEW_CLI_PATH, "--baud", _BAUD, "--board", "left=" + pSimA->PtyPath(),
+                     "--board", std::string("gone=") + E2E_MISSING_PORT, "--json", "--metrics",
+                     "0"});
+  static const std::regex Where("metrics at http://127\\.0\\.0\\.1:([0-9]+)/metrics");
+  std::smatch Match;
+  std::string Err;
+  ASSERT_TRUE(
+      E2E_WaitFor([&] { return std::regex_search(Err = Cli.Stderr(), Match, Where); }, 10000))
+      << Err;
+  httplib::Client Client("127.0.0.1", std::stoi(Match[1]));
+  std::string Body;
+  EXPECT_TRUE(E2E_WaitFor(
+      [&] {
+        auto Res = Client.Get("/metrics");
+        Body = Res ? Res->body : "";
+        return Body.find("karvel_board_link_state{board=\"gone\",state=\"no-port\"} 1\n") !=
+                   std::string::npos &&
+               Body.find("karvel_board_link_state{board=\"left\",state=\"connected\"} 1\n") !=
+                   std::string::npos;
+      },
+      20000))
+      << Body;
+  EXPECT_NE(Body.find("karvel_board_seconds_since_cycle{board=\"gone\"} +Inf\n"),
+            std::string::npos);
+  EXPECT_GE(E2E_Count(Cli.Stderr(), std::string("[gone] karvelview-cli: ")), 1);
+  Cli.Signal(SIGTERM);
+  EXPECT_EQ(Cli.Wait(15000), 2) << Cli.Stderr();
+}
+
 // A parent killed outright cannot end its children; they end at their next line, on the
 // broken pipe.
 TEST_F(BoardsE2e, ChildrenOfAKilledParentEndToo) {
