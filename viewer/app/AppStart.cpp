@@ -117,9 +117,11 @@ static int _ParseOptions(int argc, char** argv) {
       }
       continue;
     }
-    if (!strcmp(sArg, "--profile") && i + 1 < argc) {
-      if (SETTINGS_SetProfile(argv[++i])) {
-        fprintf(stderr, "KarvelView: --profile: '%s' is not a profile name\n", argv[i]);
+    bool IsProfile = !strncmp(sArg, "--profile=", 10);
+    if ((!strcmp(sArg, "--profile") && i + 1 < argc) || IsProfile) {
+      const char* sName = IsProfile ? sArg + 10 : argv[++i];
+      if (SETTINGS_SetProfile(sName)) {
+        fprintf(stderr, "KarvelView: --profile: '%s' is not a profile name\n", sName);
         return -1;
       }
       continue;

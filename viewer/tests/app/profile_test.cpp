@@ -4,6 +4,7 @@
 #include "MainFrame.h"
 #include "SETTINGS.h"
 
+#include <QDir>
 #include <QTest>
 
 class ProfileTest : public QObject {
@@ -11,6 +12,7 @@ class ProfileTest : public QObject {
 
 private slots:
   void titleNamesTheProfileWhoseRecordIsItsOwn();
+  void aNameThatIsNoFolderNameEndsTheStart();
 };
 
 void ProfileTest::titleNamesTheProfileWhoseRecordIsItsOwn() {
@@ -34,6 +36,18 @@ void ProfileTest::titleNamesTheProfileWhoseRecordIsItsOwn() {
   RunningApp Again(QStringLiteral("/nonexistent/karvel-profile"));
   QVERIFY(Again.pMain);
   QCOMPARE(Again.pMain->geometry(), Placed.translated(30, 40));
+}
+
+// The name becomes a folder: one that would lead out of the profiles' folder, or hide, is
+// refused before anything is stored.
+void ProfileTest::aNameThatIsNoFolderNameEndsTheStart() {
+  TempConfig Config;
+  for (const char* sArg : {"--profile=../evil", "--profile=.hidden", "--profile=a/b"}) {
+    ChildProcess Viewer({QStringLiteral(KARVELVIEW_PATH), QString::fromLatin1(sArg)});
+    QVERIFY(Viewer.IsRunning());
+    QCOMPARE(Viewer.Wait(10000), 2);
+  }
+  QVERIFY(!QDir(Config.Home() + QStringLiteral("/Trelmark")).exists());
 }
 
 QTEST_MAIN(ProfileTest)
