@@ -1,6 +1,7 @@
 // karvelview-cli with several boards: two simulated boards, one child process each, one
 // output stream with each board's name on every record, one metrics endpoint for both;
 // and the ports file of a profile.
+#include "E2eMetrics.h"
 #include "E2eUtil.h"
 
 #include <gtest/gtest.h>
@@ -129,13 +130,9 @@ TEST_F(BoardsE2e, CsvAndTableLinesNameTheirBoard) {
 
 TEST_F(BoardsE2e, OneEndpointForBothBoardsAndTheChildrenEndWithTheParent) {
   CHILD_PROCESS Cli(Argv({"--json", "--metrics", "0"}));
-  static const std::regex Where("metrics at http://127\\.0\\.0\\.1:([0-9]+)/metrics");
-  std::smatch Match;
-  std::string Err;
-  ASSERT_TRUE(
-      E2E_WaitFor([&] { return std::regex_search(Err = Cli.Stderr(), Match, Where); }, 10000))
-      << Err;
-  httplib::Client Client("127.0.0.1", std::stoi(Match[1]));
+  int Port = E2E_MetricsPort(Cli);
+  ASSERT_GT(Port, 0) << Cli.Stderr();
+  httplib::Client Client("127.0.0.1", Port);
   std::string Body;
   const std::string LoadA =
       "karvel_task_cpu_load_ratio{board=\"left\",task=\"Main\",id=\"0x20000100\"} 0.1234\n";
@@ -167,13 +164,9 @@ TEST_F(BoardsE2e, ABoardWithoutPortIsShownAndEndsTheRunWithItsStatus) {
   CHILD_PROCESS Cli({KARVELVIEW_CLI_PATH, "--baud", _BAUD, "--board", "left=" + pSimA->PtyPath(),
                      "--board", std::string("gone=") + E2E_MISSING_PORT, "--json", "--metrics",
                      "0"});
-  static const std::regex Where("metrics at http://127\\.0\\.0\\.1:([0-9]+)/metrics");
-  std::smatch Match;
-  std::string Err;
-  ASSERT_TRUE(
-      E2E_WaitFor([&] { return std::regex_search(Err = Cli.Stderr(), Match, Where); }, 10000))
-      << Err;
-  httplib::Client Client("127.0.0.1", std::stoi(Match[1]));
+  int Port = E2E_MetricsPort(Cli);
+  ASSERT_GT(Port, 0) << Cli.Stderr();
+  httplib::Client Client("127.0.0.1", Port);
   std::string Body;
   EXPECT_TRUE(E2E_WaitFor(
       [&] {

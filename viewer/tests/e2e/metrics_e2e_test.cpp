@@ -1,5 +1,6 @@
 // A lab in small: two simulated boards, one karvelview-cli each with its metrics endpoint,
 // and one real Prometheus server that scrapes both; the test asks Prometheus's HTTP API.
+#include "E2eMetrics.h"
 #include "E2eUtil.h"
 
 #include <gtest/gtest.h>
@@ -37,23 +38,6 @@ int _FreePort() {
   return Port;
 }
 
-// The port a karvelview-cli reports for its endpoint on standard error.
-int _MetricsPort(const CHILD_PROCESS& Cli) {
-  static const std::regex Line("metrics at http://127\\.0\\.0\\.1:([0-9]+)/metrics");
-  int Port = -1;
-  E2E_WaitFor(
-      [&] {
-        std::smatch Match;
-        std::string Err = Cli.Stderr();
-        if (std::regex_search(Err, Match, Line)) {
-          Port = std::stoi(Match[1]);
-        }
-        return Port > 0;
-      },
-      10000);
-  return Port;
-}
-
 std::string _Dir(const std::string& Path) {
   return Path.substr(0, Path.rfind('/'));
 }
@@ -72,7 +56,7 @@ TEST(MetricsE2e, PrometheusScrapesTwoViewersOfTwoBoards) {
         std::vector<std::string>{KARVELVIEW_CLI_PATH, "--port", "COM1=" + pSim->PtyPath(), "--port",
                                  std::string("COM2=") + E2E_MISSING_PORT, "--baud", _BAUD, "--json",
                                  "--metrics", "127.0.0.1:0"}));
-    aPort.push_back(_MetricsPort(*apCli.back()));
+    aPort.push_back(E2E_MetricsPort(*apCli.back()));
     ASSERT_GT(aPort.back(), 0) << apCli.back()->Stderr();
   }
 
