@@ -11,7 +11,6 @@
 #include <csignal>
 #include <memory>
 #include <netinet/in.h>
-#include <regex>
 #include <set>
 #include <sys/socket.h>
 #include <unistd.h>
