@@ -2,6 +2,7 @@
 
 #include "AboutBox.h"
 #include "AppCommands.h"
+#include "AppOptions.h"
 #include "Export.h"
 #include "LogFile.h"
 #include "LogWindow.h"
@@ -10,6 +11,7 @@
 #include "PROT.h"
 #include "SB.h"
 #include "SETTINGS.h"
+#include "STACKALARM.h"
 #include "TRACE.h"
 #include "SetupDialog.h"
 #include "TermWindow.h"
@@ -74,6 +76,10 @@ MainFrame::MainFrame() : _pMdiArea(new LogoMdiArea(this)) {
   _StatusTimer.start(_STATUS_REFRESH_MS);
   _OpenStoredViews();
   LOGFILE_Apply();
+  // The stack alarms of this run, whatever views are open.
+  STACKALARM_ResetSession();
+  STACKALARM_SetThreshold(APPOPT_Get(APPOPT_STACK_ALARM_PCT, STACKALARM_DEFAULT_PCT).toInt());
+  LINK_AddCommitObserver(STACKALARM_OnCommit);
   connect(_pMdiArea, &QMdiArea::subWindowActivated, this, &MainFrame::_FollowActiveView);
 }
 
@@ -86,6 +92,7 @@ void MainFrame::_FollowActiveView(QMdiSubWindow* pWindow) {
 }
 
 MainFrame::~MainFrame() {
+  LINK_RemoveCommitObserver(STACKALARM_OnCommit);
   disconnect(_pMdiArea, nullptr, this, nullptr); // its children close after the actions went
   WINMISC_SaveWindowRect(this, &Settings.mainRect);
 }

@@ -45,6 +45,7 @@ public:
   QCheckBox* ShowAppLog() const { return _pShowAppLog; }
   QCheckBox* LogFile() const { return _pLogFile; }
   QLineEdit* LogPath() const { return _pLogPath; }
+  QSpinBox* StackAlarm() const { return _pStackAlarm; }
 
 private:
   QWidget* _CreateCommPage();
@@ -71,6 +72,7 @@ private:
   QSpinBox* _pReplyTimeout = nullptr;
   QSlider* _pDelay = nullptr;
   QCheckBox* _pDoNotCommunicate = nullptr;
+  QSpinBox* _pStackAlarm = nullptr;
   QCheckBox* _pShowTotal = nullptr;
   QCheckBox* _pIgnoreLowest = nullptr;
   QCheckBox* _pUseFilter = nullptr;

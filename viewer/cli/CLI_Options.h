@@ -5,6 +5,7 @@
 #define CLI_MAX_DELAY_MS 2000 // the update delay's range in the viewer's settings
 #define CLI_DEFAULT_TIMEOUT_MS 5000
 #define CLI_ERROR_SIZE 300
+#define CLI_EXIT_STACK_ALARM 4 // a task's stack use rose above the --stack-alarm threshold
 
 enum CLI_FORMAT {
   CLI_FORMAT_TABLE = 0,
@@ -27,6 +28,7 @@ struct CLI_OPTIONS {
   int TimeoutMs;
   CLI_FORMAT Format;
   int ReplyTimeoutMs;
+  int StackAlarmPct; // 0: none; else exit CLI_EXIT_STACK_ALARM when a task's use rises above
 };
 
 // Fills pOpt from the arguments; every --port goes straight to the serial module's port
