@@ -72,9 +72,13 @@ struct ExportBoard {
     Board.Command(QStringLiteral("add 0x2100 \"Rx, Tx\" load=30"));
     Board.Command(QStringLiteral("add 0x2200 \"=HYPERLINK(x)\" load=5"));
   }
+  // All three tasks, each with a few whole cycles measured.
   bool Ready() {
-    return WaitFor([] { return TASK_GetNumTasks() == 3; }, 20000) &&
-           WaitFor([] { return _NumTimes() >= 8; }, 20000);
+    if (!WaitFor([] { return TASK_GetNumTasks() == 3; }, 20000)) {
+      return false;
+    }
+    int Seen = _NumTimes();
+    return WaitFor([Seen] { return _NumTimes() >= Seen + 4 && _NumTimes() >= 8; }, 20000);
   }
   static int _NumTimes() {
     TASK_READ_LOCK Lock;

@@ -54,11 +54,26 @@ QColor _Painted(const QString& Name, int Column) {
   return Image.pixelColor(Cell.left() + 3, Cell.center().y());
 }
 
-int _CountInLog(const char* sText) {
-  static char ac[LOG_TEXT_SIZE + 1];
-  LOG_CopyText(ac, sizeof(ac));
-  return int(QByteArray(ac).count(sText));
-}
+// The log's lines from its creation on: the log itself keeps only its newest characters.
+class LogReader {
+public:
+  LogReader() {
+    Count("");
+    _Text.clear();
+  }
+  int Count(const char* sText) {
+    char ac[LOG_TEXT_SIZE + 1];
+    int n;
+    while ((n = LOG_CopySince(&_Pos, ac, sizeof(ac) - 1, nullptr)) > 0) {
+      _Text.append(ac, n);
+    }
+    return *sText ? int(_Text.count(sText)) : 0;
+  }
+
+private:
+  uint64_t _Pos = 0;
+  QByteArray _Text;
+};
 
 struct DeepBoard {
   DeepBoard() : Board({QStringLiteral("--tasks"), QStringLiteral("0")}), App(Board.Path()) {
@@ -92,17 +107,17 @@ private slots:
     QCOMPARE(_Table()->model()->headerData(TASKLIST_STACK_PCT_COLUMN, Qt::Horizontal).toString(),
              QStringLiteral("Stack%"));
     QCOMPARE(_Cell(QStringLiteral("Deep"), TASKLIST_STACK_MAX_COLUMN), QStringLiteral("50%"));
-    QCOMPARE(_Cell(QStringLiteral("Flat"), TASKLIST_STACK_PCT_COLUMN), QStringLiteral("4%"));
+    QVERIFY(b.Shows("Flat", TASKLIST_STACK_PCT_COLUMN, "4%"));
     QVERIFY(_Painted(QStringLiteral("Deep"), TASKLIST_STACK_PCT_COLUMN) != _Alarm);
 
-    int Before = _CountInLog("Stack alarm: task Deep");
+    LogReader Log;
     QVERIFY(b.Board.Command(QStringLiteral("stack Deep 900")));
     QVERIFY(b.Shows("Deep", TASKLIST_STACK_PCT_COLUMN, "90%"));
     QVERIFY(b.Shows("Deep", TASKLIST_STACK_MAX_COLUMN, "90%"));
     QCOMPARE(_Painted(QStringLiteral("Deep"), TASKLIST_STACK_PCT_COLUMN), _Alarm);
     QCOMPARE(_Painted(QStringLiteral("Deep"), TASKLIST_STACK_MAX_COLUMN), _Alarm);
     QVERIFY(_Painted(QStringLiteral("Flat"), TASKLIST_STACK_PCT_COLUMN) != _Alarm);
-    QVERIFY(WaitFor([&] { return _CountInLog("Stack alarm: task Deep (id 3000)") == Before + 1; }));
+    QVERIFY(WaitFor([&] { return Log.Count("Stack alarm: task Deep (id 3000)") == 1; }));
 
     QVERIFY(b.Board.Command(QStringLiteral("stack Deep 300")));
     QVERIFY(b.Shows("Deep", TASKLIST_STACK_PCT_COLUMN, "30%"));
@@ -112,8 +127,8 @@ private slots:
     QVERIFY(b.Board.Command(QStringLiteral("stack Deep 950")));
     QVERIFY(b.Shows("Deep", TASKLIST_STACK_MAX_COLUMN, "95%"));
     QTest::qWait(200);
-    QCOMPARE(_CountInLog("Stack alarm: task Deep"), Before + 1);
-    QCOMPARE(_CountInLog("Stack alarm: task Flat"), 0);
+    QCOMPARE(Log.Count("Stack alarm: task Deep"), 1);
+    QCOMPARE(Log.Count("Stack alarm: task Flat"), 0);
   }
 
   // The Setup dialog's threshold takes effect at Apply, recolours the cells and is kept in
@@ -124,11 +139,11 @@ private slots:
       SimBoard Board({QStringLiteral("--tasks"), QStringLiteral("0")});
       RunningApp App(Board.Path());
       SETTINGS_SetUpdateDelayMs(20);
+      LogReader Log;
       QVERIFY(Board.Command(QStringLiteral("add 0x3000 Deep stack=0x20002000/1000/850")));
       QVERIFY(_Table());
       ViewTaskList_GetWindow()->resize(1100, 200);
       QCOMPARE(STACKALARM_GetThreshold(), STACKALARM_DEFAULT_PCT);
-      int Before = _CountInLog("Stack alarm: task Deep");
       QVERIFY(WaitFor([] { return _Cell(QStringLiteral("Deep"), 9) == QLatin1String("85%"); }));
       QVERIFY(WaitFor([] { return _Painted(QStringLiteral("Deep"), 9) == _Alarm; }));
       SetupDialog Dialog(App.pMain);
@@ -141,7 +156,7 @@ private slots:
       QVERIFY(WaitFor([] { return _Painted(QStringLiteral("Deep"), 9) != _Alarm; }));
       QVERIFY(_Painted(QStringLiteral("Deep"), TASKLIST_STACK_MAX_COLUMN) != _Alarm);
       QTest::qWait(200);
-      QCOMPARE(_CountInLog("Stack alarm: task Deep"), Before + 1); // for 80 %, not again
+      QCOMPARE(Log.Count("Stack alarm: task Deep"), 1); // for 80 %, not again for 90 %
     }
     QString OptionsFile =
         QFileInfo(Config.SettingsFile()).dir().filePath(QStringLiteral("options.ini"));

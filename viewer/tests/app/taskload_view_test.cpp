@@ -124,6 +124,8 @@ private slots:
     Shown Zoomed;
     QCOMPARE(Zoomed.Span.SpanMs, qint64(TASKLOAD_MIN_SPAN_MS));
     QVERIFY(!Zoomed.Data.aTimeMs.isEmpty() && Zoomed.Span.RightMs == Zoomed.Data.aTimeMs[0]);
+    QTest::keyClick(b.pView, Qt::Key_Space); // paused, the present no longer moves on
+    Zoomed = Shown();
 
     QTest::keyClick(b.pView, Qt::Key_Left);
     Shown Left;
@@ -172,6 +174,7 @@ private slots:
     QVERIFY(b.Board.Command(QStringLiteral("remove Alpha")));
     QVERIFY(WaitFor([] { return TASK_GetNumTasks() == 1; }));
     QVERIFY(_WaitCycles(10));
+    qint64 AloneMs = _NewestMs(); // a cycle of Beta alone, well after its first
     QVERIFY(b.Board.Command(QStringLiteral("add 0x2000 Alpha load=50")));
     QVERIFY(WaitFor([] { return TASK_GetNumTasks() == 2; }));
     QVERIFY(_WaitCycles(10));
@@ -181,11 +184,12 @@ private slots:
     QVERIFY(pLabel);
     QVERIFY(!pLabel->isVisible());
     const struct {
-      int Sample; // cycles before the newest, or counted from the oldest when negative
+      int Sample;
       bool AlphaShown;
-    } aCase[] = {{1, true}, {-2, false}};
+    } aCase[] = {{1, true}, {ViewTaskLoad_NearestSample(s.Data, AloneMs), false}};
     for (const auto& c : aCase) {
-      int Sample = c.Sample >= 0 ? c.Sample : int(s.Data.aTimeMs.size()) + c.Sample;
+      int Sample = c.Sample;
+      QCOMPARE(s.Data.aTimeMs.value(Sample, -1) == AloneMs, !c.AlphaShown);
       int x = ViewTaskLoad_TimeToX(s.Span, b.pView->width(), s.Data.aTimeMs[Sample]);
       QVERIFY(x >= 0 && x < b.pView->width());
       b.Hover(QPoint(x, 60));
@@ -200,7 +204,9 @@ private slots:
       QImage Image = b.Grab();
       int White = 0;
       for (int y = 0; y < Image.height() - TASKLOAD_AXIS_HEIGHT - 20; y++) {
-        White += Image.pixelColor(x, y) == QColor(Qt::white);
+        for (int dx = -1; dx <= 1; dx++) { // the nearest cycle may be a pixel aside
+          White += Image.pixelColor(qBound(0, x + dx, Image.width() - 1), y) == QColor(Qt::white);
+        }
       }
       QVERIFY2(White > 30, qPrintable(QString::number(White)));
     }
