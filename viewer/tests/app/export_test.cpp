@@ -248,6 +248,13 @@ private slots:
     QCOMPARE(aRow[2], QStringLiteral("Rx, Tx"));
     QCOMPARE(aRow[7], QStringLiteral("30.00%"));
 
+    // Ctrl+C in the list copies the whole table too, not the current cell alone.
+    QApplication::clipboard()->clear();
+    QWidget* pTable = ViewTaskList_GetWindow()->widget();
+    pTable->setFocus();
+    QTest::keyClick(pTable, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("Prio\tId\tName")));
+
     pArea->setActiveSubWindow(ViewTaskLoad_GetWindow());
     b.App.pMain->Dispatch(CMD_COPY);
     QImage Image = QApplication::clipboard()->image();
