@@ -108,10 +108,6 @@ QByteArray EXPORT_TasksCsv(const TARGET_SNAPSHOT& s) {
   return Text;
 }
 
-static qint64 _CycleMs(const TASK_CYCLE_TIMES& c, int i) {
-  return qint64(uint32_t(c.aTimeMs[i] - c.FirstMs));
-}
-
 static int _NumCycles(const TASK_CYCLE_TIMES& c) {
   return qMin(int(c.NumTimes), TASK_NUM_SAMPLES);
 }
@@ -126,7 +122,7 @@ QByteArray EXPORT_HistoryCsv(const TARGET_SNAPSHOT& s, const TASK_LOAD_HISTORY* 
   }
   QByteArray Text = _CsvLine(aHeader);
   for (int i = _NumCycles(c) - 1; i >= 0; i--) {
-    QStringList aField = {QString::number(double(_CycleMs(c, i)) / 1000.0, 'f', 3)};
+    QStringList aField = {QString::number(double(TASK_GetCycleMs(c, i)) / 1000.0, 'f', 3)};
     for (int j = 0; j < _NumSlots(s); j++) {
       const TASK_LOAD_HISTORY& h = paHistory[j];
       bool Has = uint32_t(i) < h.NumSamples && h.Samples[i] != TASK_SAMPLE_GAP;
@@ -141,7 +137,7 @@ QByteArray EXPORT_Json(const TARGET_SNAPSHOT& s, const TASK_LOAD_HISTORY* paHist
                        const TASK_CYCLE_TIMES& c) {
   QJsonArray aTime;
   for (int i = _NumCycles(c) - 1; i >= 0; i--) {
-    aTime.append(double(_CycleMs(c, i)) / 1000.0);
+    aTime.append(double(TASK_GetCycleMs(c, i)) / 1000.0);
   }
   QJsonArray aTask;
   for (int j = 0; j < _NumSlots(s); j++) {

@@ -116,7 +116,7 @@ static QVector<qint64> _CycleTimes(const TASK_CYCLE_TIMES& c, qint64 SpanMs) {
   QVector<qint64> aTimeMs;
   aTimeMs.reserve(NumTimes);
   for (int i = 0; i < NumTimes; i++) {
-    aTimeMs.append(qint64(uint32_t(c.aTimeMs[i] - c.FirstMs)));
+    aTimeMs.append(TASK_GetCycleMs(c, i));
     if (aTimeMs[0] - aTimeMs[i] > SpanMs) {
       break;
     }
@@ -468,7 +468,6 @@ public:
     _Timer.start(_REFRESH_MS);
   }
 
-  bool IsPaused() const { return _Paused; }
   const TASKLOAD_DATA& Data() const { return _Data; }
   const TASKLOAD_SPAN& Span() const { return _Span; }
   const QSet<QString>& Hidden() const { return _Hidden; }
@@ -612,11 +611,8 @@ private:
       const TASK_CYCLE_TIMES& Times = Lock.CycleTimes();
       _Data = ViewTaskLoad_Collect(Lock.Snapshot(), &Lock.History(0), Times,
                                    _Paused ? TASKLOAD_ALL_SAMPLES : _Span.SpanMs);
-      _HistoryStartMs =
-          Times.NumTimes ? qint64(uint32_t(
-                               Times.aTimeMs[qMin<uint32_t>(Times.NumTimes, TASK_NUM_SAMPLES) - 1] -
-                               Times.FirstMs))
-                         : 0;
+      int NumTimes = qMin(int(Times.NumTimes), TASK_NUM_SAMPLES);
+      _HistoryStartMs = NumTimes ? TASK_GetCycleMs(Times, NumTimes - 1) : 0;
     }
     if (!_Paused) {
       _Span.RightMs = _NewestMs();

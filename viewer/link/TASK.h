@@ -95,6 +95,12 @@ struct TASK_CYCLE_TIMES {
   uint32_t FirstMs; // the commit of the first cycle since TASK_Init: time 0 of the session
 };
 
+// Milliseconds from the session's first cycle to the commit of sample i's cycle (the clock
+// wraps after 49 days, so the difference is taken in 32 bits).
+inline int64_t TASK_GetCycleMs(const TASK_CYCLE_TIMES& c, int i) {
+  return int64_t(uint32_t(c.aTimeMs[i] - c.FirstMs));
+}
+
 // Set by the Trace menu and keys on the user-interface thread, read by the protocol thread.
 extern std::atomic<uint8_t> PendingStepCmd;
 extern std::atomic<uint8_t> PendingTraceCode;
