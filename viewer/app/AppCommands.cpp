@@ -4,7 +4,37 @@
 
 const QList<APP_COMMAND_INFO>& APP_GetCommands() {
   static const QList<APP_COMMAND_INFO> aCommand = {
+      {CMD_EXPORT_TASKS_CSV,
+       MENU_FILE,
+       "Export task table (CSV)...",
+       {},
+       "Save the task list as a CSV file"},
+      {CMD_EXPORT_HISTORY_CSV,
+       MENU_FILE,
+       "Export load history (CSV)...",
+       {},
+       "Save every task's load history as a CSV file"},
+      {CMD_EXPORT_JSON,
+       MENU_FILE,
+       "Export tasks and history (JSON)...",
+       {},
+       "Save the task list and the load histories as a JSON file"},
+      {CMD_EXPORT_PNG,
+       MENU_FILE,
+       "Export diagram (PNG)...",
+       {},
+       "Save the CPU load diagram as a PNG image"},
+      {CMD_EXPORT_SVG,
+       MENU_FILE,
+       "Export diagram (SVG)...",
+       {},
+       "Save the CPU load diagram as an SVG image"},
       {CMD_EXIT, MENU_FILE, "E&xit\tALT-F4", {QKeySequence(Qt::ALT | Qt::Key_F4)}, nullptr},
+      {CMD_COPY,
+       MENU_EDIT,
+       "&Copy\tCtrl+C",
+       {QKeySequence(QKeySequence::Copy)},
+       "Copy the active window: tables as text, the diagram as an image"},
       {CMD_TASK_LIST, MENU_VIEW, "Task list", {}, "View tasklist"},
       {CMD_SYS_VARS, MENU_VIEW, "System Variables", {}, nullptr},
       {CMD_CPU_LOAD, MENU_VIEW, "CPU Load vs Time", {}, "Show task load diagram"},
@@ -54,7 +84,7 @@ const QList<APP_COMMAND_INFO>& APP_GetCommands() {
 
 const QList<APP_MENU_INFO>& APP_GetMenus() {
   static const QList<APP_MENU_INFO> aMenu = {
-      {MENU_FILE, "&File"},   {MENU_VIEW, "&View"},     {MENU_BAR, "&Setup"},
+      {MENU_FILE, "&File"},   {MENU_EDIT, "&Edit"},     {MENU_VIEW, "&View"}, {MENU_BAR, "&Setup"},
       {MENU_TRACE, "&Trace"}, {MENU_WINDOW, "&Window"}, {MENU_HELP, "&?"},
   };
   return aMenu;

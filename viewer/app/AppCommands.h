@@ -24,12 +24,19 @@ enum APP_COMMAND {
   CMD_STEP_OFF = 32796,
   CMD_STEP_TICK = 32797,
   CMD_TERMINAL = 32798,
+  CMD_EXPORT_TASKS_CSV = 32800,
+  CMD_EXPORT_HISTORY_CSV = 32801,
+  CMD_EXPORT_JSON = 32802,
+  CMD_EXPORT_PNG = 32803,
+  CMD_EXPORT_SVG = 32804,
+  CMD_COPY = 32805,
 };
 
 // Where a command appears in the menu bar.
 enum APP_MENU {
   MENU_NONE, // a command of the keyboard or of nobody
   MENU_FILE,
+  MENU_EDIT,
   MENU_VIEW,
   MENU_BAR, // an item on the menu bar itself
   MENU_TRACE,

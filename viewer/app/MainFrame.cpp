@@ -2,6 +2,8 @@
 
 #include "AboutBox.h"
 #include "AppCommands.h"
+#include "AppOptions.h"
+#include "Export.h"
 #include "LogFile.h"
 #include "LogWindow.h"
 #include "LINK.h"
@@ -9,6 +11,7 @@
 #include "PROT.h"
 #include "SB.h"
 #include "SETTINGS.h"
+#include "STACKALARM.h"
 #include "TRACE.h"
 #include "SetupDialog.h"
 #include "TermWindow.h"
@@ -51,6 +54,11 @@ static const QColor _aLinkColor[LINK_NUM_STATES] = {
 static_assert(CMD_TRACE_START == TRACE_CMD_START && CMD_TRACE_STOP == TRACE_CMD_STOP &&
                   CMD_TRACE_CLEAR == TRACE_CMD_CLEAR,
               "trace command numbers");
+static_assert(CMD_EXPORT_HISTORY_CSV - CMD_EXPORT_TASKS_CSV == EXPORT_HISTORY_CSV &&
+                  CMD_EXPORT_JSON - CMD_EXPORT_TASKS_CSV == EXPORT_JSON &&
+                  CMD_EXPORT_PNG - CMD_EXPORT_TASKS_CSV == EXPORT_DIAGRAM_PNG &&
+                  CMD_EXPORT_SVG - CMD_EXPORT_TASKS_CSV == EXPORT_DIAGRAM_SVG,
+              "export commands in the order of the export kinds");
 static_assert(CMD_STEP_ON == TRACE_CMD_STEP_ON && CMD_STEP_OFF == TRACE_CMD_STEP_OFF &&
                   CMD_STEP_TICK == TRACE_CMD_STEP_TICK,
               "step command numbers");
@@ -72,9 +80,24 @@ MainFrame::MainFrame() : _pMdiArea(new LogoMdiArea(this)) {
   _StatusTimer.start(_STATUS_REFRESH_MS);
   _OpenStoredViews();
   LOGFILE_Apply();
+  // The stack alarms of this run, whatever views are open.
+  STACKALARM_ResetSession();
+  STACKALARM_SetThreshold(APPOPT_Get(APPOPT_STACK_ALARM_PCT, STACKALARM_DEFAULT_PCT).toInt());
+  LINK_AddCommitObserver(STACKALARM_OnCommit);
+  connect(_pMdiArea, &QMdiArea::subWindowActivated, this, &MainFrame::_FollowActiveView);
+}
+
+// Ctrl+C typed into the terminal goes to the board, as it did before Edit > Copy existed;
+// the menu item still copies the terminal's selection.
+void MainFrame::_FollowActiveView(QMdiSubWindow* pWindow) {
+  const APP_COMMAND_INFO* pCopy = APP_FindCommand(CMD_COPY);
+  bool IsTerminal = pWindow && pWindow == TERM_GetWindow();
+  _Actions.value(CMD_COPY)->setShortcuts(IsTerminal ? QList<QKeySequence>() : pCopy->aKey);
 }
 
 MainFrame::~MainFrame() {
+  LINK_RemoveCommitObserver(STACKALARM_OnCommit);
+  disconnect(_pMdiArea, nullptr, this, nullptr); // its children close after the actions went
   WINMISC_SaveWindowRect(this, &Settings.mainRect);
 }
 
@@ -305,6 +328,16 @@ void MainFrame::Dispatch(int CmdId) {
     break;
   case CMD_LOG_WINDOW:
     LOG_OpenWindow(_pMdiArea);
+    break;
+  case CMD_EXPORT_TASKS_CSV:
+  case CMD_EXPORT_HISTORY_CSV:
+  case CMD_EXPORT_JSON:
+  case CMD_EXPORT_PNG:
+  case CMD_EXPORT_SVG:
+    EXPORT_SaveAs(this, EXPORT_KIND(CmdId - CMD_EXPORT_TASKS_CSV));
+    break;
+  case CMD_COPY:
+    EXPORT_CopyView(_pMdiArea->activeSubWindow());
     break;
   case CMD_CASCADE:
     _pMdiArea->cascadeSubWindows();

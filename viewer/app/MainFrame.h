@@ -9,6 +9,7 @@
 class LogoMdiArea;
 class QAction;
 class QLabel;
+class QMdiSubWindow;
 class QMenu;
 
 class MainFrame : public QMainWindow {
@@ -41,6 +42,7 @@ private:
   void _RefreshStatus();
   void _ToggleAlwaysOnTop();
   void _Tile(Qt::Orientation Stacking);
+  void _FollowActiveView(QMdiSubWindow* pWindow);
 
   LogoMdiArea* _pMdiArea;
   QHash<int, QAction*> _Actions;

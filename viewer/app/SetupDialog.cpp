@@ -7,6 +7,7 @@
 #include "LogWindow.h"
 #include "MainFrame.h"
 #include "PROT.h"
+#include "STACKALARM.h"
 #include "TASK.h"
 #include "ViewWindow.h"
 
@@ -174,6 +175,17 @@ QWidget* SetupDialog::_CreateGeneralPage() {
   _pDoNotCommunicate =
       _CreateCheck("Do not communicate (Terminal only)", &_Work.doNotCommunicate, pPage);
   pLayout->addWidget(_pDoNotCommunicate);
+  auto* pAlarmRow = new QHBoxLayout;
+  _pStackAlarm = new QSpinBox(pPage);
+  _pStackAlarm->setObjectName(QStringLiteral("StackAlarm"));
+  _pStackAlarm->setRange(STACKALARM_MIN_PCT, STACKALARM_MAX_PCT);
+  _pStackAlarm->setSuffix(QStringLiteral(" %"));
+  _pStackAlarm->setValue(STACKALARM_GetThreshold());
+  connect(_pStackAlarm, &QSpinBox::valueChanged, this, &SetupDialog::_OnChange);
+  pAlarmRow->addWidget(new QLabel(QStringLiteral("Stack alarm above"), pPage));
+  pAlarmRow->addWidget(_pStackAlarm);
+  pAlarmRow->addStretch();
+  pLayout->addLayout(pAlarmRow);
   pLayout->addStretch();
   return pPage;
 }
@@ -252,6 +264,7 @@ void SetupDialog::_OnChange() {
     Changed |= _apPath[Port - 1]->currentText() != _StoredPath(Port);
   }
   Changed |= _pReplyTimeout && _pReplyTimeout->value() != PROT_GetReplyTimeout();
+  Changed |= _pStackAlarm && _pStackAlarm->value() != STACKALARM_GetThreshold();
   Changed |=
       _pLogFile && (_pLogFile->isChecked() != APPOPT_Get(APPOPT_LOG_FILE_ON, false).toBool() ||
                     _pLogPath->text() != LOGFILE_GetPath());
@@ -298,6 +311,10 @@ void SetupDialog::_ApplyGeneral() {
   _Work.updateDelayMs = _pDelay->value() * SETUP_DELAY_STEP_MS;
   SETTINGS_SetUpdateDelayMs(_Work.updateDelayMs);
   SETTINGS_SetDoNotCommunicate(_Work.doNotCommunicate);
+  if (_pStackAlarm->value() != STACKALARM_GetThreshold()) {
+    STACKALARM_SetThreshold(_pStackAlarm->value());
+    APPOPT_Set(APPOPT_STACK_ALARM_PCT, _pStackAlarm->value());
+  }
 }
 
 void SetupDialog::_ApplyCpu() {

@@ -47,6 +47,7 @@ public:
   QCheckBox* ShowAppLog() const { return _pShowAppLog; }
   QCheckBox* LogFile() const { return _pLogFile; }
   QLineEdit* LogPath() const { return _pLogPath; }
+  QSpinBox* StackAlarm() const { return _pStackAlarm; }
 
 private:
   QWidget* _CreateCommPage();
@@ -75,6 +76,7 @@ private:
   QSpinBox* _pReplyTimeout = nullptr;
   QSlider* _pDelay = nullptr;
   QCheckBox* _pDoNotCommunicate = nullptr;
+  QSpinBox* _pStackAlarm = nullptr;
   QCheckBox* _pShowTotal = nullptr;
   QCheckBox* _pIgnoreLowest = nullptr;
   QCheckBox* _pUseFilter = nullptr;

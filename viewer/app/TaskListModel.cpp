@@ -29,7 +29,18 @@ static const _COLUMN _aColumn[TASKLIST_NUM_COLUMNS] = {
     {"CPULoad", Qt::AlignRight, "100.00%", [](const TASK_INFO& t) { return QVariant(t.Load); }},
     {"ContextSwitches", Qt::AlignRight, "4294967295",
      [](const TASK_INFO& t) { return QVariant(t.NumContextSwitches); }},
+    {"Stack%", Qt::AlignRight, "100%",
+     [](const TASK_INFO& t) {
+       return QVariant(STACKALARM_GetPercent(t.Stack.Base, t.Stack.Size, t.Stack.Used));
+     }},
+    {"MaxStack%", Qt::AlignRight, "100%", nullptr}, // sorted by the session's maximum
 };
+
+static const QColor _AlarmColor(255, 160, 160);
+
+static QString _PercentText(int Percent) {
+  return Percent < 0 ? QStringLiteral("n/a") : QString::number(Percent) + QLatin1Char('%');
+}
 
 static const unsigned char _NOTHING_SHOWN = 0xFF;
 
@@ -45,6 +56,9 @@ void TaskListModel::Update(const TARGET_SNAPSHOT& Committed) {
   int n = Committed.NumTasks < 0
               ? 0
               : (Committed.NumTasks > TASK_MAX_TASKS ? TASK_MAX_TASKS : Committed.NumTasks);
+  STACKALARM_CopySession(&_Alarm);
+  bool IsNewThreshold = STACKALARM_GetThreshold() != _AlarmPct;
+  _AlarmPct = STACKALARM_GetThreshold();
   if (_NumRows > n) {
     beginRemoveRows(QModelIndex(), n, _NumRows - 1);
     _NumRows = n;
@@ -61,8 +75,38 @@ void TaskListModel::Update(const TARGET_SNAPSHOT& Committed) {
       endInsertRows();
     }
     _UpdateRow(i, Committed);
+    _UpdateStackAlarm(i, Committed.Tasks[i]);
   }
   _Cache = Committed;
+  if (IsNewThreshold && n > 0) {
+    emit dataChanged(index(0, TASKLIST_STACK_PCT_COLUMN), index(n - 1, TASKLIST_STACK_MAX_COLUMN),
+                     {Qt::BackgroundRole});
+  }
+}
+
+// The stack columns follow the session's alarm state, which the protocol thread keeps
+// whatever views are open.
+void TaskListModel::_UpdateStackAlarm(int Row, const TASK_INFO& r) {
+  const STACK_INFO& k = r.Stack;
+  QString Now = _PercentText(STACKALARM_GetPercent(k.Base, k.Size, k.Used));
+  const STACKALARM_TASK* pMax = STACKALARM_Find(&_Alarm, r.Id);
+  QString Max = pMax ? _PercentText(STACKALARM_GetPercent(k.Base, pMax->Size, pMax->MaxUsed)) : Now;
+  if (_aCell[Row][TASKLIST_STACK_PCT_COLUMN] != Now) {
+    _SetCell(Row, TASKLIST_STACK_PCT_COLUMN, Now);
+  }
+  if (_aCell[Row][TASKLIST_STACK_MAX_COLUMN] != Max) {
+    _SetCell(Row, TASKLIST_STACK_MAX_COLUMN, Max);
+  }
+}
+
+bool TaskListModel::_IsAlarmed(int Row, int Column) const {
+  const TASK_INFO& t = _Cache.Tasks[Row];
+  if (Column == TASKLIST_STACK_PCT_COLUMN) {
+    return t.Stack.Base != 0 && STACKALARM_IsAbove(t.Stack.Size, t.Stack.Used, _AlarmPct);
+  }
+  const STACKALARM_TASK* pMax = STACKALARM_Find(&_Alarm, t.Id);
+  return Column == TASKLIST_STACK_MAX_COLUMN && pMax &&
+         STACKALARM_IsAbove(pMax->Size, pMax->MaxUsed, _AlarmPct);
 }
 
 void TaskListModel::SetStale(bool IsStale) {
@@ -148,6 +192,13 @@ QVariant TaskListModel::data(const QModelIndex& Index, int Role) const {
   }
   if (Role == Qt::ForegroundRole && (_IsStale || _Cache.Tasks[Index.row()].NotReported)) {
     return VIEW_GetStaleColor();
+  }
+  if (Role == Qt::BackgroundRole && _IsAlarmed(Index.row(), Index.column())) {
+    return _AlarmColor;
+  }
+  if (Role == TASKLIST_SORT_ROLE && Index.column() == TASKLIST_STACK_MAX_COLUMN) {
+    const STACKALARM_TASK* pMax = STACKALARM_Find(&_Alarm, _Cache.Tasks[Index.row()].Id);
+    return pMax ? STACKALARM_GetPercent(1, pMax->Size, pMax->MaxUsed) : -1;
   }
   if (Role == TASKLIST_SORT_ROLE) {
     return _aColumn[Index.column()].pfSortKey(_Cache.Tasks[Index.row()]);

@@ -3,12 +3,15 @@
 // reports exactly those cells as changed.
 #pragma once
 
+#include "STACKALARM.h"
 #include "TASK.h"
 
 #include <QAbstractTableModel>
 #include <QString>
 
-#define TASKLIST_NUM_COLUMNS 9
+#define TASKLIST_NUM_COLUMNS 11
+#define TASKLIST_STACK_PCT_COLUMN 9  // the stack's use in percent, coloured above the alarm
+#define TASKLIST_STACK_MAX_COLUMN 10 // the highest use of the session, coloured likewise
 #define TASKLIST_NAME_COLUMN 2
 #define TASKLIST_SORT_ROLE Qt::UserRole // the value a column sorts by
 
@@ -36,9 +39,13 @@ private:
   void _UpdateRow(int Row, const TARGET_SNAPSHOT& Committed);
   void _SetCell(int Row, int Column, const QString& Text);
   void _EmitColourChanged(int FirstRow, int LastRow);
+  void _UpdateStackAlarm(int Row, const TASK_INFO& r);
+  bool _IsAlarmed(int Row, int Column) const;
 
   int _NumRows = 0;
   bool _IsStale = false;
   TARGET_SNAPSHOT _Cache; // the snapshot as last shown; all 0xFF where nothing is shown yet
   QString _aCell[TASK_MAX_TASKS][TASKLIST_NUM_COLUMNS];
+  STACKALARM _Alarm; // the session's stack maxima as of the last refresh
+  int _AlarmPct = 0; // the threshold the stack cells were coloured for
 };

@@ -3,7 +3,11 @@
 #include "SETTINGS.h"
 #include "ViewWindow.h"
 
+#include <QContextMenuEvent>
 #include <QFont>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -11,7 +15,10 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <climits>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 
 #define _REFRESH_MS 20
 #define _DEFAULT_WIDTH 400
@@ -23,6 +30,13 @@
 #define _LEGEND_TEXT_X 22
 #define _LEGEND_MARGIN 4      // right of the longest name, and around the caption's text
 #define _LEGEND_MIN_ENTRIES 1 // a legend squeezed by its window still shows one entry
+#define _TICK_LENGTH 4
+#define _CURSOR_TIME_STEP_MS 1 // the cursor's time shows milliseconds: "12.345 s"
+#define _CURSOR_LABEL_GAP 4
+#define _SCROLL_STEPS 10 // an arrow key or a wheel notch moves a tenth of the span
+#define _ZOOM_FACTOR 2.0 // a key zooms by this, four wheel notches too
+#define _WHEEL_NOTCHES_PER_ZOOM 4.0
+#define _WHEEL_NOTCH 120.0 // angle delta of one notch of a common wheel
 
 // Twelve pens, each at least 6:1 against black (WCAG contrast) and at least 33 apart from
 // every other (CIE76 colour difference), so that twelve tasks get twelve curves a person can
@@ -34,6 +48,8 @@ static const QColor _aCurveColor[TASKLOAD_NUM_PENS] = {
 static const QColor _GridColor(0, 127, 0);
 static const QColor _TotalColor(255, 255, 255);
 static const QColor _HiddenTextColor(110, 110, 110);
+static const QColor _AxisColor(170, 170, 170);
+static const QColor _CursorColor(255, 255, 255);
 
 static QPointer<ViewWindow> _pWindow;
 
@@ -72,17 +88,17 @@ static int _GetExcludedSlot(const TARGET_SNAPSHOT& s) {
 }
 
 static TASKLOAD_CURVE _SlotCurve(const TARGET_SNAPSHOT& s, const TASK_LOAD_HISTORY& History,
-                                 int Slot, int Pen, int NumVisible) {
+                                 int Slot, int Pen, int NumWanted) {
   const char* sName = s.Tasks[Slot].Name;
-  int Count = qMin(int(History.NumSamples), NumVisible);
+  int Count = qMin(int(History.NumSamples), NumWanted);
   return {QString::fromLatin1(sName, qsizetype(strnlen(sName, TASK_NAME_SIZE))), Pen,
           QVector<int32_t>(History.Samples, History.Samples + qMax(0, Count))};
 }
 
 static TASKLOAD_CURVE _TotalCurve(const TARGET_SNAPSHOT& s, const TASK_LOAD_HISTORY* paHistory,
-                                  int NumVisible) {
+                                  int NumWanted) {
   int Excluded = _GetExcludedSlot(s);
-  QVector<int32_t> aSum(qMin(TASK_NUM_SAMPLES, NumVisible), 0);
+  QVector<int32_t> aSum(NumWanted, 0);
   for (int j = 0; j < _NumSlots(s); j++) {
     // A gap adds nothing: the total is of the tasks that cycle reported.
     for (int i = 0; j != Excluded && i < aSum.size(); i++) {
@@ -93,78 +109,188 @@ static TASKLOAD_CURVE _TotalCurve(const TARGET_SNAPSHOT& s, const TASK_LOAD_HIST
   return {QStringLiteral("Total"), TASKLOAD_TOTAL, aSum};
 }
 
+// The cycle times since the session's first cycle, newest first: those of the newest SpanMs
+// and the one before them.
+static QVector<qint64> _CycleTimes(const TASK_CYCLE_TIMES& c, qint64 SpanMs) {
+  int NumTimes = qMin(int(c.NumTimes), TASK_NUM_SAMPLES);
+  QVector<qint64> aTimeMs;
+  aTimeMs.reserve(NumTimes);
+  for (int i = 0; i < NumTimes; i++) {
+    aTimeMs.append(TASK_GetCycleMs(c, i));
+    if (aTimeMs[0] - aTimeMs[i] > SpanMs) {
+      break;
+    }
+  }
+  return aTimeMs;
+}
+
 // Each slot with its pen, or the slots named by the filter entries with the entry's pen;
 // the total last.
-QList<TASKLOAD_CURVE> ViewTaskLoad_Collect(const TARGET_SNAPSHOT& s,
-                                           const TASK_LOAD_HISTORY* paHistory, int NumVisible) {
-  QList<TASKLOAD_CURVE> aCurve;
+TASKLOAD_DATA ViewTaskLoad_Collect(const TARGET_SNAPSHOT& s, const TASK_LOAD_HISTORY* paHistory,
+                                   const TASK_CYCLE_TIMES& CycleTimes, qint64 SpanMs) {
+  TASKLOAD_DATA Data;
+  Data.aTimeMs = _CycleTimes(CycleTimes, SpanMs);
+  int NumWanted = int(Data.aTimeMs.size());
   int n = _NumSlots(s);
   if (!Settings.cpuUseFilter) {
     for (int j = 0; j < n; j++) {
-      aCurve.append(_SlotCurve(s, paHistory[j], j, j % TASKLOAD_NUM_PENS, NumVisible));
+      Data.aCurve.append(_SlotCurve(s, paHistory[j], j, j % TASKLOAD_NUM_PENS, NumWanted));
     }
   } else {
     for (int k = 0; k < SETTINGS_NUM_FILTER_TASKS; k++) {
       for (int l = 0; l < n; l++) {
         if (!strncmp(s.Tasks[l].Name, Settings.cpuFilterTask[k], TASK_NAME_SIZE)) {
-          aCurve.append(_SlotCurve(s, paHistory[l], l, k, NumVisible));
+          Data.aCurve.append(_SlotCurve(s, paHistory[l], l, k, NumWanted));
         }
       }
     }
   }
   if (Settings.cpuShowTotal) {
-    aCurve.append(_TotalCurve(s, paHistory, NumVisible));
+    Data.aCurve.append(_TotalCurve(s, paHistory, NumWanted));
   }
-  return aCurve;
+  return Data;
 }
 
-// Samples left of the area change no pixel; the first of them still ends the line there.
-int ViewTaskLoad_NumVisible(int Width) {
-  return Width / TASKLOAD_PIXELS_PER_CYCLE + 2;
+int ViewTaskLoad_TimeToX(const TASKLOAD_SPAN& Span, int Width, qint64 TimeMs) {
+  double PixelsPerMs = double(Width - 1) / double(qMax<qint64>(1, Span.SpanMs));
+  return Width - 1 - qRound(double(Span.RightMs - TimeMs) * PixelsPerMs);
 }
 
-static void _DrawCurve(QPainter& p, const QRect& Client, const TASKLOAD_CURVE& Curve) {
-  int Count = int(Curve.aSample.size());
+qint64 ViewTaskLoad_XToTime(const TASKLOAD_SPAN& Span, int Width, int x) {
+  double MsPerPixel = double(Span.SpanMs) / double(qMax(1, Width - 1));
+  return Span.RightMs - qRound64(double(Width - 1 - x) * MsPerPixel);
+}
+
+qint64 ViewTaskLoad_TickStepMs(const TASKLOAD_SPAN& Span, int Width) {
+  static const qint64 _aStepMs[] = {100,    200,     500,     1000,    2000,   5000,
+                                    10000,  20000,   30000,   60000,   120000, 300000,
+                                    600000, 1200000, 1800000, 3600000, 7200000};
+  double PixelsPerMs = double(Width - 1) / double(qMax<qint64>(1, Span.SpanMs));
+  for (qint64 StepMs : _aStepMs) {
+    if (double(StepMs) * PixelsPerMs >= TASKLOAD_MIN_TICK_PIXELS) {
+      return StepMs;
+    }
+  }
+  return _aStepMs[std::size(_aStepMs) - 1];
+}
+
+QString ViewTaskLoad_FormatSeconds(qint64 TimeMs, qint64 StepMs) {
+  int Decimals = 0;
+  for (qint64 Unit = 1000; StepMs % Unit; Unit /= 10) {
+    Decimals++;
+  }
+  return QString::number(double(TimeMs) / 1000.0, 'f', Decimals) + QStringLiteral(" s");
+}
+
+// The samples from the one right of the plot to the first one left of it: those outside
+// change no pixel but end the lines at the edges.
+static void _DrawCurve(QPainter& p, const QRect& Plot, const TASKLOAD_SPAN& Span,
+                       const QVector<qint64>& aTimeMs, const TASKLOAD_CURVE& Curve) {
+  int Count = int(qMin(Curve.aSample.size(), aTimeMs.size()));
   if (Count < 2) {
     return;
   }
-  int B = Client.bottom();
-  int T = Client.top();
-  int Right = Client.left() + Client.width();
+  int B = Plot.bottom();
+  int T = Plot.top();
   p.setPen(_Pen(Curve.Pen));
   // Sample i of every history is of the same cycle; a cycle that did not report the task
   // is a gap, which ends the line.
   QVector<QPoint> aPoint;
   aPoint.reserve(Count);
   for (int i = 0; i < Count; i++) {
+    int x = ViewTaskLoad_TimeToX(Span, Plot.width(), aTimeMs[i]);
+    if (i + 1 < Count && ViewTaskLoad_TimeToX(Span, Plot.width(), aTimeMs[i + 1]) > Plot.right()) {
+      continue;
+    }
     int v = Curve.aSample[i];
     if (v == TASK_SAMPLE_GAP) {
       p.drawPolyline(aPoint.constData(), int(aPoint.size()));
       aPoint.clear();
-      continue;
+    } else {
+      aPoint.append(QPoint(x, B + (T - B) * v / _LOAD_FULL));
     }
-    aPoint.append(QPoint(Right - TASKLOAD_PIXELS_PER_CYCLE * i, B + (T - B) * v / _LOAD_FULL));
+    if (x < Plot.left()) {
+      break;
+    }
   }
   p.drawPolyline(aPoint.constData(), int(aPoint.size()));
 }
 
-void ViewTaskLoad_Paint(QImage* pImage, const QList<TASKLOAD_CURVE>& aCurve,
+// A tick under the plot at every multiple of the step, each with its time in seconds.
+static void _DrawAxis(QPainter& p, const QRect& Plot, const TASKLOAD_SPAN& Span) {
+  qint64 StepMs = ViewTaskLoad_TickStepMs(Span, Plot.width());
+  qint64 Left = ViewTaskLoad_XToTime(Span, Plot.width(), Plot.left());
+  qint64 First = qMax<qint64>(0, (Left + StepMs - 1) / StepMs * StepMs);
+  int y = Plot.bottom() + 1;
+  p.setPen(QPen(_AxisColor, 1));
+  p.setFont(ViewTaskLoad_LegendFont());
+  for (qint64 t = First; t <= Span.RightMs; t += StepMs) {
+    int x = ViewTaskLoad_TimeToX(Span, Plot.width(), t);
+    p.drawLine(x, y, x, y + _TICK_LENGTH - 1);
+    QString Label = ViewTaskLoad_FormatSeconds(t, StepMs);
+    int w = p.fontMetrics().horizontalAdvance(Label) + 1;
+    // A label at an edge moves inwards rather than losing its digits.
+    int LabelX = qBound(Plot.left(), x - w / 2, qMax(Plot.left(), Plot.right() + 1 - w));
+    p.drawText(QRect(LabelX, y + _TICK_LENGTH, w, TASKLOAD_AXIS_HEIGHT - _TICK_LENGTH),
+               Qt::AlignCenter, Label);
+  }
+}
+
+void ViewTaskLoad_Paint(QImage* pImage, const TASKLOAD_DATA& Data, const TASKLOAD_SPAN& Span,
                         const QSet<QString>& Hidden) {
-  QRect Client(QPoint(0, 0), pImage->deviceIndependentSize().toSize());
-  pImage->fill(Qt::black);
   QPainter p(pImage);
-  int B = Client.bottom();
-  int T = Client.top();
+  ViewTaskLoad_Draw(p, pImage->deviceIndependentSize().toSize(), Data, Span, Hidden);
+}
+
+void ViewTaskLoad_Draw(QPainter& p, QSize Size, const TASKLOAD_DATA& Data,
+                       const TASKLOAD_SPAN& Span, const QSet<QString>& Hidden) {
+  QRect Plot(0, 0, Size.width(), qMax(1, Size.height() - TASKLOAD_AXIS_HEIGHT));
+  p.fillRect(QRect(QPoint(0, 0), Size), Qt::black);
+  int B = Plot.bottom();
+  int T = Plot.top();
   p.setPen(QPen(_GridColor, 1));
   for (int k = 0; k < _NUM_GRID_LINES; k++) {
     int y = B + (T - B) * k / (_NUM_GRID_LINES - 1);
-    p.drawLine(Client.left(), y, Client.right(), y);
+    p.drawLine(Plot.left(), y, Plot.right(), y);
   }
-  for (const TASKLOAD_CURVE& Curve : aCurve) {
+  p.save();
+  p.setClipRect(Plot);
+  for (const TASKLOAD_CURVE& Curve : Data.aCurve) {
     if (!Hidden.contains(Curve.Name)) {
-      _DrawCurve(p, Client, Curve);
+      _DrawCurve(p, Plot, Span, Data.aTimeMs, Curve);
     }
   }
+  p.restore();
+  _DrawAxis(p, Plot, Span);
+}
+
+int ViewTaskLoad_NearestSample(const TASKLOAD_DATA& Data, qint64 TimeMs) {
+  int Best = -1;
+  for (int i = 0; i < Data.aTimeMs.size(); i++) {
+    if (Best < 0 || qAbs(Data.aTimeMs[i] - TimeMs) < qAbs(Data.aTimeMs[Best] - TimeMs)) {
+      Best = i;
+    }
+  }
+  return Best;
+}
+
+QString ViewTaskLoad_CursorText(const TASKLOAD_DATA& Data, int Sample,
+                                const QSet<QString>& Hidden) {
+  if (Sample < 0 || Sample >= Data.aTimeMs.size()) {
+    return QString();
+  }
+  QStringList aLine = {ViewTaskLoad_FormatSeconds(Data.aTimeMs[Sample], _CURSOR_TIME_STEP_MS)};
+  for (const TASKLOAD_CURVE* pCurve : ViewTaskLoad_GetEntries(Data.aCurve)) {
+    if (Hidden.contains(pCurve->Name) || Sample >= pCurve->aSample.size()) {
+      continue;
+    }
+    int32_t v = pCurve->aSample[Sample];
+    QString Value = v == TASK_SAMPLE_GAP
+                        ? QStringLiteral("-")
+                        : QString::asprintf("%d.%.2d%%", int(v / 100), int(v % 100));
+    aLine.append(pCurve->Name + QStringLiteral(": ") + Value);
+  }
+  return aLine.join(QLatin1Char('\n'));
 }
 
 QList<const TASKLOAD_CURVE*> ViewTaskLoad_GetEntries(const QList<TASKLOAD_CURVE>& aCurve) {
@@ -181,9 +307,9 @@ QList<const TASKLOAD_CURVE*> ViewTaskLoad_GetEntries(const QList<TASKLOAD_CURVE>
 
 // An image of the widget's size in device pixels, so that it stays sharp on a screen with
 // more than one device pixel per pixel.
-static QImage _DeviceImage(const QWidget* pWidget) {
+static QImage _DeviceImage(const QWidget* pWidget, QSize Size) {
   qreal Ratio = pWidget->devicePixelRatioF();
-  QImage Image(pWidget->size() * Ratio, QImage::Format_RGB32);
+  QImage Image(Size * Ratio, QImage::Format_RGB32);
   Image.setDevicePixelRatio(Ratio);
   return Image;
 }
@@ -319,55 +445,269 @@ private:
   QPoint _Grip;
 };
 
-// The timer copies the visible samples under the task lock when a cycle was committed or
-// the window changed its width; painting works on that copy without the lock, so a commit
-// never waits for a painter.
+// Live, the timer copies the samples of the shown span under the task lock when a cycle
+// was committed or the span changed; painting works on that copy without the lock, so a
+// commit never waits for a painter. Paused, the view keeps a copy of the whole history as
+// it was, while the task model goes on collecting; resuming shows the present again.
 class TaskLoadView : public QWidget {
 public:
-  TaskLoadView() : _pLegend(new Legend(this, &_Hidden)) {
+  TaskLoadView()
+      : _pLegend(new Legend(this, &_Hidden)), _pScroll(new QScrollBar(Qt::Horizontal, this)),
+        _pCursor(new QLabel(this)) {
+    setObjectName(QStringLiteral("TaskLoadView"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    _pCursor->setObjectName(QStringLiteral("Cursor"));
+    _pCursor->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 200); color: white;"));
+    _pCursor->hide();
+    _pScroll->setObjectName(QStringLiteral("TimeScroll"));
+    // The view sets the bar with its signals blocked: a change it reports is the user's.
+    connect(_pScroll, &QScrollBar::valueChanged, this, [this](int Value) { _ScrollTo(Value); });
     connect(&_Timer, &QTimer::timeout, this, &TaskLoadView::_Tick);
     _Timer.start(_REFRESH_MS);
+  }
+
+  const TASKLOAD_DATA& Data() const { return _Data; }
+  const TASKLOAD_SPAN& Span() const { return _Span; }
+  const QSet<QString>& Hidden() const { return _Hidden; }
+
+  void SetPaused(bool Paused) {
+    if (Paused != _Paused) {
+      _Paused = Paused;
+      _Collect();
+    }
   }
 
 protected:
   // Drawn off screen and copied at once, so the diagram never flickers.
   void paintEvent(QPaintEvent*) override {
-    QImage Image = _DeviceImage(this);
-    ViewTaskLoad_Paint(&Image, _aCurve, _Hidden);
-    QPainter(this).drawImage(0, 0, Image);
+    QImage Image = _DeviceImage(this, _DiagramSize());
+    ViewTaskLoad_Paint(&Image, _Data, _Span, _Hidden);
+    QPainter p(this);
+    p.drawImage(0, 0, Image);
+    if (_CursorSample >= 0) {
+      int x = ViewTaskLoad_TimeToX(_Span, width(), _Data.aTimeMs[_CursorSample]);
+      p.setPen(QPen(_CursorColor, 1, Qt::DashLine));
+      p.drawLine(x, 0, x, _PlotHeight() - 1);
+    }
+    if (_Paused) {
+      p.setPen(_CursorColor);
+      p.drawText(rect(), Qt::AlignTop | Qt::AlignHCenter, QStringLiteral("Paused"));
+    }
   }
   void resizeEvent(QResizeEvent*) override {
+    int h = _pScroll->sizeHint().height();
+    _pScroll->setGeometry(0, height() - h, width(), h);
     _Collect();
     _pLegend->Fit();
   }
+  void keyPressEvent(QKeyEvent* pEvent) override {
+    switch (pEvent->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Pause:
+      SetPaused(!_Paused);
+      break;
+    case Qt::Key_End:
+      SetPaused(false);
+      break;
+    case Qt::Key_Home:
+      _ScrollTo(_OldestMs() + _Span.SpanMs);
+      break;
+    case Qt::Key_Left:
+      _ScrollTo(_Span.RightMs - _Span.SpanMs / _SCROLL_STEPS);
+      break;
+    case Qt::Key_Right:
+      _ScrollTo(_Span.RightMs + _Span.SpanMs / _SCROLL_STEPS);
+      break;
+    case Qt::Key_PageUp:
+      _ScrollTo(_Span.RightMs - _Span.SpanMs);
+      break;
+    case Qt::Key_PageDown:
+      _ScrollTo(_Span.RightMs + _Span.SpanMs);
+      break;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:
+      _Zoom(1.0 / _ZOOM_FACTOR, width() - 1);
+      break;
+    case Qt::Key_Minus:
+      _Zoom(_ZOOM_FACTOR, width() - 1);
+      break;
+    default:
+      QWidget::keyPressEvent(pEvent);
+      break;
+    }
+  }
+  // The wheel zooms about the time under the mouse; with Shift, or sideways, it scrolls.
+  void wheelEvent(QWheelEvent* pEvent) override {
+    QPoint Delta = pEvent->angleDelta();
+    bool Scrolls = (pEvent->modifiers() & Qt::ShiftModifier) || Delta.y() == 0;
+    double Notches = double(Scrolls ? Delta.x() + Delta.y() : Delta.y()) / _WHEEL_NOTCH;
+    if (Scrolls) {
+      _ScrollTo(_Span.RightMs - qRound64(Notches * double(_Span.SpanMs) / _SCROLL_STEPS));
+    } else {
+      _Zoom(std::pow(_ZOOM_FACTOR, -Notches / _WHEEL_NOTCHES_PER_ZOOM),
+            pEvent->position().toPoint().x());
+    }
+    pEvent->accept();
+  }
+  // Dragging moves the plot with the mouse, the cursor follows it.
+  void mousePressEvent(QMouseEvent* pEvent) override {
+    if (pEvent->button() == Qt::LeftButton) {
+      _DragX = pEvent->position().toPoint().x();
+      _DragRightMs = _Span.RightMs;
+    }
+  }
+  void mouseMoveEvent(QMouseEvent* pEvent) override {
+    int x = pEvent->position().toPoint().x();
+    if ((pEvent->buttons() & Qt::LeftButton) && _DragX >= 0) {
+      qint64 dt =
+          ViewTaskLoad_XToTime(_Span, width(), _DragX) - ViewTaskLoad_XToTime(_Span, width(), x);
+      _ScrollTo(_DragRightMs + dt);
+    }
+    _SetCursor(x);
+  }
+  void mouseReleaseEvent(QMouseEvent*) override { _DragX = -1; }
+  void leaveEvent(QEvent*) override {
+    _CursorX = -1;
+    _UpdateCursor();
+  }
+  void contextMenuEvent(QContextMenuEvent* pEvent) override {
+    QMenu Menu(this);
+    Menu.setObjectName(QStringLiteral("TaskLoadMenu"));
+    Menu.addAction(_Paused ? QStringLiteral("Resume\tSpace") : QStringLiteral("Pause\tSpace"), this,
+                   [this] { SetPaused(!_Paused); });
+    Menu.addAction(QStringLiteral("Zoom in\t+"), this,
+                   [this] { _Zoom(1.0 / _ZOOM_FACTOR, width() - 1); });
+    Menu.addAction(QStringLiteral("Zoom out\t-"), this,
+                   [this] { _Zoom(_ZOOM_FACTOR, width() - 1); });
+    Menu.exec(pEvent->globalPos());
+  }
 
 private:
+  QSize _DiagramSize() const { return QSize(width(), qMax(1, height() - _pScroll->height())); }
+  int _PlotHeight() const { return _DiagramSize().height() - TASKLOAD_AXIS_HEIGHT; }
+  qint64 _NewestMs() const { return _Data.aTimeMs.isEmpty() ? 0 : _Data.aTimeMs.first(); }
+  qint64 _OldestMs() const {
+    return _Paused ? _Data.aTimeMs.value(_Data.aTimeMs.size() - 1) : _HistoryStartMs;
+  }
+
   void _Tick() {
     uint32_t NumCycles;
     {
       TASK_READ_LOCK Lock;
       NumCycles = Lock.Snapshot().NumCycles;
     }
-    if (NumCycles != _ShownCycles) {
+    if (NumCycles != _ShownCycles && !_Paused) {
       _ShownCycles = NumCycles;
       _Collect();
     }
   }
 
+  // Live: the shown span up to the newest cycle. Paused: everything, the span where it was.
   void _Collect() {
-    int NumVisible = ViewTaskLoad_NumVisible(width());
     {
       TASK_READ_LOCK Lock;
-      _aCurve = ViewTaskLoad_Collect(Lock.Snapshot(), &Lock.History(0), NumVisible);
+      const TASK_CYCLE_TIMES& Times = Lock.CycleTimes();
+      _Data = ViewTaskLoad_Collect(Lock.Snapshot(), &Lock.History(0), Times,
+                                   _Paused ? TASKLOAD_ALL_SAMPLES : _Span.SpanMs);
+      int NumTimes = qMin(int(Times.NumTimes), TASK_NUM_SAMPLES);
+      _HistoryStartMs = NumTimes ? TASK_GetCycleMs(Times, NumTimes - 1) : 0;
     }
-    _pLegend->SetEntries(ViewTaskLoad_GetEntries(_aCurve));
+    if (!_Paused) {
+      _Span.RightMs = _NewestMs();
+    }
+    _pLegend->SetEntries(ViewTaskLoad_GetEntries(_Data.aCurve));
+    _UpdateScrollBar();
+    _UpdateCursor();
     update();
   }
 
+  // Any move away from the present pauses the view: the user looks at the past.
+  void _ScrollTo(qint64 RightMs) {
+    if (!_Paused) {
+      SetPaused(true);
+    }
+    qint64 Lowest = qMin(_NewestMs(), _OldestMs() + _Span.SpanMs);
+    _Span.RightMs = qBound(Lowest, RightMs, _NewestMs());
+    _UpdateScrollBar();
+    _UpdateCursor();
+    update();
+  }
+
+  // The time at column x stays where it is; live, the present stays at the right edge.
+  void _Zoom(double Factor, int x) {
+    qint64 Anchor = ViewTaskLoad_XToTime(_Span, width(), x);
+    qint64 SpanMs = qBound(qint64(TASKLOAD_MIN_SPAN_MS), qRound64(double(_Span.SpanMs) * Factor),
+                           qint64(TASKLOAD_MAX_SPAN_MS));
+    double Right = double(width() - 1 - x) / double(qMax(1, width() - 1));
+    _Span.SpanMs = SpanMs;
+    if (_Paused) {
+      _ScrollTo(Anchor + qRound64(Right * double(SpanMs)));
+    } else {
+      _Collect();
+    }
+  }
+
+  void _UpdateScrollBar() {
+    QSignalBlocker Block(_pScroll);
+    qint64 Newest = _Paused ? _NewestMs() : _Span.RightMs;
+    int Max = int(qMin<qint64>(Newest, INT_MAX));
+    _pScroll->setRange(int(qMin<qint64>(Max, _OldestMs() + _Span.SpanMs)), Max);
+    _pScroll->setPageStep(int(qMin<qint64>(_Span.SpanMs, INT_MAX)));
+    _pScroll->setSingleStep(int(qMax<qint64>(1, _Span.SpanMs / _SCROLL_STEPS)));
+    _pScroll->setValue(int(qMin<qint64>(_Span.RightMs, INT_MAX)));
+  }
+
+  void _SetCursor(int x) {
+    _CursorX = x;
+    _UpdateCursor();
+  }
+
+  // The cursor line stands on the cycle nearest to the mouse; its label lists every shown
+  // curve's load there, beside the line, inside the diagram.
+  void _UpdateCursor() {
+    int Sample = -1;
+    if (_CursorX >= 0 && _CursorX < width()) {
+      Sample = ViewTaskLoad_NearestSample(_Data, ViewTaskLoad_XToTime(_Span, width(), _CursorX));
+    }
+    if (Sample >= 0) {
+      int x = ViewTaskLoad_TimeToX(_Span, width(), _Data.aTimeMs[Sample]);
+      if (x < 0 || x >= width()) {
+        Sample = -1;
+      }
+    }
+    if (Sample != _CursorSample) {
+      update();
+    }
+    _CursorSample = Sample;
+    if (Sample < 0) {
+      _pCursor->hide();
+      return;
+    }
+    _pCursor->setText(ViewTaskLoad_CursorText(_Data, Sample, _Hidden));
+    _pCursor->adjustSize();
+    int x = ViewTaskLoad_TimeToX(_Span, width(), _Data.aTimeMs[Sample]) + _CURSOR_LABEL_GAP;
+    if (x + _pCursor->width() > width()) {
+      x -= _pCursor->width() + 2 * _CURSOR_LABEL_GAP;
+    }
+    _pCursor->move(qMax(0, x), _CURSOR_LABEL_GAP);
+    _pCursor->show();
+    _pCursor->raise();
+  }
+
   QSet<QString> _Hidden; // names of the curves the user switched off in the legend
-  QList<TASKLOAD_CURVE> _aCurve;
+  TASKLOAD_DATA _Data;
+  TASKLOAD_SPAN _Span = {0, TASKLOAD_DEFAULT_SPAN_MS};
+  qint64 _HistoryStartMs = 0; // the oldest cycle the task model still holds
+  bool _Paused = false;
   Legend* _pLegend;
+  QScrollBar* _pScroll;
+  QLabel* _pCursor;
+  int _CursorX = -1;
+  int _CursorSample = -1;
+  int _DragX = -1;
+  qint64 _DragRightMs = 0;
   QTimer _Timer;
   uint32_t _ShownCycles = 0;
 };
@@ -387,4 +727,15 @@ ViewWindow* ViewTaskLoad_Open(QMdiArea* pArea) {
 
 ViewWindow* ViewTaskLoad_GetWindow(void) {
   return _pWindow;
+}
+
+bool ViewTaskLoad_GetShown(TASKLOAD_DATA* pData, TASKLOAD_SPAN* pSpan, QSet<QString>* pHidden) {
+  auto* pView = _pWindow ? dynamic_cast<TaskLoadView*>(_pWindow->widget()) : nullptr;
+  if (!pView) {
+    return false;
+  }
+  *pData = pView->Data();
+  *pSpan = pView->Span();
+  *pHidden = pView->Hidden();
+  return true;
 }

@@ -1,6 +1,7 @@
 // The CPU load diagram with a full table: 100 tasks of 2000 samples each and the total
-// curve, for a client area of a typical window size. The copy of the visible samples is
-// what the window does under the task lock; the paint works on that copy without it.
+// curve, 30 s of cycles of 250 ms shown, for a client area of a typical window size. The copy of
+// the visible samples is what the window does under the task lock; the paint works on that copy
+// without it.
 #include "SETTINGS.h"
 #include "ViewTaskLoad.h"
 
@@ -12,6 +13,9 @@
 
 static TARGET_SNAPSHOT _Snapshot;
 static TASK_LOAD_HISTORY _aHistory[TASK_MAX_TASKS];
+static TASK_CYCLE_TIMES _CycleTimes;
+static const TASKLOAD_SPAN _Span = {TASKLOAD_DEFAULT_SPAN_MS * 10, TASKLOAD_DEFAULT_SPAN_MS};
+#define _CYCLE_MS 250 // a cycle of 100 tasks at 115200 baud, roughly
 
 static void _FillTable() {
   uint32_t x = 0x12345678;
@@ -28,6 +32,10 @@ static void _FillTable() {
     }
     _aHistory[Slot].NumSamples = TASK_NUM_SAMPLES;
   }
+  for (int i = 0; i < TASK_NUM_SAMPLES; i++) {
+    _CycleTimes.aTimeMs[i] = uint32_t(_Span.RightMs - _CYCLE_MS * i);
+  }
+  _CycleTimes.NumTimes = TASK_NUM_SAMPLES;
 }
 
 static void _SetUp() {
@@ -38,20 +46,18 @@ static void _SetUp() {
 
 static void BM_CollectFullTable(benchmark::State& State) {
   _SetUp();
-  int NumVisible = ViewTaskLoad_NumVisible(int(State.range(0)));
   for (auto _ : State) {
-    QList<TASKLOAD_CURVE> aCurve = ViewTaskLoad_Collect(_Snapshot, _aHistory, NumVisible);
-    benchmark::DoNotOptimize(aCurve.constData());
+    TASKLOAD_DATA Data = ViewTaskLoad_Collect(_Snapshot, _aHistory, _CycleTimes, _Span.SpanMs);
+    benchmark::DoNotOptimize(Data.aCurve.constData());
   }
 }
 
 static void BM_PaintFullTable(benchmark::State& State) {
   _SetUp();
   QImage Image(int(State.range(0)), int(State.range(1)), QImage::Format_RGB32);
-  QList<TASKLOAD_CURVE> aCurve =
-      ViewTaskLoad_Collect(_Snapshot, _aHistory, ViewTaskLoad_NumVisible(Image.width()));
+  TASKLOAD_DATA Data = ViewTaskLoad_Collect(_Snapshot, _aHistory, _CycleTimes, _Span.SpanMs);
   for (auto _ : State) {
-    ViewTaskLoad_Paint(&Image, aCurve);
+    ViewTaskLoad_Paint(&Image, Data, _Span);
     benchmark::DoNotOptimize(Image.constBits());
   }
 }

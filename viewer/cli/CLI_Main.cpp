@@ -13,6 +13,7 @@
 #include "PROT.h"
 #include "SETTINGS.h"
 #include "SIO.h"
+#include "STACKALARM.h"
 #include "TASK.h"
 
 #include <chrono>
@@ -32,6 +33,7 @@ enum {
   _EXIT_ERROR = 1, // bad options, or no protocol thread
   _EXIT_NO_PORT = 2,
   _EXIT_TIMEOUT = 3,
+  _EXIT_STACK_ALARM = CLI_EXIT_STACK_ALARM,
 };
 static_assert((int)_EXIT_NO_PORT == CLI_EXIT_NO_PORT && (int)_EXIT_TIMEOUT == CLI_EXIT_TIMEOUT,
               "the exit statuses the fleet reads");
@@ -134,13 +136,19 @@ static int _Run(const CLI_OPTIONS& Opt, CLI_LOG_STREAM* pLog) {
   long NumPrinted = 0;
   uint32_t LastCycleMs = OS_GetTickMs();
   LINK_STATE LastLink = LINK_NUM_STATES;
+  STACKALARM Alarm; // a test rig's session: every printed cycle is checked
+  STACKALARM_Init(&Alarm);
   while (!_StopRequested && Exit == _EXIT_OK) {
     _ReportLink(Opt, &LastLink);
     TARGET_SNAPSHOT Snap;
-    while (!(Opt.NumCycles && NumPrinted >= Opt.NumCycles) && _PopCycle(&Snap)) {
+    while (!(Opt.NumCycles && NumPrinted >= Opt.NumCycles) && Exit == _EXIT_OK &&
+           _PopCycle(&Snap)) {
       _Print(Opt, Snap, IsTerminal);
       NumPrinted++;
       LastCycleMs = OS_GetTickMs();
+      if (Opt.StackAlarmPct && STACKALARM_Check(&Alarm, Snap, Opt.StackAlarmPct) > 0) {
+        Exit = _EXIT_STACK_ALARM;
+      }
     }
     CLI_LogStreamPoll(pLog, stderr);
     if (Opt.NumCycles && NumPrinted >= Opt.NumCycles) {

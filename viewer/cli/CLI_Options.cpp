@@ -6,6 +6,7 @@
 #include "PROT.h"
 #include "SETTINGS.h"
 #include "SIO.h"
+#include "STACKALARM.h"
 
 #include <cerrno>
 #include <climits>
@@ -26,6 +27,7 @@ const char CLI_acUsage[] =
     "  --reply-timeout MS deadline of each reply, 20 to 60000 ms (default 200)\n"
     "  --json             one JSON object a cycle, on one line\n"
     "  --csv              a header line, then one line a task and cycle\n"
+    "  --stack-alarm PCT  exit 4 once a task uses more than PCT % (1 to 100) of its stack\n"
     "                     (default: a table, redrawn in place on a terminal)\n"
     "  --list-ports       the serial devices present, one a line: the path to give\n"
     "                     --port, a tab, the device and its USB adapter; then exit\n"
@@ -42,7 +44,8 @@ const char CLI_acUsage[] =
     "and /dev/ttyACM0 (COM2). This is a tool: its options are its whole configuration; it\n"
     "reads no stored settings of KarvelView and never writes them.\n"
     "Exit status: 0 after N cycles or on interrupt, 1 bad options, 2 no selected port could\n"
-    "be opened, 3 time-out.\n";
+    "be opened, 3 time-out, 4 stack alarm (after the cycle that showed it is printed and the\n"
+    "log line \"Stack alarm: task ...\" written).\n";
 
 enum {
   _OPT_PORT = 256,
@@ -54,6 +57,7 @@ enum {
   _OPT_REPLY_TIMEOUT,
   _OPT_JSON,
   _OPT_CSV,
+  _OPT_STACK_ALARM,
   _OPT_HELP,
   _OPT_LIST_PORTS,
   _OPT_METRICS,
@@ -71,6 +75,7 @@ static const struct option _aOption[] = {
     {"reply-timeout", required_argument, nullptr, _OPT_REPLY_TIMEOUT},
     {"json", no_argument, nullptr, _OPT_JSON},
     {"csv", no_argument, nullptr, _OPT_CSV},
+    {"stack-alarm", required_argument, nullptr, _OPT_STACK_ALARM},
     {"help", no_argument, nullptr, _OPT_HELP},
     {"list-ports", no_argument, nullptr, _OPT_LIST_PORTS},
     {"metrics", required_argument, nullptr, _OPT_METRICS},
@@ -93,7 +98,8 @@ int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, in
                       PROT_REPLY_TIMEOUT_MS,
                       -1,
                       "",
-                      {}};
+                      {},
+                      0};
   acError[0] = 0;
   optind = 0; // also resets getopt's inner state, so the parser can run again
   opterr = 0;
@@ -142,6 +148,11 @@ int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, in
       break;
     case _OPT_CSV:
       r = _SetFormat(pOpt, CLI_FORMAT_CSV, acError, SizeOfError);
+      break;
+    case _OPT_STACK_ALARM:
+      r = _ParseNumber("--stack-alarm", optarg, STACKALARM_MIN_PCT, STACKALARM_MAX_PCT, &Value,
+                       acError, SizeOfError);
+      pOpt->StackAlarmPct = (int)Value;
       break;
     case _OPT_HELP:
       return CLI_OPTIONS_HELP;

@@ -9,6 +9,7 @@
 #define CLI_MAX_DELAY_MS 2000 // the update delay's range in the viewer's settings
 #define CLI_DEFAULT_TIMEOUT_MS 5000
 #define CLI_ERROR_SIZE 300
+#define CLI_EXIT_STACK_ALARM 4 // a task's stack use rose above the --stack-alarm threshold
 
 enum CLI_FORMAT {
   CLI_FORMAT_TABLE = 0,
@@ -41,6 +42,7 @@ struct CLI_OPTIONS {
   int MetricsPort = -1; // --metrics: the endpoint's port, -1 for none
   std::string MetricsHost;
   std::vector<std::pair<std::string, std::string>> aBoard; // --board NAME=PORT, in order
+  int StackAlarmPct; // 0: none; else exit CLI_EXIT_STACK_ALARM when a task's use rises above
 };
 
 // Fills pOpt from the arguments; every --port goes straight to the serial module's port

@@ -1,6 +1,7 @@
 #include "TASK.h"
 
 #include "LOG.h"
+#include "OS.h"
 #include "TERM.h"
 #include "TRACE.h"
 
@@ -31,12 +32,14 @@ static int _MergeTasks(void);
 static int TASK_FindSlot(uint32_t Id);
 static int32_t _ComputeLoad(int32_t dExec, int32_t dTime);
 static void _PushSample(TASK_LOAD_HISTORY* pHistory, int32_t Load);
+static void _PushCycleTime(uint32_t TimeMs);
 
 // Only the protocol thread touches the working snapshot and the request state. The
 // committed snapshot and the histories are shared with the windows under _Lock.
 static TARGET_SNAPSHOT _Working;
 static TARGET_SNAPSHOT _Committed;
 static TASK_LOAD_HISTORY _aHistory[TASK_MAX_TASKS];
+static TASK_CYCLE_TIMES _CycleTimes;
 static std::mutex _Lock;
 static int _Stage;
 static int _TaskIndex;
@@ -76,8 +79,10 @@ int EvaRx(int NumBytes) {
 
 void TASK_Commit(void) {
   int NumNegative;
+  uint32_t TimeMs = OS_GetTickMs();
   {
     std::lock_guard<std::mutex> Guard(_Lock);
+    _PushCycleTime(TimeMs);
     _AgeSlots();
     _CopySystemValues();
     NumNegative = _MergeTasks();
@@ -178,11 +183,16 @@ const TASK_LOAD_HISTORY& TASK_READ_LOCK::History(int Slot) const {
   return _aHistory[Slot];
 }
 
+const TASK_CYCLE_TIMES& TASK_READ_LOCK::CycleTimes() const {
+  return _CycleTimes;
+}
+
 void TASK_Init(void) {
   std::lock_guard<std::mutex> Guard(_Lock);
   memset(&_Working, 0, sizeof(_Working));
   memset(&_Committed, 0, sizeof(_Committed));
   memset(_aHistory, 0, sizeof(_aHistory));
+  memset(&_CycleTimes, 0, sizeof(_CycleTimes));
   _Stage = STAGE_SYSINFO;
   _TaskIndex = 0;
   _LateType = 0;
@@ -428,4 +438,17 @@ static void _PushSample(TASK_LOAD_HISTORY* pHistory, int32_t Load) {
     pHistory->NumSamples++;
   }
   pHistory->NumMissed = 0;
+}
+
+static void _PushCycleTime(uint32_t TimeMs) {
+  TASK_CYCLE_TIMES& c = _CycleTimes;
+  if (c.NumTimes == 0) {
+    c.FirstMs = TimeMs;
+  }
+  uint32_t NumMoved = c.NumTimes < TASK_NUM_SAMPLES ? c.NumTimes : TASK_NUM_SAMPLES - 1;
+  memmove(&c.aTimeMs[1], &c.aTimeMs[0], NumMoved * sizeof(c.aTimeMs[0]));
+  c.aTimeMs[0] = TimeMs;
+  if (c.NumTimes < TASK_NUM_SAMPLES) {
+    c.NumTimes++;
+  }
 }

@@ -86,6 +86,21 @@ struct TASK_LOAD_HISTORY {
   uint32_t NumMissed;
 };
 
+// When each committed cycle was committed, in OS_GetTickMs milliseconds of the host: sample
+// i of every history is of the cycle committed at aTimeMs[i], so the diagram places samples
+// by time whatever the number of tasks or the update delay.
+struct TASK_CYCLE_TIMES {
+  uint32_t aTimeMs[TASK_NUM_SAMPLES]; // newest at index 0
+  uint32_t NumTimes;
+  uint32_t FirstMs; // the commit of the first cycle since TASK_Init: time 0 of the session
+};
+
+// Milliseconds from the session's first cycle to the commit of sample i's cycle (the clock
+// wraps after 49 days, so the difference is taken in 32 bits).
+inline int64_t TASK_GetCycleMs(const TASK_CYCLE_TIMES& c, int i) {
+  return int64_t(uint32_t(c.aTimeMs[i] - c.FirstMs));
+}
+
 // Set by the Trace menu and keys on the user-interface thread, read by the protocol thread.
 extern std::atomic<uint8_t> PendingStepCmd;
 extern std::atomic<uint8_t> PendingTraceCode;
@@ -96,7 +111,8 @@ extern std::atomic<uint8_t> PendingTraceCode;
 // Merges the completed working snapshot into the committed one. A task that the cycle's
 // task list did not name keeps its last values, marked NotReported, and gets a gap in its
 // history; when the list was complete (fewer ids than a reply holds) it has left the board
-// and leaves the table at once.
+// and leaves the table at once. The commit's host time (OS_GetTickMs) goes into the cycle
+// times.
 void TASK_Commit(void);
 
 // Request state, for the request cycle and link supervision.
@@ -126,6 +142,7 @@ public:
   TASK_READ_LOCK& operator=(const TASK_READ_LOCK&) = delete;
   const TARGET_SNAPSHOT& Snapshot() const;
   const TASK_LOAD_HISTORY& History(int Slot) const; // Slot 0 to TASK_MAX_TASKS - 1
+  const TASK_CYCLE_TIMES& CycleTimes() const;
 };
 
 // Back to the state of program start: both snapshots and all histories zero, stage 0.

@@ -264,6 +264,21 @@ bool SIM_BoardRemoveTask(SIM_BOARD* pBoard, uint32_t Id) {
   return true;
 }
 
+bool SIM_BoardSetStackUsed(SIM_BOARD* pBoard, uint32_t Id, uint32_t Used, char* pErr, int ErrSize) {
+  int Index = _FindTask(pBoard, Id);
+  if (Index < 0) {
+    snprintf(pErr, ErrSize, "no such task");
+    return false;
+  }
+  SIM_TASK_DEF& Def = pBoard->aTasks[Index].Def;
+  if (Used > Def.StackSize) {
+    snprintf(pErr, ErrSize, "stack: %u is more than the stack's %u bytes", Used, Def.StackSize);
+    return false;
+  }
+  Def.StackUsed = Used;
+  return true;
+}
+
 void SIM_BoardSetNumTasks(SIM_BOARD* pBoard, int NumTasks, uint64_t NowNs) {
   NumTasks = NumTasks < SIM_MAX_TASKS ? NumTasks : SIM_MAX_TASKS;
   while (pBoard->NumTasks > NumTasks) {

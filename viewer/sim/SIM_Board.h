@@ -45,6 +45,9 @@ int SIM_BoardHandle(SIM_BOARD* pBoard, const uint8_t* pReq, int NumBytes, uint64
 bool SIM_BoardAddTask(SIM_BOARD* pBoard, const SIM_TASK_DEF* pDef, uint64_t NowNs, char* pErr,
                       int ErrSize);
 bool SIM_BoardRemoveTask(SIM_BOARD* pBoard, uint32_t Id);
+// The bytes of a task's stack in use from now on, at most its size, as a task that calls
+// deeper or holds more on its stack.
+bool SIM_BoardSetStackUsed(SIM_BOARD* pBoard, uint32_t Id, uint32_t Used, char* pErr, int ErrSize);
 // Grows the task table with generated idle workers or shrinks it from the end.
 void SIM_BoardSetNumTasks(SIM_BOARD* pBoard, int NumTasks, uint64_t NowNs);
 // Tick-step mode as a step request asks for it: SIM_STEP_ON, SIM_STEP_OFF or SIM_STEP_TICK.

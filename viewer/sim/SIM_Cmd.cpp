@@ -75,6 +75,37 @@ static bool _ParseSimple(const SIM_CMD_SYNTAX* pSyntax, const char* pArgs, SIM_C
   return true;
 }
 
+// A task by its id, or by its whole name (which may hold blanks): Value or acText.
+static bool _ParseTaskRef(const char* pName, const char* pArgs, SIM_CMD* pCmd, char* pErr,
+                          int ErrSize) {
+  if (!_CopyRest(pArgs, pCmd->acText, SIM_NAME_CAPACITY) || pCmd->acText[0] == 0) {
+    snprintf(pErr, ErrSize, "%s: needs a task id or name", pName);
+    return false;
+  }
+  if (SIM_ScenarioParseU32(pCmd->acText, &pCmd->Value)) {
+    pCmd->acText[0] = 0;
+  }
+  return true;
+}
+
+// "stack ID|NAME USED": the last word is the use in bytes, the rest names the task.
+static bool _ParseStack(const char* pArgs, SIM_CMD* pCmd, char* pErr, int ErrSize) {
+  char acArgs[SIM_NAME_CAPACITY + 16];
+  if (!_CopyRest(pArgs, acArgs, sizeof(acArgs))) {
+    snprintf(pErr, ErrSize, "stack: task name too long");
+    return false;
+  }
+  char* pLast = strrchr(acArgs, ' ');
+  char* pTab = strrchr(acArgs, '\t');
+  pLast = pTab > pLast ? pTab : pLast;
+  if (pLast == nullptr || !SIM_ScenarioParseU32(pLast + 1, &pCmd->Task.StackUsed)) {
+    snprintf(pErr, ErrSize, "stack: needs a task id or name and the bytes in use");
+    return false;
+  }
+  *pLast = 0;
+  return _ParseTaskRef("stack", acArgs, pCmd, pErr, ErrSize);
+}
+
 bool SIM_CmdParse(const char* pLine, SIM_CMD* pCmd, char* pErr, int ErrSize) {
   memset(pCmd, 0, sizeof(*pCmd));
   const char* p = _SkipSpace(pLine);
@@ -98,14 +129,11 @@ bool SIM_CmdParse(const char* pLine, SIM_CMD* pCmd, char* pErr, int ErrSize) {
   }
   if (Len == 6 && strncmp(p, "remove", 6) == 0) {
     pCmd->Kind = SIM_CMD_REMOVE;
-    if (!_CopyRest(pArgs, pCmd->acText, SIM_NAME_CAPACITY) || pCmd->acText[0] == 0) {
-      snprintf(pErr, ErrSize, "remove: needs a task id or name");
-      return false;
-    }
-    if (SIM_ScenarioParseU32(pCmd->acText, &pCmd->Value)) {
-      pCmd->acText[0] = 0;
-    }
-    return true;
+    return _ParseTaskRef("remove", pArgs, pCmd, pErr, ErrSize);
+  }
+  if (Len == 5 && strncmp(p, "stack", 5) == 0) {
+    pCmd->Kind = SIM_CMD_STACK;
+    return _ParseStack(pArgs, pCmd, pErr, ErrSize);
   }
   if (Len == 4 && strncmp(p, "term", 4) == 0) {
     pCmd->Kind = SIM_CMD_TERM;
@@ -117,7 +145,7 @@ bool SIM_CmdParse(const char* pLine, SIM_CMD* pCmd, char* pErr, int ErrSize) {
   }
   snprintf(pErr, ErrSize,
            "unknown command '%.*s' (drop, corrupt, garbage, silent, late, reset, add, remove, "
-           "tasks, term, status, quit)",
+           "stack, tasks, term, status, quit)",
            static_cast<int>(Len), p);
   return false;
 }

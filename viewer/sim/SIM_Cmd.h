@@ -19,6 +19,7 @@ enum SIM_CMD_KIND {
   SIM_CMD_STEP,
   SIM_CMD_ADD,
   SIM_CMD_REMOVE,
+  SIM_CMD_STACK,
   SIM_CMD_TASKS,
   SIM_CMD_TERM,
   SIM_CMD_STATUS,
@@ -27,9 +28,9 @@ enum SIM_CMD_KIND {
 
 struct SIM_CMD {
   SIM_CMD_KIND Kind;
-  uint32_t Value;                     // count, milliseconds, task count or the id to remove
-  SIM_TASK_DEF Task;                  // task to add
-  char acText[SIM_MAX_TERM_TEXT + 1]; // terminal text, or the name of the task to remove
+  uint32_t Value;    // count, milliseconds, task count, or the id of the task to remove or change
+  SIM_TASK_DEF Task; // task to add; for stack, its StackUsed is the new use
+  char acText[SIM_MAX_TERM_TEXT + 1]; // terminal text, or the name of the task to remove or change
 };
 
 bool SIM_CmdParse(const char* pLine, SIM_CMD* pCmd, char* pErr, int ErrSize);

@@ -63,7 +63,7 @@ static const char _acUsage[] =
     "Commands on stdin, one a line, each answered by \"ok\" or \"error: ...\" on stdout:\n"
     "  drop [N]  corrupt [N]  garbage [N]  silent [MS]  late [MS]  reset  step [0/1/2]  tasks N\n"
     "  add ID NAME [prio=] [state=] [stack=B/S/U] [load=] [timeout=] [data=]\n"
-    "  remove ID|NAME  term TEXT  status  quit\n";
+    "  remove ID|NAME  stack ID|NAME USED  term TEXT  status  quit\n";
 
 static void _OnSignal(int) {
   _StopRequested = 1;

@@ -132,17 +132,21 @@ static void _Echo(SIM_SESSION* s, const SIM_REQUEST* pReq, uint64_t NowNs) {
   }
 }
 
-static bool _Remove(SIM_SESSION* s, const SIM_CMD* pCmd) {
-  uint32_t Id = pCmd->Value;
-  if (pCmd->acText[0] != 0) {
-    Id = 0;
-    for (int i = 0; i < s->Board.NumTasks; i++) {
-      if (strcmp(s->Board.aTasks[i].Def.acName, pCmd->acText) == 0) {
-        Id = s->Board.aTasks[i].Def.Id;
-        break;
-      }
+// The id of the task a command names by id or by name; 0 when no task has that name.
+static uint32_t _TaskId(const SIM_SESSION* s, const SIM_CMD* pCmd) {
+  if (pCmd->acText[0] == 0) {
+    return pCmd->Value;
+  }
+  for (int i = 0; i < s->Board.NumTasks; i++) {
+    if (strcmp(s->Board.aTasks[i].Def.acName, pCmd->acText) == 0) {
+      return s->Board.aTasks[i].Def.Id;
     }
   }
+  return 0;
+}
+
+static bool _Remove(SIM_SESSION* s, const SIM_CMD* pCmd) {
+  uint32_t Id = _TaskId(s, pCmd);
   return Id != 0 && SIM_BoardRemoveTask(&s->Board, Id);
 }
 
@@ -236,6 +240,9 @@ bool SIM_SessionApply(SIM_SESSION* s, const SIM_CMD* pCmd, uint64_t NowNs, char*
     if (!Ok) {
       snprintf(pMsg, MsgSize, "no such task");
     }
+    break;
+  case SIM_CMD_STACK:
+    Ok = SIM_BoardSetStackUsed(&s->Board, _TaskId(s, pCmd), pCmd->Task.StackUsed, pMsg, MsgSize);
     break;
   case SIM_CMD_TASKS:
     SIM_BoardSetNumTasks(&s->Board, static_cast<int>(pCmd->Value), NowNs);

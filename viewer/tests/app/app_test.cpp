@@ -249,6 +249,16 @@ QByteArray _LogWindowText() {
   return Text;
 }
 
+// The menu bar's entry of that title.
+QAction* _MenuBarEntry(MainFrame* pMain, const char* sTitle) {
+  for (QAction* pAction : pMain->menuBar()->actions()) {
+    if (pAction->text() == QLatin1String(sTitle)) {
+      return pAction;
+    }
+  }
+  return nullptr;
+}
+
 QAction* _TerminalOption(const char* sText) {
   auto* pMenu = TERM_GetEdit()->findChild<QMenu*>(QStringLiteral("TerminalMenu"));
   for (QAction* pAction : pMenu ? pMenu->actions() : QList<QAction*>()) {
@@ -389,7 +399,7 @@ void AppTest::menuHelpLine() {
   RunningApp App(Board.Path());
   QVERIFY(App.pMain);
   QCOMPARE(SB_GetText(0), QStringLiteral("Ready"));
-  QAction* pViewMenu = App.pMain->menuBar()->actions()[1];
+  QAction* pViewMenu = _MenuBarEntry(App.pMain, "&View");
   QMenu* pView = pViewMenu->menu();
   pView->popup(QPoint(0, 0));
   // An item without help text leaves "Ready"; one with help shows it; closing empties it.
@@ -660,7 +670,7 @@ void AppTest::traceKeysReachTheBoardAndShowItsState() {
   QAction* pStart = App.pMain->Action(CMD_TRACE_START);
   QAction* pStop = App.pMain->Action(CMD_TRACE_STOP);
   QVERIFY(pStart->isCheckable() && pStop->isCheckable());
-  QMenu* pTrace = App.pMain->menuBar()->actions()[3]->menu();
+  QMenu* pTrace = _MenuBarEntry(App.pMain, "&Trace")->menu();
   QVERIFY(pTrace->actions().contains(pStart));
   QCOMPARE(pStart->shortcut(), QKeySequence(Qt::Key_F4));
   pStart->trigger();
@@ -1407,8 +1417,8 @@ void AppTest::legendClickHidesTheCurve() {
     QImage Image = b.pView->grab().toImage();
     int n = 0;
     for (int y = 0; y < Image.height(); y++) {
-      for (int x = 0; x < b.pLegend->x(); x++) {
-        n += Image.pixelColor(x, y) == First;
+      for (int x = 0; x < Image.width(); x++) {
+        n += !b.pLegend->geometry().contains(x, y) && Image.pixelColor(x, y) == First;
       }
     }
     return n;

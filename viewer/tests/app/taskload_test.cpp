@@ -12,9 +12,22 @@ namespace {
 
 const QColor Green(0, 255, 0), Red(255, 64, 64), White(255, 255, 255), Grid(0, 127, 0);
 
+// A filled task model: cycles CycleMs apart, the newest at NewestMs since the session's
+// start. Shown over Width pixels with 100 ms a pixel, a cycle of 300 ms is 3 pixels wide.
 struct Board {
   TARGET_SNAPSHOT Snapshot = {};
   TASK_LOAD_HISTORY aHistory[TASK_MAX_TASKS] = {};
+  TASK_CYCLE_TIMES CycleTimes = {};
+  static constexpr qint64 NewestMs = 1000000;
+  static constexpr int PlotHeight = 101;
+
+  explicit Board(int CycleMs = 300) {
+    CycleTimes.FirstMs = 0x80000000u; // times count from the first cycle, wherever the clock was
+    for (int i = 0; i < TASK_NUM_SAMPLES; i++) {
+      CycleTimes.aTimeMs[i] = CycleTimes.FirstMs + uint32_t(NewestMs - qint64(CycleMs) * i);
+    }
+    CycleTimes.NumTimes = TASK_NUM_SAMPLES;
+  }
 
   // A task whose history holds NumSamples samples of Load.
   void AddTask(const char* sName, int Prio, int Load, int NumSamples = 100) {
@@ -29,24 +42,58 @@ struct Board {
     aHistory[Slot].NumSamples = uint32_t(NumSamples);
   }
 
-  QImage Paint(int Width = 200, int Height = 101) const {
-    QImage Image(Width, Height, QImage::Format_RGB32);
-    ViewTaskLoad_Paint(&Image, Curves(Width));
+  static TASKLOAD_SPAN Span(int Width) { return {NewestMs, 100 * qint64(Width - 1)}; }
+
+  QImage Paint(int Width = 200, int Height = PlotHeight, const QSet<QString>& Hidden = {}) const {
+    return PaintSpan(Span(Width), Width, Height, Hidden);
+  }
+
+  QImage PaintSpan(const TASKLOAD_SPAN& s, int Width, int Height = PlotHeight,
+                   const QSet<QString>& Hidden = {}) const {
+    QImage Image(Width, Height + TASKLOAD_AXIS_HEIGHT, QImage::Format_RGB32);
+    ViewTaskLoad_Paint(&Image, ViewTaskLoad_Collect(Snapshot, aHistory, CycleTimes, s.SpanMs), s,
+                       Hidden);
     return Image;
   }
 
   QList<TASKLOAD_CURVE> Curves(int Width = 200) const {
-    return ViewTaskLoad_Collect(Snapshot, aHistory, ViewTaskLoad_NumVisible(Width));
+    return ViewTaskLoad_Collect(Snapshot, aHistory, CycleTimes, Span(Width).SpanMs).aCurve;
   }
 };
 
 // The colours in column x, bottom to top (y from Height - 1 to 0), as a row count per colour.
 int CountInColumn(const QImage& Image, int x, const QColor& Colour) {
   int n = 0;
-  for (int y = 0; y < Image.height(); y++) {
+  for (int y = 0; y < Image.height() - TASKLOAD_AXIS_HEIGHT; y++) {
     n += Image.pixelColor(x, y) == Colour;
   }
   return n;
+}
+
+const QColor Axis(170, 170, 170);
+const int PIXELS_PER_CYCLE = 3; // of a board of 300-ms cycles at 100 ms a pixel
+
+// The columns of the axis's tick marks: the row under the plot holds nothing else.
+QList<int> TickColumns(const QImage& Image) {
+  QList<int> ax;
+  int y = Image.height() - TASKLOAD_AXIS_HEIGHT;
+  for (int x = 0; x < Image.width(); x++) {
+    if (Image.pixelColor(x, y) == Axis) {
+      ax.append(x);
+    }
+  }
+  return ax;
+}
+
+// The columns where the colour touches the plot's top row: the peaks of a curve at 100 %.
+QList<int> PeakColumns(const QImage& Image, const QColor& Colour) {
+  QList<int> ax;
+  for (int x = 0; x < Image.width(); x++) {
+    if (Image.pixelColor(x, 0) == Colour) {
+      ax.append(x);
+    }
+  }
+  return ax;
 }
 
 // WCAG 2 relative luminance and CIE L*a*b* (D65) of an sRGB colour.
@@ -88,7 +135,7 @@ private slots:
   void gridAndHalfLoadAtTheMiddle() {
     // Eleven grid lines, one per 10 %, from the bottom row to the top row.
     QImage Empty = Board().Paint();
-    for (int y = 0; y < Empty.height(); y++) {
+    for (int y = 0; y < Board::PlotHeight; y++) {
       QCOMPARE(Empty.pixelColor(0, y), y % 10 ? QColor(Qt::black) : Grid);
     }
     Board b;
@@ -127,15 +174,15 @@ private slots:
     }
     Settings.cpuShowTotal = 1;
     QImage Image = b.Paint();
-    const int xGap = 199 - TASKLOAD_PIXELS_PER_CYCLE * 15;
-    QCOMPARE(Image.pixelColor(199 - TASKLOAD_PIXELS_PER_CYCLE * 5, 50), Green);
-    QCOMPARE(Image.pixelColor(199 - TASKLOAD_PIXELS_PER_CYCLE * 25, 50), Green);
+    const int xGap = 199 - PIXELS_PER_CYCLE * 15;
+    QCOMPARE(Image.pixelColor(199 - PIXELS_PER_CYCLE * 5, 50), Green);
+    QCOMPARE(Image.pixelColor(199 - PIXELS_PER_CYCLE * 25, 50), Green);
     QCOMPARE(CountInColumn(Image, xGap, Green), 0);
     // The total: 7000 (row 30) where both reported, B's 2000 (row 80, over B's line) in the
     // gap, not 1999 (row 81) as with the gap taken for a load.
     int OnRow30 = 0, OnRow80 = 0, OnRow81 = 0;
     for (int k = -6; k <= 6; k++) {
-      OnRow30 += Image.pixelColor(199 - TASKLOAD_PIXELS_PER_CYCLE * 30 + k, 30) == White;
+      OnRow30 += Image.pixelColor(199 - PIXELS_PER_CYCLE * 30 + k, 30) == White;
       OnRow80 += Image.pixelColor(xGap + k, 80) == White;
       OnRow81 += Image.pixelColor(xGap + k, 81) == White;
     }
@@ -219,13 +266,105 @@ private slots:
     QCOMPARE(apEntry[0]->Name, QStringLiteral("Total"));
     QCOMPARE(apEntry[0]->Pen, TASKLOAD_TOTAL);
     // A curve switched off in the legend leaves the image.
-    QImage Without = b.Paint(600, 101);
-    ViewTaskLoad_Paint(&Without, aCurve, {QStringLiteral("Total")});
+    QImage Without = b.Paint(600, 101, {QStringLiteral("Total")});
     int Left = 0;
     for (int x = 0; x < Without.width(); x++) {
       Left += Without.pixelColor(x, 50) == White;
     }
     QCOMPARE(Left, 0);
+  }
+
+  // Two peaks of a task 1 s apart lie exactly one tick of the 1-s axis apart, on the ticks of
+  // their seconds, whatever the number of tasks and the length of a cycle: the x axis is
+  // time, not cycles.
+  void samplesLieByTimeWhateverTheNumberOfTasks() {
+    const struct {
+      int NumTasks;
+      int CycleMs;
+    } aCase[] = {{1, 100}, {30, 250}, {100, 500}, {5, 125}};
+    for (const auto& c : aCase) {
+      Board b(c.CycleMs);
+      for (int j = 0; j < c.NumTasks; j++) {
+        b.AddTask("Task", 10, 0, TASK_NUM_SAMPLES);
+      }
+      // 98 s and 97 s into the session, 2 s and 3 s before the newest cycle.
+      b.aHistory[0].Samples[2000 / c.CycleMs] = 10000;
+      b.aHistory[0].Samples[3000 / c.CycleMs] = 10000;
+      TASKLOAD_SPAN Span = {Board::NewestMs / 10, 5000};
+      for (int i = 0; i < TASK_NUM_SAMPLES; i++) {
+        b.CycleTimes.aTimeMs[i] -= uint32_t(Board::NewestMs - Board::NewestMs / 10);
+      }
+      QImage Image = b.PaintSpan(Span, 301);
+      QCOMPARE(ViewTaskLoad_TickStepMs(Span, 301), qint64(1000));
+      QList<int> aTick = TickColumns(Image);
+      QList<int> aPeak = PeakColumns(Image, Green);
+      QVERIFY2(aTick.size() >= 4, qPrintable(QString::number(c.NumTasks)));
+      QCOMPARE(aPeak.size(), 2);
+      int TickDistance = aTick[1] - aTick[0];
+      QCOMPARE(TickDistance, 60); // 300 pixels for 5 s
+      for (int i = 1; i < aTick.size(); i++) {
+        QCOMPARE(aTick[i] - aTick[i - 1], TickDistance);
+      }
+      QCOMPARE(aPeak[1] - aPeak[0], TickDistance);
+      QCOMPARE(aPeak[1], aTick[aTick.size() - 3]); // 98 s: two ticks left of 100 s
+      QCOMPARE(aPeak[0], aTick[aTick.size() - 4]);
+      QCOMPARE(aTick.last(), 300); // the newest cycle's 100 s at the right edge
+    }
+  }
+
+  // The labels say seconds since the session's first cycle, each centred under its tick.
+  void axisLabelsAreSecondsUnderTheirTicks() {
+    QCOMPARE(ViewTaskLoad_FormatSeconds(98000, 1000), QStringLiteral("98 s"));
+    QCOMPARE(ViewTaskLoad_FormatSeconds(98500, 500), QStringLiteral("98.5 s"));
+    QCOMPARE(ViewTaskLoad_FormatSeconds(1234, 1), QStringLiteral("1.234 s"));
+    Board b(1000);
+    TASKLOAD_SPAN Span = {100000, 10000};
+    QCOMPARE(ViewTaskLoad_TickStepMs(Span, 301), qint64(2000)); // 30 pixels a second is too close
+    QCOMPARE(ViewTaskLoad_TickStepMs({100000, 600000}, 301), qint64(120000));
+    QCOMPARE(ViewTaskLoad_TickStepMs({100000, 1000}, 1201), qint64(100));
+    QImage Image = b.PaintSpan(Span, 301);
+    QList<int> aTick = TickColumns(Image);
+    QCOMPARE(aTick, QList<int>({0, 60, 120, 180, 240, 300}));
+    // White-ish label ink under the middle ticks, none half-way between them.
+    auto InkAt = [&](int x0, int x1) {
+      int n = 0;
+      for (int y = Image.height() - TASKLOAD_AXIS_HEIGHT + 4; y < Image.height(); y++) {
+        for (int x = x0; x <= x1; x++) {
+          n += Image.pixelColor(x, y).lightness() > 60;
+        }
+      }
+      return n;
+    };
+    QVERIFY(InkAt(115, 125) > 5);
+    QCOMPARE(InkAt(148, 152), 0);
+  }
+
+  // The cursor reads every shown curve at the cycle nearest to its time; a cycle that did not
+  // report a task shows "-", a curve switched off is left out.
+  void cursorReadsTheLoadAtThatTime() {
+    Board b(500);
+    b.AddTask("A", 10, 0, TASK_NUM_SAMPLES);
+    b.AddTask("B", 11, 0, TASK_NUM_SAMPLES);
+    for (int i = 0; i < TASK_NUM_SAMPLES; i++) {
+      b.aHistory[0].Samples[i] = i; // A's load at i cycles before the newest: i hundredths
+      b.aHistory[1].Samples[i] = 9000 - i;
+    }
+    b.aHistory[1].Samples[7] = TASK_SAMPLE_GAP;
+    Settings.cpuShowTotal = 1;
+    TASKLOAD_DATA Data = ViewTaskLoad_Collect(b.Snapshot, b.aHistory, b.CycleTimes, 60000);
+    QCOMPARE(Data.aTimeMs.size(), 122); // 60 s of cycles, and the one before them
+    int Sample = ViewTaskLoad_NearestSample(Data, Board::NewestMs - 3 * 500 - 200);
+    QCOMPARE(Sample, 3);
+    QCOMPARE(ViewTaskLoad_CursorText(Data, Sample, {}),
+             QStringLiteral("998.500 s\nTotal: 90.00%\nA: 0.03%\nB: 89.97%"));
+    QCOMPARE(ViewTaskLoad_CursorText(Data, 7, {QStringLiteral("Total")}),
+             QStringLiteral("996.500 s\nA: 0.07%\nB: -"));
+    QCOMPARE(ViewTaskLoad_NearestSample(Data, Board::NewestMs + 5000), 0);
+    QCOMPARE(ViewTaskLoad_NearestSample(TASKLOAD_DATA(), 0), -1);
+    // Time and column are one mapping both ways.
+    TASKLOAD_SPAN Span = {Board::NewestMs, 60000};
+    QCOMPARE(ViewTaskLoad_TimeToX(Span, 601, Data.aTimeMs[Sample]), 600 - 15);
+    QCOMPARE(ViewTaskLoad_XToTime(Span, 601, 600 - 15), Data.aTimeMs[Sample]);
   }
 };
 

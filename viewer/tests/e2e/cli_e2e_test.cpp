@@ -261,6 +261,30 @@ TEST_F(CliE2e, NoCycleForTheTimeOutExitsWith3) {
   EXPECT_NE(Log.find("karvelview-cli: no cycle committed for 800 ms"), std::string::npos) << Log;
 }
 
+// With --stack-alarm the program runs until a task's stack use rises above the threshold,
+// then prints that cycle, logs the task and exits with 4. Below it, it runs as without.
+TEST_F(CliE2e, StackAlarmExitsWith4WhenATaskCrossesIt) {
+  {
+    CHILD_PROCESS Cli(
+        this->Cli({"--json", "--delay", "0", "--cycles", "3", "--stack-alarm", "40"}));
+    EXPECT_EQ(Cli.Wait(10000), 0) << "Main's 812 of 2048 bytes are 39.6 %, less than 40 %";
+    EXPECT_EQ(E2E_Count(Cli.Stderr(), "Stack alarm"), 0) << Cli.Stderr();
+  }
+  CHILD_PROCESS Running(this->Cli({"--json", "--delay", "0", "--stack-alarm", "80"}));
+  ASSERT_TRUE(_WaitLines(Running, 2));
+  ASSERT_EQ(pSim->Command("stack Comm, Rx 900"), "ok");
+  EXPECT_EQ(Running.Wait(10000), 4);
+  std::string Log = Running.Stderr();
+  EXPECT_EQ(E2E_Count(Log, "Stack alarm: task Comm, Rx (id 20000200) uses 900 of 1024 bytes of "
+                           "its stack (87%), more than 80%"),
+            1)
+      << Log;
+  std::vector<std::string> Lines = _CycleLines(Running.Stdout());
+  ASSERT_FALSE(Lines.empty());
+  nlohmann::json Last = nlohmann::json::parse(Lines.back());
+  EXPECT_EQ(Last["tasks"][1]["stack"]["used"], 900) << Lines.back();
+}
+
 // A board that needs 300 ms for each reply: with the default deadline of 200 ms every
 // request times out; with a longer one none does and every cycle completes.
 TEST(CliSlowBoardE2e, ReplyTimeoutLetsASlowBoardThrough) {
@@ -317,6 +341,8 @@ TEST(CliOptionsE2e, ExitStatusOfBadStarts) {
       {{"--cycles"}, 1, "'--cycles' needs a value"},
       {{"--verbose"}, 1, "unknown option '--verbose'"},
       {{"extra"}, 1, "unexpected argument 'extra'"},
+      {{"--stack-alarm", "0"}, 1, "--stack-alarm: '0' is not a number from 1 to 100"},
+      {{"--stack-alarm", "101"}, 1, "--stack-alarm: '101' is not a number from 1 to 100"},
   };
   for (const auto& c : aCase) {
     SCOPED_TRACE(c.sStderr);
@@ -330,4 +356,5 @@ TEST(CliOptionsE2e, ExitStatusOfBadStarts) {
   CHILD_PROCESS Help({KARVELVIEW_CLI_PATH, "--help"});
   EXPECT_EQ(Help.Wait(5000), 0);
   EXPECT_NE(Help.Stdout().find("never writes them"), std::string::npos);
+  EXPECT_NE(Help.Stdout().find("4 stack alarm"), std::string::npos);
 }

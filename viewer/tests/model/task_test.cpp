@@ -2,6 +2,7 @@
 // received by the real packet layer.
 #include "BoardPty.h"
 #include "LOG.h"
+#include "OS.h"
 #include "PROT.h"
 #include "SETTINGS.h"
 #include "SIO.h"
@@ -415,6 +416,40 @@ TEST_F(PollCycle, HistoryKeepsTheNewest2000Samples) {
   for (int i = 0; i < TASK_NUM_SAMPLES; i++) {
     ASSERT_EQ(h.Samples[i], TASK_NUM_SAMPLES + 5 - i) << "sample " << i;
   }
+}
+
+uint32_t _TestClockMs;
+uint32_t _TestClock(void) {
+  return _TestClockMs;
+}
+
+// Each committed cycle keeps the host time of its commit beside the samples it pushed, so
+// that sample i of every history has a time: the newest 2000, newest first, the first
+// cycle's time kept as the session's start also after it left the window.
+TEST_F(PollCycle, EveryCommittedCycleKeepsItsHostTime) {
+  OS_SetTickSource(_TestClock);
+  TASK_REPLY a{1, 0, 0};
+  const uint32_t StartMs = 0xFFFFF000u; // the clock wraps during the run
+  for (int Cycle = 0; Cycle < TASK_NUM_SAMPLES + 3; Cycle++) {
+    _TestClockMs = StartMs + 250u * (uint32_t)Cycle + (Cycle % 2 ? 7u : 0u);
+    a.TimeStamp += 10000;
+    RunCycle(SYS_REPLY(), {a});
+  }
+  TASK_CYCLE_TIMES c;
+  {
+    TASK_READ_LOCK Read;
+    c = Read.CycleTimes();
+  }
+  OS_SetTickSource(nullptr);
+  EXPECT_EQ(c.NumTimes, (uint32_t)TASK_NUM_SAMPLES);
+  EXPECT_EQ(c.FirstMs, StartMs);
+  for (int i = 0; i < TASK_NUM_SAMPLES; i++) {
+    uint32_t Cycle = (uint32_t)(TASK_NUM_SAMPLES + 2 - i);
+    ASSERT_EQ(c.aTimeMs[i], StartMs + 250u * Cycle + (Cycle % 2 ? 7u : 0u)) << i;
+  }
+  TASK_Init();
+  TASK_READ_LOCK Read;
+  EXPECT_EQ(Read.CycleTimes().NumTimes, 0u);
 }
 
 TEST_F(PollCycle, LongestTaskListAndAFullTable) {

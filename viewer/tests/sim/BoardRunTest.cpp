@@ -487,6 +487,24 @@ TEST_F(BoardRun, FaultsGivenOnStandardInput) {
   EXPECT_NE(Status.find("step=off"), std::string::npos) << Status;
 }
 
+// A task's stack use grows on command, up to its size, and the next status reply says so.
+TEST_F(BoardRun, StackUseChangesOnCommand) {
+  Launch();
+  EXPECT_EQ(B.Command("stack Alpha 900"), "ok");
+  EXPECT_EQ(B.AskTask(kIds[0]).Used, 900u);
+  EXPECT_EQ(B.AskTask(kIds[0]).Size, 1024u);
+  EXPECT_EQ(B.Command("stack Beta Task 512"), "ok");
+  EXPECT_EQ(B.AskTask(kIds[1]).Used, 512u);
+  EXPECT_EQ(B.Command("stack 0x20000010 1024"), "ok");
+  EXPECT_EQ(B.AskTask(kIds[0]).Used, 1024u);
+  EXPECT_EQ(B.Command("stack Beta Task 513"),
+            "error: stack: 513 is more than the stack's 512 bytes");
+  EXPECT_EQ(B.AskTask(kIds[1]).Used, 512u);
+  EXPECT_EQ(B.Command("stack Nobody 5"), "error: no such task");
+  EXPECT_EQ(B.Command("stack Alpha").rfind("error: stack: needs", 0), 0u);
+  EXPECT_EQ(B.Command("stack Alpha x").rfind("error: stack: needs", 0), 0u);
+}
+
 TEST_F(BoardRun, TasksComeAndGoAndManyTasksRotateThroughTheList) {
   Launch();
   EXPECT_EQ(B.Command("remove 0x20000030"), "ok");
