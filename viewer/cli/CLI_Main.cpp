@@ -8,6 +8,7 @@
 #include "LOG.h"
 #include "OS.h"
 #include "PROT.h"
+#include "REC.h"
 #include "SETTINGS.h"
 #include "SIO.h"
 #include "TASK.h"
@@ -33,20 +34,31 @@ enum {
 
 static volatile sig_atomic_t _StopRequested;
 
-// Committed cycles not printed yet. The protocol thread queues each one when it is told of
-// the commit, so no cycle is missed, however short the cycles are. When the reader of the
-// output falls behind, the protocol thread waits for room there, where no request is
-// outstanding: the cycles slow down to the reader's pace instead of piling up.
+// Committed cycles and changes of the link's state not printed yet, in the order the
+// protocol thread saw them, so that the output is the same for the same exchange of
+// frames (a replay prints what the live run printed). The protocol thread queues each cycle
+// when it is told of the commit, so no cycle is missed, however short the cycles are. When
+// the reader of the output falls behind, the protocol thread waits for room there, where no
+// request is outstanding: the cycles slow down to the reader's pace instead of piling up.
+namespace {
+struct EVENT {
+  bool IsCycle;
+  LINK_STATE Link; // of the cycle, or the new state
+  TARGET_SNAPSHOT Snap;
+};
+} // namespace
 static std::mutex _QueueMutex;
 static std::condition_variable _QueueRoom;
-static std::deque<TARGET_SNAPSHOT> _Queue;
+static std::deque<EVENT> _Queue;
 
 static void _OnSignal(int);
 static void _ShowSystemError(const char* sSystemText);
 static void _OnCommit(void);
-static bool _PopCycle(TARGET_SNAPSHOT* pSnap);
-static void _ReportLink(const CLI_OPTIONS& Opt, LINK_STATE* pLast);
-static void _Print(const CLI_OPTIONS& Opt, const TARGET_SNAPSHOT& Snap, bool IsTerminal);
+static void _OnLinkState(LINK_STATE State);
+static bool _PopEvent(EVENT* pEvent);
+static void _ReportLink(const CLI_OPTIONS& Opt, LINK_STATE State);
+static void _Print(const CLI_OPTIONS& Opt, const EVENT& Cycle, bool IsTerminal);
+static int _StartRecording(const CLI_OPTIONS& Opt);
 static int _Run(const CLI_OPTIONS& Opt, CLI_LOG_STREAM* pLog);
 
 int main(int argc, char** argv) {
@@ -70,6 +82,7 @@ int main(int argc, char** argv) {
   Action.sa_flags = SA_RESTART; // a write to a slow reader is not cut short
   sigaction(SIGINT, &Action, nullptr);
   sigaction(SIGTERM, &Action, nullptr);
+  signal(SIGXFSZ, SIG_IGN); // a file-size limit stops a recording, not the program
 #endif
   // No SETTINGS_Load: the options are the whole configuration, and nothing is saved.
   SIO_SetConfig(Opt.PortSelection, Opt.Baudrate);
@@ -85,7 +98,11 @@ int main(int argc, char** argv) {
 
 // The protocol thread opens the ports; without one there is nothing to wait for.
 static int _Run(const CLI_OPTIONS& Opt, CLI_LOG_STREAM* pLog) {
+  if (_StartRecording(Opt) != 0) {
+    return _EXIT_ERROR;
+  }
   LINK_AddCommitObserver(_OnCommit);
+  LINK_AddStateObserver(_OnLinkState);
   int NumOpenings = SIO_GetNumOpenings();
   const char* sFatal = PROT_Init();
   if (sFatal) {
@@ -106,12 +123,14 @@ static int _Run(const CLI_OPTIONS& Opt, CLI_LOG_STREAM* pLog) {
   int Exit = _EXIT_OK;
   long NumPrinted = 0;
   uint32_t LastCycleMs = OS_GetTickMs();
-  LINK_STATE LastLink = LINK_NUM_STATES;
   while (!_StopRequested && Exit == _EXIT_OK) {
-    _ReportLink(Opt, &LastLink);
-    TARGET_SNAPSHOT Snap;
-    while (!(Opt.NumCycles && NumPrinted >= Opt.NumCycles) && _PopCycle(&Snap)) {
-      _Print(Opt, Snap, IsTerminal);
+    static EVENT _Event; // too big for the stack of a small thread
+    while (!(Opt.NumCycles && NumPrinted >= Opt.NumCycles) && _PopEvent(&_Event)) {
+      if (!_Event.IsCycle) {
+        _ReportLink(Opt, _Event.Link);
+        continue;
+      }
+      _Print(Opt, _Event, IsTerminal);
       NumPrinted++;
       LastCycleMs = OS_GetTickMs();
     }
@@ -128,8 +147,31 @@ static int _Run(const CLI_OPTIONS& Opt, CLI_LOG_STREAM* pLog) {
   }
   PROT_Exit();
   LINK_RemoveCommitObserver(_OnCommit);
+  LINK_RemoveStateObserver(_OnLinkState);
+#if KARVEL_HAVE_RECORDING
+  REC_Stop();
+#endif
   return Exit;
 }
+
+#if KARVEL_HAVE_RECORDING
+static int _StartRecording(const CLI_OPTIONS& Opt) {
+  const char* sError = Opt.sRecordPath ? REC_Start(Opt.sRecordPath) : nullptr;
+  if (sError) {
+    fprintf(stderr, "karvelview-cli: --record: %s\n", sError);
+    return -1;
+  }
+  return 0;
+}
+#else
+static int _StartRecording(const CLI_OPTIONS& Opt) {
+  if (Opt.sRecordPath) {
+    fputs("karvelview-cli: --record: this build has no SQLite, so it cannot record\n", stderr);
+    return -1;
+  }
+  return 0;
+}
+#endif
 
 static void _OnSignal(int) {
   _StopRequested = 1;
@@ -141,21 +183,31 @@ static void _ShowSystemError(const char* sSystemText) {
 
 static void _OnCommit(void) {
   std::unique_lock<std::mutex> Guard(_QueueMutex);
+  _Queue.emplace_back();
+  _Queue.back().IsCycle = true;
+  _Queue.back().Link = LINK_GetState();
   {
     TASK_READ_LOCK Lock;
-    _Queue.push_back(Lock.Snapshot());
+    _Queue.back().Snap = Lock.Snapshot();
   }
   while (_Queue.size() >= _QUEUE_SIZE && !PROT_IsStopRequested()) {
     _QueueRoom.wait_for(Guard, std::chrono::milliseconds(_ROOM_WAIT_MS));
   }
 }
 
-static bool _PopCycle(TARGET_SNAPSHOT* pSnap) {
+static void _OnLinkState(LINK_STATE State) {
+  std::lock_guard<std::mutex> Guard(_QueueMutex);
+  _Queue.emplace_back();
+  _Queue.back().IsCycle = false;
+  _Queue.back().Link = State;
+}
+
+static bool _PopEvent(EVENT* pEvent) {
   std::lock_guard<std::mutex> Guard(_QueueMutex);
   if (_Queue.empty()) {
     return false;
   }
-  *pSnap = _Queue.front();
+  *pEvent = _Queue.front();
   _Queue.pop_front();
   _QueueRoom.notify_one();
   return true;
@@ -163,12 +215,7 @@ static bool _PopCycle(TARGET_SNAPSHOT* pSnap) {
 
 // Every change of the link's state goes to standard error, and with --json also to the
 // output as an object of its own: {"link": "no-reply"}.
-static void _ReportLink(const CLI_OPTIONS& Opt, LINK_STATE* pLast) {
-  LINK_STATE State = LINK_GetState();
-  if (State == *pLast) {
-    return;
-  }
-  *pLast = State;
+static void _ReportLink(const CLI_OPTIONS& Opt, LINK_STATE State) {
   fprintf(stderr, "karvelview-cli: link: %s\n", LINK_GetStateName(State));
   if (Opt.Format == CLI_FORMAT_JSON) {
     std::string Text = CLI_FormatJsonLink(LINK_GetStateName(State));
@@ -177,11 +224,12 @@ static void _ReportLink(const CLI_OPTIONS& Opt, LINK_STATE* pLast) {
   }
 }
 
-static void _Print(const CLI_OPTIONS& Opt, const TARGET_SNAPSHOT& Snap, bool IsTerminal) {
+static void _Print(const CLI_OPTIONS& Opt, const EVENT& Cycle, bool IsTerminal) {
+  const TARGET_SNAPSHOT& Snap = Cycle.Snap;
   std::string Text;
   switch (Opt.Format) {
   case CLI_FORMAT_JSON:
-    Text = CLI_FormatJson(Snap, LINK_GetStateName(LINK_GetState()));
+    Text = CLI_FormatJson(Snap, LINK_GetStateName(Cycle.Link));
     break;
   case CLI_FORMAT_CSV:
     Text = CLI_FormatCsv(Snap);

@@ -23,6 +23,8 @@ const char CLI_acUsage[] =
     "  --json             one JSON object a cycle, on one line\n"
     "  --csv              a header line, then one line a task and cycle\n"
     "                     (default: a table, redrawn in place on a terminal)\n"
+    "  --record FILE      keep the session in FILE, a new SQLite database\n"
+    "                     (docs/recording.md); a full disk stops the recording only\n"
     "  --help             this text\n"
     "Each change of the link's state is reported on standard error (\"link: connected\",\n"
     "waiting, no-reply, port-lost, no-port, unframed), with --json also as {\"link\":...}.\n"
@@ -42,6 +44,7 @@ enum {
   _OPT_REPLY_TIMEOUT,
   _OPT_JSON,
   _OPT_CSV,
+  _OPT_RECORD,
   _OPT_HELP,
 };
 
@@ -55,6 +58,7 @@ static const struct option _aOption[] = {
     {"reply-timeout", required_argument, nullptr, _OPT_REPLY_TIMEOUT},
     {"json", no_argument, nullptr, _OPT_JSON},
     {"csv", no_argument, nullptr, _OPT_CSV},
+    {"record", required_argument, nullptr, _OPT_RECORD},
     {"help", no_argument, nullptr, _OPT_HELP},
     {nullptr, 0, nullptr, 0},
 };
@@ -70,7 +74,8 @@ int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, in
                       0,
                       CLI_DEFAULT_TIMEOUT_MS,
                       CLI_FORMAT_TABLE,
-                      PROT_REPLY_TIMEOUT_MS};
+                      PROT_REPLY_TIMEOUT_MS,
+                      nullptr};
   acError[0] = 0;
   optind = 0; // also resets getopt's inner state, so the parser can run again
   opterr = 0;
@@ -116,6 +121,9 @@ int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, in
       break;
     case _OPT_CSV:
       r = _SetFormat(pOpt, CLI_FORMAT_CSV, acError, SizeOfError);
+      break;
+    case _OPT_RECORD:
+      pOpt->sRecordPath = optarg;
       break;
     case _OPT_HELP:
       return CLI_OPTIONS_HELP;

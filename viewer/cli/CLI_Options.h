@@ -27,6 +27,7 @@ struct CLI_OPTIONS {
   int TimeoutMs;
   CLI_FORMAT Format;
   int ReplyTimeoutMs;
+  const char* sRecordPath; // --record FILE, NULL when none
 };
 
 // Fills pOpt from the arguments; every --port goes straight to the serial module's port
