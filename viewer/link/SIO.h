@@ -2,7 +2,9 @@
 // each packet written with one call. The protocol thread owns the port table from its
 // start to its end: it opens, reads, waits on and closes the ports. Other threads only
 // write (SIO_Write), read the figures and change the configuration, which the protocol
-// thread then carries out. The platform's part is in SIO_Backend.h.
+// thread then carries out. Where a port's bytes come from and go to is its transport,
+// chosen by the port's path (see SIO_TRANSPORT below); the platform's part is in
+// SIO_Backend.h.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,56 @@
 #define SIO_REPORT_LINE_SIZE (SIO_PATH_SIZE + 192)
 #define SIO_REPORT_SIZE (64 + SIO_NUM_PORTS * SIO_REPORT_LINE_SIZE)
 #define SIO_OPENING_WAIT_MS 5000 // the longest a start waits for the first opening
+#define SIO_REASON_SIZE 128      // why a port could not be opened, one line
+#define SIO_DEVICE_ID_SIZE 320   // what tells one device from another behind the same path
+#define SIO_MAX_TRANSPORTS 8     // path schemes that can be registered
+// A network port's connection must be made within this (it stays below the longest wait
+// of a start for the first opening); a send that finds no room for this long loses the
+// connection, which is then made anew like a lost port's.
+#define SIO_NET_CONNECT_MS 2000
+#define SIO_NET_SEND_MS 2000
+
+// A descriptor, a system handle or whatever a transport hands out for an open port;
+// SIO_NO_HANDLE when closed or when an opening failed.
+typedef intptr_t SIO_HANDLE;
+#define SIO_NO_HANDLE ((SIO_HANDLE)-1)
+
+// Where one port's bytes come from and go to: a serial device (the default), a network
+// connection (paths "tcp://HOST:PORT" and "rfc2217://HOST:PORT"), or what a module
+// registers with SIO_RegisterTransport. The serial module calls these on the thread that
+// owns the port table, except pfWrite, which any writer calls under the table's lock.
+// Every function must be set.
+typedef struct SIO_TRANSPORT {
+  const char* sName; // for the log
+  // Opens the port behind the whole path (scheme included). On failure returns
+  // SIO_NO_HANDLE and the reason in pReason.
+  SIO_HANDLE (*pfOpen)(const char* sPath, char* pReason, int SizeOfReason);
+  // Sets the baud rate and 8N1; called after every opening. NULL or the reason text.
+  const char* (*pfConfigure)(SIO_HANDLE h, int Baudrate);
+  int (*pfRead)(SIO_HANDLE h, void* pDest, int NumBytesMax); // never waits; < 0: port gone
+  // Writes the bytes at once; bytes there is no room for are dropped. < 0: port gone.
+  int (*pfWrite)(SIO_HANDLE h, const void* pData, int NumBytes);
+  void (*pfFlushInput)(SIO_HANDLE h);       // drops what arrived and was not read yet
+  int (*pfGetNumBytesQueued)(SIO_HANDLE h); // what arrived and was not read yet
+  int (*pfClose)(SIO_HANDLE h, char* pErrText, int SizeOfErrText); // 0 on success
+  // A text that is equal for the same device only (a device number, an adapter's serial,
+  // a host and port). Empty when devices cannot be told apart: a lost port is then
+  // reopened on whatever is behind its path.
+  void (*pfGetDeviceId)(SIO_HANDLE h, char* pId, int SizeOfId);
+  // What the protocol thread's wait needs. The wait handle is what the platform waits on
+  // (on POSIX a descriptor that poll takes); SIO_NO_HANDLE for a transport that is no
+  // descriptor. The time until ready is 0 when bytes can be read now, the milliseconds
+  // until the transport has bytes, or -1 when only the wait handle can tell.
+  SIO_HANDLE (*pfGetWaitHandle)(SIO_HANDLE h);
+  int (*pfGetMsUntilReady)(SIO_HANDLE h);
+} SIO_TRANSPORT;
+
+// Makes paths that begin with sScheme (for instance "replay:") go to the transport, from
+// the next opening of a port on. sScheme must stay valid. Registering a scheme again
+// replaces its transport. Returns 0, or -1 when the table of SIO_MAX_TRANSPORTS is full.
+int SIO_RegisterTransport(const char* sScheme, const SIO_TRANSPORT* pTransport);
+// The transport a path goes to.
+const SIO_TRANSPORT* SIO_GetTransport(const char* sPath);
 
 // Opens the selected ports (closing them first when they are open). Returns NULL when a
 // selected port opened, else the report: "None of the selected com ports is available !"
