@@ -11,6 +11,7 @@
 #include "REC.h"
 #include "SETTINGS.h"
 #include "SIO.h"
+#include "SIO_Replay.h"
 #include "TASK.h"
 
 #include <chrono>
@@ -20,6 +21,9 @@
 #include <deque>
 #include <mutex>
 #include <unistd.h>
+#ifndef _WIN32
+#include <poll.h>
+#endif
 
 #define _LOOP_PAUSE_MS 5
 #define _QUEUE_SIZE 64   // cycles waiting to be printed
@@ -59,6 +63,9 @@ static bool _PopEvent(EVENT* pEvent);
 static void _ReportLink(const CLI_OPTIONS& Opt, LINK_STATE State);
 static void _Print(const CLI_OPTIONS& Opt, const EVENT& Cycle, bool IsTerminal);
 static int _StartRecording(const CLI_OPTIONS& Opt);
+static int _SetUpReplay(const CLI_OPTIONS& Opt);
+static void _ReadSteps(void);
+static bool _IsReplayOver(void);
 static int _Run(const CLI_OPTIONS& Opt, CLI_LOG_STREAM* pLog);
 
 int main(int argc, char** argv) {
@@ -98,9 +105,10 @@ int main(int argc, char** argv) {
 
 // The protocol thread opens the ports; without one there is nothing to wait for.
 static int _Run(const CLI_OPTIONS& Opt, CLI_LOG_STREAM* pLog) {
-  if (_StartRecording(Opt) != 0) {
+  if (_StartRecording(Opt) != 0 || _SetUpReplay(Opt) != 0) {
     return _EXIT_ERROR;
   }
+  bool IsReplay = Opt.sReplayPath != nullptr;
   LINK_AddCommitObserver(_OnCommit);
   LINK_AddStateObserver(_OnLinkState);
   int NumOpenings = SIO_GetNumOpenings();
@@ -124,6 +132,11 @@ static int _Run(const CLI_OPTIONS& Opt, CLI_LOG_STREAM* pLog) {
   long NumPrinted = 0;
   uint32_t LastCycleMs = OS_GetTickMs();
   while (!_StopRequested && Exit == _EXIT_OK) {
+    // Seen before the queue is emptied: the last cycle of a replay is queued before its end.
+    bool IsOver = IsReplay && _IsReplayOver();
+    if (IsReplay && Opt.IsStepping) {
+      _ReadSteps();
+    }
     static EVENT _Event; // too big for the stack of a small thread
     while (!(Opt.NumCycles && NumPrinted >= Opt.NumCycles) && _PopEvent(&_Event)) {
       if (!_Event.IsCycle) {
@@ -135,10 +148,10 @@ static int _Run(const CLI_OPTIONS& Opt, CLI_LOG_STREAM* pLog) {
       LastCycleMs = OS_GetTickMs();
     }
     CLI_LogStreamPoll(pLog, stderr);
-    if (Opt.NumCycles && NumPrinted >= Opt.NumCycles) {
+    if ((Opt.NumCycles && NumPrinted >= Opt.NumCycles) || IsOver) {
       break;
     }
-    if ((int32_t)(OS_GetTickMs() - LastCycleMs) >= Opt.TimeoutMs) {
+    if (!IsReplay && (int32_t)(OS_GetTickMs() - LastCycleMs) >= Opt.TimeoutMs) {
       fprintf(stderr, "karvelview-cli: no cycle committed for %d ms\n", Opt.TimeoutMs);
       Exit = _EXIT_TIMEOUT;
     } else {
@@ -163,7 +176,69 @@ static int _StartRecording(const CLI_OPTIONS& Opt) {
   }
   return 0;
 }
+
+// The recording's line settings; the recording paces the cycles, so the update delay is 0.
+static int _SetUpReplay(const CLI_OPTIONS& Opt) {
+  if (!Opt.sReplayPath) {
+    return 0;
+  }
+  SIO_REPLAY_INFO Info;
+  const char* sError = SIO_ReplayReadInfo(Opt.sReplayPath, &Info);
+  char acPath[SIO_PATH_SIZE];
+  if (!sError && snprintf(acPath, sizeof(acPath), "%s%s", SIO_REPLAY_SCHEME, Opt.sReplayPath) >=
+                     (int)sizeof(acPath)) {
+    sError = "the path is too long";
+  }
+  if (sError) {
+    fprintf(stderr, "karvelview-cli: --replay: %s\n", sError);
+    return -1;
+  }
+  SIO_ReplayRegister();
+  SIO_SetPortPath(1, acPath);
+  SIO_SetConfig(1, Info.Baudrate);
+  SETTINGS_SetUpdateDelayMs(0);
+  PROT_SetReplyTimeout(Info.ReplyTimeoutMs);
+  SIO_ReplaySetSpeed(Opt.ReplaySpeed);
+  SIO_ReplaySetStepping(Opt.IsStepping);
+  return 0;
+}
+
+static bool _IsReplayOver(void) {
+  return SIO_ReplayIsOver();
+}
+
+// Each line on standard input lets one cycle run; at its end the rest runs on.
+static void _ReadSteps(void) {
+  struct pollfd Poll = {STDIN_FILENO, POLLIN, 0};
+  char ac[256];
+  while (poll(&Poll, 1, 0) > 0) {
+    ssize_t n = read(STDIN_FILENO, ac, sizeof(ac));
+    if (n <= 0) {
+      SIO_ReplaySetStepping(0);
+      return;
+    }
+    for (ssize_t i = 0; i < n; i++) {
+      if (ac[i] == '\n') {
+        SIO_ReplayStep();
+      }
+    }
+  }
+}
 #else
+static int _SetUpReplay(const CLI_OPTIONS& Opt) {
+  if (Opt.sReplayPath) {
+    fputs("karvelview-cli: --replay: this build has no SQLite, so it cannot replay\n", stderr);
+    return -1;
+  }
+  return 0;
+}
+
+static void _ReadSteps(void) {}
+
+static bool _IsReplayOver(void) {
+  return false;
+}
+
 static int _StartRecording(const CLI_OPTIONS& Opt) {
   if (Opt.sRecordPath) {
     fputs("karvelview-cli: --record: this build has no SQLite, so it cannot record\n", stderr);

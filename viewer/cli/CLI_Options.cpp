@@ -2,11 +2,13 @@
 
 #include "PROT.h"
 #include "SIO.h"
+#include "SIO_Replay.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <getopt.h>
 
 const char CLI_acUsage[] =
@@ -25,6 +27,11 @@ const char CLI_acUsage[] =
     "                     (default: a table, redrawn in place on a terminal)\n"
     "  --record FILE      keep the session in FILE, a new SQLite database\n"
     "                     (docs/recording.md); a full disk stops the recording only\n"
+    "  --replay FILE      play a recording back instead of polling a board; the\n"
+    "                     output is what the recorded run printed\n"
+    "  --speed N|max|step replay at N times the recorded pace (1 to 100, default 1),\n"
+    "                     as fast as possible, or one cycle for each line read from\n"
+    "                     standard input\n"
     "  --help             this text\n"
     "Each change of the link's state is reported on standard error (\"link: connected\",\n"
     "waiting, no-reply, port-lost, no-port, unframed), with --json also as {\"link\":...}.\n"
@@ -45,6 +52,8 @@ enum {
   _OPT_JSON,
   _OPT_CSV,
   _OPT_RECORD,
+  _OPT_REPLAY,
+  _OPT_SPEED,
   _OPT_HELP,
 };
 
@@ -59,6 +68,8 @@ static const struct option _aOption[] = {
     {"json", no_argument, nullptr, _OPT_JSON},
     {"csv", no_argument, nullptr, _OPT_CSV},
     {"record", required_argument, nullptr, _OPT_RECORD},
+    {"replay", required_argument, nullptr, _OPT_REPLAY},
+    {"speed", required_argument, nullptr, _OPT_SPEED},
     {"help", no_argument, nullptr, _OPT_HELP},
     {nullptr, 0, nullptr, 0},
 };
@@ -66,6 +77,7 @@ static const struct option _aOption[] = {
 static int _ParseNumber(const char* sOption, const char* sText, long Min, long Max, long* pValue,
                         char* acError, int SizeOfError);
 static int _SetFormat(CLI_OPTIONS* pOpt, CLI_FORMAT Format, char* acError, int SizeOfError);
+static int _ParseSpeed(const char* sText, CLI_OPTIONS* pOpt, char* acError, int SizeOfError);
 
 int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, int SizeOfError) {
   *pOpt = CLI_OPTIONS{1,
@@ -75,7 +87,10 @@ int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, in
                       CLI_DEFAULT_TIMEOUT_MS,
                       CLI_FORMAT_TABLE,
                       PROT_REPLY_TIMEOUT_MS,
-                      nullptr};
+                      nullptr,
+                      nullptr,
+                      CLI_DEFAULT_REPLAY_SPEED,
+                      false};
   acError[0] = 0;
   optind = 0; // also resets getopt's inner state, so the parser can run again
   opterr = 0;
@@ -125,6 +140,12 @@ int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, in
     case _OPT_RECORD:
       pOpt->sRecordPath = optarg;
       break;
+    case _OPT_REPLAY:
+      pOpt->sReplayPath = optarg;
+      break;
+    case _OPT_SPEED:
+      r = _ParseSpeed(optarg, pOpt, acError, SizeOfError);
+      break;
     case _OPT_HELP:
       return CLI_OPTIONS_HELP;
     case ':':
@@ -136,6 +157,10 @@ int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, in
       r = -1;
       break;
     }
+  }
+  if (r == 0 && pOpt->sRecordPath && pOpt->sReplayPath) {
+    snprintf(acError, (size_t)SizeOfError, "--record and --replay exclude each other");
+    r = -1;
   }
   if (r == 0 && optind < argc) {
     snprintf(acError, (size_t)SizeOfError, "unexpected argument '%s'", argv[optind]);
@@ -165,4 +190,16 @@ static int _SetFormat(CLI_OPTIONS* pOpt, CLI_FORMAT Format, char* acError, int S
   }
   pOpt->Format = Format;
   return 0;
+}
+
+static int _ParseSpeed(const char* sText, CLI_OPTIONS* pOpt, char* acError, int SizeOfError) {
+  pOpt->IsStepping = strcmp(sText, "step") == 0;
+  if (pOpt->IsStepping || strcmp(sText, "max") == 0) {
+    pOpt->ReplaySpeed = SIO_REPLAY_FASTEST;
+    return 0;
+  }
+  long Value = 0;
+  int r = _ParseNumber("--speed", sText, 1, SIO_REPLAY_MAX_SPEED, &Value, acError, SizeOfError);
+  pOpt->ReplaySpeed = (int)Value;
+  return r;
 }

@@ -28,7 +28,12 @@ struct CLI_OPTIONS {
   CLI_FORMAT Format;
   int ReplyTimeoutMs;
   const char* sRecordPath; // --record FILE, NULL when none
+  const char* sReplayPath; // --replay FILE, NULL when none
+  int ReplaySpeed;         // --speed: 1 to 100, 0 as fast as possible
+  bool IsStepping;         // --speed step: one cycle a line on standard input
 };
+
+#define CLI_DEFAULT_REPLAY_SPEED 1
 
 // Fills pOpt from the arguments; every --port goes straight to the serial module's port
 // map. On CLI_OPTIONS_ERROR, acError says what is wrong.

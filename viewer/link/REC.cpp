@@ -72,6 +72,7 @@ static int _AddTask(REC_WRITER* pWriter, uint32_t Cycle, int Slot, const TASK_IN
 static int _AddSessionSettings(REC_WRITER* pWriter, const REC_SESSION* pSession);
 static int _AddText(REC_WRITER* pWriter, const char* sName, const char* sText);
 static const char* _Open(const char* sPath);
+static int64_t _ReadInt(sqlite3* pDb, const char* sSql, const char* sParam, int64_t Default);
 static int64_t _NowUs(void);
 static void _ReadKarvelIni(char* pBuf, int SizeOfBuf, bool* pIsThere);
 static void _OnCommit(void);
@@ -190,6 +191,19 @@ sqlite3* REC_OpenForReading(const char* sPath, char* acError, int SizeOfError) {
 
 // The observers are registered outside the recorder's lock: LINK calls them with its own
 // lock held, and they take the recorder's.
+int64_t REC_ReadSetting(sqlite3* pDb, const char* sName, int64_t Default) {
+  return _ReadInt(pDb, "SELECT value FROM settings WHERE t_us = 0 AND name = ?", sName, Default);
+}
+
+int64_t REC_ReadEndUs(sqlite3* pDb) {
+  return _ReadInt(pDb,
+                  "SELECT ifnull((SELECT max(value) FROM settings WHERE name = ?), max("
+                  "ifnull((SELECT max(t_us) FROM frames), 0),"
+                  "ifnull((SELECT max(t_us) FROM cycles), 0),"
+                  "ifnull((SELECT max(t_us) FROM link_states), 0)))",
+                  "stopped_us", 0);
+}
+
 const char* REC_Start(const char* sPath) {
   const char* sError = _Open(sPath);
   if (sError) {
@@ -311,6 +325,19 @@ static int _Fail(REC_WRITER* pWriter, const char* sWhat) {
   }
   snprintf(pWriter->acError, sizeof(pWriter->acError), "%s failed: %s", sWhat, sReason);
   return -1;
+}
+
+// One integer of a query with one text parameter.
+static int64_t _ReadInt(sqlite3* pDb, const char* sSql, const char* sParam, int64_t Default) {
+  sqlite3_stmt* pStmt = nullptr;
+  int64_t Value = Default;
+  if (sqlite3_prepare_v2(pDb, sSql, -1, &pStmt, nullptr) == SQLITE_OK &&
+      sqlite3_bind_text(pStmt, 1, sParam, -1, SQLITE_STATIC) == SQLITE_OK &&
+      sqlite3_step(pStmt) == SQLITE_ROW && sqlite3_column_type(pStmt, 0) == SQLITE_INTEGER) {
+    Value = sqlite3_column_int64(pStmt, 0);
+  }
+  sqlite3_finalize(pStmt);
+  return Value;
 }
 
 static int _Exec(REC_WRITER* pWriter, const char* sSql) {

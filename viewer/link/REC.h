@@ -77,6 +77,10 @@ void REC_WriterClose(REC_WRITER* pWriter);
 // Opens a recording for reading. Refuses a file that is no recording and one of a newer
 // schema than this program reads, with the reason in acError. Returns NULL on failure.
 sqlite3* REC_OpenForReading(const char* sPath, char* acError, int SizeOfError);
+// A setting of the session as it was at the start (Default when it was not kept).
+int64_t REC_ReadSetting(sqlite3* pDb, const char* sName, int64_t Default);
+// When the recording ended: its stop, or after a crash its last frame, cycle or state.
+int64_t REC_ReadEndUs(sqlite3* pDb);
 
 // The session recorder. Start (user-interface thread, or the CLI before the protocol thread
 // runs) creates the file and keeps the session's settings; NULL, or the reason. From then on

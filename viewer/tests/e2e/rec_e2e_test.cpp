@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <iostream>
@@ -295,3 +296,134 @@ TEST_F(RecE2e, TheDocumentedQueriesRun) {
 }
 
 } // namespace
+
+namespace {
+
+// A live run against a board with the given faults, recorded; returns what it printed.
+std::string _RecordLive(const std::vector<std::string>& SimArgs,
+                        const std::vector<std::string>& CliArgs, const std::string& Path) {
+  std::vector<std::string> Args = {"--baud", _BAUD, "--scenario",
+                                   E2E_WriteTempFile("board.scn", E2E_acScenario)};
+  Args.insert(Args.end(), SimArgs.begin(), SimArgs.end());
+  SIM_PROCESS Sim(Args);
+  EXPECT_FALSE(Sim.PtyPath().empty());
+  std::vector<std::string> Argv = {KARVELVIEW_CLI_PATH,
+                                   "--port",
+                                   "COM1=" + Sim.PtyPath(),
+                                   "--port",
+                                   std::string("COM2=") + E2E_MISSING_PORT,
+                                   "--baud",
+                                   _BAUD,
+                                   "--record",
+                                   Path};
+  Argv.insert(Argv.end(), CliArgs.begin(), CliArgs.end());
+  CHILD_PROCESS Cli(Argv);
+  EXPECT_EQ(Cli.Wait(60000), 0) << Cli.Stderr();
+  return Cli.Stdout();
+}
+
+std::string _NewPath(const std::string& Name) {
+  std::string Path = E2E_WriteTempFile(Name, "");
+  remove(Path.c_str());
+  return Path;
+}
+
+CHILD_PROCESS* _Replay(const std::string& Path, const std::vector<std::string>& Args) {
+  std::vector<std::string> Argv = {KARVELVIEW_CLI_PATH, "--replay", Path};
+  Argv.insert(Argv.end(), Args.begin(), Args.end());
+  return new CHILD_PROCESS(Argv);
+}
+
+} // namespace
+
+// The replay prints what the live run printed, line for line, at every speed: the cycles
+// with their loads and the changes of the link's state, also around a board that falls
+// silent, loses, corrupts and delays replies and sends noise.
+TEST(ReplayE2e, PrintsWhatTheLiveRunPrinted) {
+  const struct {
+    const char* sName;
+    std::vector<std::string> SimArgs;
+    const char* sCycles;
+  } aBoard[] = {
+      {"a board that answers", {}, "6"},
+      {"a board with faults",
+       {"--at", "150:silent 500", "--at", "900:drop 2", "--at", "1100:corrupt 1", "--at",
+        "1300:garbage 20", "--at", "1500:late 300"},
+       "30"},
+  };
+  for (const auto& b : aBoard) {
+    SCOPED_TRACE(b.sName);
+    std::string Path = _NewPath("live.db");
+    std::string Live =
+        _RecordLive(b.SimArgs, {"--json", "--delay", "30", "--cycles", b.sCycles}, Path);
+    ASSERT_EQ(_JsonCycles(Live).size(), (size_t)std::stoi(b.sCycles));
+    if (!b.SimArgs.empty()) {
+      EXPECT_GE(E2E_Count(Live, "{\"link\":\"no-reply\"}"), 2) << Live;
+    }
+    for (const char* sSpeed : {"max", "1", "7"}) {
+      SCOPED_TRACE(sSpeed);
+      std::unique_ptr<CHILD_PROCESS> pReplay(
+          _Replay(Path, {"--json", "--speed", sSpeed, "--cycles", b.sCycles}));
+      ASSERT_EQ(pReplay->Wait(60000), 0) << pReplay->Stderr();
+      EXPECT_EQ(pReplay->Stdout(), Live);
+    }
+    // Without a number of cycles the replay ends with the recording, which may hold a
+    // cycle that the live run committed but did not print before it ended.
+    std::unique_ptr<CHILD_PROCESS> pAll(_Replay(Path, {"--json", "--speed", "max"}));
+    ASSERT_EQ(pAll->Wait(60000), 0) << pAll->Stderr();
+    std::string All = pAll->Stdout();
+    EXPECT_EQ(All.substr(0, Live.size()), Live);
+    EXPECT_LE(_JsonCycles(All).size(), _JsonCycles(Live).size() + 1);
+  }
+}
+
+// The recorded pace: a replay at the recorded speed cannot end before the recording's time
+// has passed (a loaded machine only makes it later); ten times faster it prints the same.
+TEST(ReplayE2e, RecordedSpeedTakesTheRecordedTime) {
+  std::string Path = _NewPath("pace.db");
+  std::string Live = _RecordLive({}, {"--json", "--delay", "100", "--cycles", "5"}, Path);
+  double RecordedS = std::stod(_Value(Path, "SELECT max(t_us) - min(t_us) FROM frames")) / 1e6;
+  for (const char* sSpeed : {"1", "10"}) {
+    SCOPED_TRACE(sSpeed);
+    auto Start = std::chrono::steady_clock::now();
+    std::unique_ptr<CHILD_PROCESS> pReplay(
+        _Replay(Path, {"--json", "--speed", sSpeed, "--cycles", "5"}));
+    ASSERT_EQ(pReplay->Wait(60000), 0) << pReplay->Stderr();
+    double Seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    EXPECT_EQ(pReplay->Stdout(), Live);
+    EXPECT_GE(Seconds, 0.9 * RecordedS / std::stoi(sSpeed))
+        << "the recording is " << RecordedS << " s";
+  }
+}
+
+// Files that are no recording of this version are refused with their reason, before any
+// port is opened.
+TEST(ReplayE2e, RefusesANewerSchemaAndFilesThatAreNoRecording) {
+  std::string Newer = _NewPath("newer.db");
+  _RecordLive({}, {"--json", "--cycles", "1"}, Newer);
+  CHILD_PROCESS Bump({"/usr/bin/sqlite3", Newer, "PRAGMA user_version = 2"});
+  ASSERT_EQ(Bump.Wait(10000), 0) << Bump.Stderr();
+  std::string Other = _NewPath("other.db");
+  CHILD_PROCESS Make({"/usr/bin/sqlite3", Other, "CREATE TABLE t(x); INSERT INTO t VALUES (1)"});
+  ASSERT_EQ(Make.Wait(10000), 0) << Make.Stderr();
+  std::string Text = E2E_WriteTempFile("notes.txt", "not a database at all, just some text\n");
+  const struct {
+    std::string Path;
+    std::string sError;
+  } aCase[] = {
+      {Newer, Newer + " was recorded by a newer KarvelView (schema version 2; this one reads up "
+                      "to 1)"},
+      {Other, Other + " is no KarvelView recording"},
+      {Text, Text + ": cannot be read as a recording (file is not a database)"},
+      {Text + ".missing", Text + ".missing: cannot be read as a recording (unable to open "
+                                 "database file)"},
+  };
+  for (const auto& c : aCase) {
+    SCOPED_TRACE(c.Path);
+    std::unique_ptr<CHILD_PROCESS> pReplay(_Replay(c.Path, {"--json"}));
+    EXPECT_EQ(pReplay->Wait(10000), 1);
+    EXPECT_EQ(pReplay->Stderr(), "karvelview-cli: --replay: " + c.sError + "\n");
+    EXPECT_EQ(pReplay->Stdout(), "");
+  }
+}
