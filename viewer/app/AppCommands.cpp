@@ -4,6 +4,12 @@
 
 const QList<APP_COMMAND_INFO>& APP_GetCommands() {
   static const QList<APP_COMMAND_INFO> aCommand = {
+      {CMD_RECORD, MENU_FILE, "&Record...", {}, "Keep the session in a recording, or end it"},
+      {CMD_OPEN_RECORDING,
+       MENU_FILE,
+       "&Open recording...",
+       {},
+       "Replay a recording instead of the board"},
       {CMD_EXIT, MENU_FILE, "E&xit\tALT-F4", {QKeySequence(Qt::ALT | Qt::Key_F4)}, nullptr},
       {CMD_TASK_LIST, MENU_VIEW, "Task list", {}, "View tasklist"},
       {CMD_SYS_VARS, MENU_VIEW, "System Variables", {}, nullptr},

@@ -24,6 +24,8 @@ enum APP_COMMAND {
   CMD_STEP_OFF = 32796,
   CMD_STEP_TICK = 32797,
   CMD_TERMINAL = 32798,
+  CMD_RECORD = 32820,
+  CMD_OPEN_RECORDING = 32821,
 };
 
 // Where a command appears in the menu bar.

@@ -7,6 +7,8 @@
 #include "LINK.h"
 #include "LogoMdiArea.h"
 #include "PROT.h"
+#include "REC.h"
+#include "ReplayBar.h"
 #include "SB.h"
 #include "SETTINGS.h"
 #include "TRACE.h"
@@ -20,8 +22,10 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -126,7 +130,7 @@ void MainFrame::_BuildMenus() {
     }
   }
   for (int CmdId : {CMD_TASK_LIST, CMD_SYS_VARS, CMD_CPU_LOAD, CMD_TERMINAL, CMD_LOG_WINDOW,
-                    CMD_TRACE_START, CMD_TRACE_STOP, CMD_STEP_ON, CMD_STEP_OFF}) {
+                    CMD_TRACE_START, CMD_TRACE_STOP, CMD_STEP_ON, CMD_STEP_OFF, CMD_RECORD}) {
     _Actions.value(CmdId)->setCheckable(true);
   }
 }
@@ -164,6 +168,7 @@ void MainFrame::_UpdateCheckMarks() {
   // What the board last said; neither mark while it has not said.
   TRACE_STATE Trace = TRACE_GetTraceState();
   int StepMode = TRACE_GetStepMode();
+  _Actions.value(CMD_RECORD)->setChecked(REC_IsRecording());
   _Actions.value(CMD_TRACE_START)->setChecked(Trace == TRACE_STATE_ON);
   _Actions.value(CMD_TRACE_STOP)->setChecked(Trace == TRACE_STATE_OFF);
   _Actions.value(CMD_STEP_ON)->setChecked(StepMode == 1);
@@ -311,8 +316,54 @@ void MainFrame::Dispatch(int CmdId) {
   case CMD_TILE_VERTICAL:
     _Tile(Qt::Horizontal);
     break;
+  case CMD_RECORD:
+    _ToggleRecording();
+    break;
+  case CMD_OPEN_RECORDING:
+    _OpenRecording();
+    break;
   default:
     break;
+  }
+}
+
+QString MainFrame::StartReplay(const QString& Path) {
+  QString Error = REPLAY_Start(Path);
+  if (Error.isEmpty() && !_pReplayBar) {
+    _pReplayBar = new ReplayBar(this);
+    addToolBar(Qt::BottomToolBarArea, _pReplayBar);
+  }
+  return Error;
+}
+
+// A new file each time: a recording never replaces another.
+void MainFrame::_ToggleRecording() {
+  if (REC_IsRecording()) {
+    REC_Stop();
+    return;
+  }
+  QString Path =
+      QFileDialog::getSaveFileName(this, QStringLiteral("Record"), QString(),
+                                   QStringLiteral("Recordings (*.kvrec);;All files (*)"));
+  if (Path.isEmpty()) {
+    return;
+  }
+  const char* sError = REC_Start(Path.toLocal8Bit().constData());
+  if (sError) {
+    QMessageBox::warning(this, QStringLiteral("Record"), QString::fromLocal8Bit(sError));
+  }
+}
+
+void MainFrame::_OpenRecording() {
+  QString Path =
+      QFileDialog::getOpenFileName(this, QStringLiteral("Open recording"), QString(),
+                                   QStringLiteral("Recordings (*.kvrec);;All files (*)"));
+  if (Path.isEmpty()) {
+    return;
+  }
+  QString Error = StartReplay(Path);
+  if (!Error.isEmpty()) {
+    QMessageBox::warning(this, QStringLiteral("Open recording"), Error);
   }
 }
 

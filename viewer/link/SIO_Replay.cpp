@@ -52,6 +52,8 @@ static int64_t _TargetId; // the recorded request matched last
 static bool _IsSkipping;  // the rows walked answer a request the viewer did not send
 static std::atomic<bool> _IsOpen{false};
 static std::atomic<bool> _IsOver{false};
+static std::atomic<int64_t> _SeekUs{-1}; // a seek asked for, -1 none
+static sqlite3_stmt* _pSeek;
 
 // The clock: the recording's time, under _ClockLock. Paced, it runs at Speed times the
 // real clock from the anchor on; at the fastest, it stands at the anchor until moved.
@@ -89,6 +91,7 @@ static void _MoveClockTo(int64_t Us);
 static void _WaitForClock(int64_t Us);
 static uint32_t _GetTickMs(void);
 static void _OnCommit(void);
+static void _ApplySeek(void);
 
 static const SIO_TRANSPORT _Replay = {"replay",     _Open,          _Configure,         _Read,
                                       _Write,       _FlushInput,    _GetNumBytesQueued, _Close,
@@ -146,6 +149,15 @@ int64_t SIO_ReplayGetTimeUs(void) {
   return _IsOpen.load() ? _GetNowUs() : 0;
 }
 
+int64_t SIO_ReplayGetEndUs(void) {
+  std::lock_guard<std::mutex> Guard(_ClockLock);
+  return _IsOpen.load() ? _EndUs : 0;
+}
+
+void SIO_ReplaySeek(int64_t TimeUs) {
+  _SeekUs.store(TimeUs < 0 ? 0 : TimeUs);
+}
+
 int SIO_ReplayIsOver(void) {
   return _IsOpen.load() && _IsOver.load();
 }
@@ -167,7 +179,11 @@ static SIO_HANDLE _Open(const char* sPath, char* pReason, int SizeOfReason) {
       sqlite3_prepare_v2(_pDb,
                          "SELECT id, t_us FROM frames WHERE id > ? AND dir = 'tx' AND data = ? "
                          "ORDER BY id LIMIT 1",
-                         -1, &_pFindRequest, nullptr) != SQLITE_OK) {
+                         -1, &_pFindRequest, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(_pDb,
+                         "SELECT ifnull((SELECT min(id) FROM frames WHERE t_us >= ? AND dir = "
+                         "'tx'), (SELECT max(id) + 1 FROM frames))",
+                         -1, &_pSeek, nullptr) != SQLITE_OK) {
     snprintf(pReason, (size_t)SizeOfReason, "%s: %s", sFile, sqlite3_errmsg(_pDb));
     _Close(_HANDLE, nullptr, 0);
     return SIO_NO_HANDLE;
@@ -177,6 +193,7 @@ static SIO_HANDLE _Open(const char* sPath, char* pReason, int SizeOfReason) {
   _TargetId = 0;
   _IsSkipping = false;
   _IsOver.store(false);
+  _SeekUs.store(-1);
   int64_t StartUs = _LoadRow() ? _Row.TimeUs : 0;
   {
     std::lock_guard<std::mutex> Guard(_ClockLock);
@@ -230,8 +247,9 @@ static int _Close(SIO_HANDLE, char*, int) {
   OS_SetTickSource(nullptr);
   sqlite3_finalize(_pNextRow);
   sqlite3_finalize(_pFindRequest);
+  sqlite3_finalize(_pSeek);
   sqlite3_close(_pDb);
-  _pNextRow = _pFindRequest = nullptr;
+  _pNextRow = _pFindRequest = _pSeek = nullptr;
   _pDb = nullptr;
   _IsOpen.store(false);
   return 0;
@@ -311,6 +329,7 @@ static void _TakeRow(void) {
 // that the viewer has not sent yet (or there is none).
 static bool _FindDeliverable(int64_t* pNextDueUs) {
   *pNextDueUs = -1;
+  _ApplySeek();
   while (_pDb && _LoadRow()) {
     bool IsBeforeTarget = _Row.Id < _TargetId;
     if (_Row.Dir == REC_DIR_TX) {
@@ -396,7 +415,32 @@ static void _WaitForClock(int64_t Us) {
 }
 
 static uint32_t _GetTickMs(void) {
-  return _BaseTickMs + (uint32_t)(_GetNowUs() / 1000);
+  std::lock_guard<std::mutex> Guard(_ClockLock);
+  return _BaseTickMs + (uint32_t)(_GetNowLocked() / 1000);
+}
+
+// The cursor goes to the first request at or after the time, which waits for the viewer's
+// next request like any other. The clock goes there, also backwards; the link's tick does
+// not jump, so that the outstanding request times out after its usual deadline.
+static void _ApplySeek(void) {
+  int64_t Us = _SeekUs.exchange(-1);
+  if (Us < 0 || !_pDb) {
+    return;
+  }
+  sqlite3_reset(_pSeek);
+  sqlite3_bind_int64(_pSeek, 1, Us);
+  if (sqlite3_step(_pSeek) != SQLITE_ROW) {
+    return;
+  }
+  _CursorId = sqlite3_column_int64(_pSeek, 0) - 1;
+  _TargetId = 0;
+  _Row.IsValid = false;
+  _IsOver.store(false);
+  std::lock_guard<std::mutex> Guard(_ClockLock);
+  int64_t Old = _GetNowLocked();
+  Us = Us < _EndUs ? Us : _EndUs;
+  _BaseTickMs += (uint32_t)(Old / 1000 - Us / 1000);
+  _SetAnchorLocked(Us);
 }
 
 // Stepping: the protocol thread waits here, where no request is outstanding.

@@ -40,5 +40,11 @@ void SIO_ReplayStep(void);
 
 // Where the replay is, in the recording's microseconds; 0 while no replay is open.
 int64_t SIO_ReplayGetTimeUs(void);
+int64_t SIO_ReplayGetEndUs(void);
+// Moves the replay to a time (any thread; the protocol thread carries it out at its next
+// step, through the frames' time index). The frames up to the first request at or after it
+// are passed over; the viewer's outstanding request then times out and its next cycle
+// starts there.
+void SIO_ReplaySeek(int64_t TimeUs);
 // Whether the open replay has handed out the whole recording and its time reached the end.
 int SIO_ReplayIsOver(void);
