@@ -57,6 +57,18 @@ std::vector<std::string> _JsonCycles(const std::string& Text) {
   return Lines;
 }
 
+// karvelview-cli recording into Path from the board at Pty; Before goes in front (prlimit).
+std::vector<std::string> _RecordingCli(const std::string& Pty, const std::string& Path,
+                                       const std::vector<std::string>& Args,
+                                       const std::vector<std::string>& Before = {}) {
+  std::vector<std::string> Argv = Before;
+  Argv.insert(Argv.end(),
+              {KARVELVIEW_CLI_PATH, "--port", "COM1=" + Pty, "--port",
+               std::string("COM2=") + E2E_MISSING_PORT, "--baud", _BAUD, "--record", Path});
+  Argv.insert(Argv.end(), Args.begin(), Args.end());
+  return Argv;
+}
+
 class RecE2e : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -70,12 +82,7 @@ protected:
 
   std::vector<std::string> Cli(const std::vector<std::string>& Args,
                                const std::vector<std::string>& Before = {}) const {
-    std::vector<std::string> Argv = Before;
-    Argv.insert(Argv.end(),
-                {KARVELVIEW_CLI_PATH, "--port", "COM1=" + pSim->PtyPath(), "--port",
-                 std::string("COM2=") + E2E_MISSING_PORT, "--baud", _BAUD, "--record", Path});
-    Argv.insert(Argv.end(), Args.begin(), Args.end());
-    return Argv;
+    return _RecordingCli(pSim->PtyPath(), Path, Args, Before);
   }
 
   // Every recorded cycle has one row a task, and between two cycles lie the frames that
@@ -307,17 +314,7 @@ std::string _RecordLive(const std::vector<std::string>& SimArgs,
   Args.insert(Args.end(), SimArgs.begin(), SimArgs.end());
   SIM_PROCESS Sim(Args);
   EXPECT_FALSE(Sim.PtyPath().empty());
-  std::vector<std::string> Argv = {KARVELVIEW_CLI_PATH,
-                                   "--port",
-                                   "COM1=" + Sim.PtyPath(),
-                                   "--port",
-                                   std::string("COM2=") + E2E_MISSING_PORT,
-                                   "--baud",
-                                   _BAUD,
-                                   "--record",
-                                   Path};
-  Argv.insert(Argv.end(), CliArgs.begin(), CliArgs.end());
-  CHILD_PROCESS Cli(Argv);
+  CHILD_PROCESS Cli(_RecordingCli(Sim.PtyPath(), Path, CliArgs));
   EXPECT_EQ(Cli.Wait(60000), 0) << Cli.Stderr();
   return Cli.Stdout();
 }
