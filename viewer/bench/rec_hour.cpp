@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -166,6 +167,9 @@ void BM_OpenHourRecording(benchmark::State& State) {
     sqlite3_finalize(pStmt);
     sqlite3_close(pDb);
   }
+  struct stat St = {};
+  stat(Path.c_str(), &St);
+  State.counters["file_MB"] = (double)St.st_size / 1e6;
 }
 BENCHMARK(BM_OpenHourRecording)->Unit(benchmark::kMillisecond);
 

@@ -424,3 +424,24 @@ TEST(ReplayE2e, RefusesANewerSchemaAndFilesThatAreNoRecording) {
     EXPECT_EQ(pReplay->Stdout(), "");
   }
 }
+
+TEST(ReplayE2e, BadReplayOptionsExitWith1) {
+  const struct {
+    std::vector<std::string> Args;
+    const char* sStderr;
+  } aCase[] = {
+      {{"--replay", "a.db", "--record", "b.db"}, "--record and --replay exclude each other"},
+      {{"--replay", "a.db", "--speed", "0"}, "--speed: '0' is not a number from 1 to 100"},
+      {{"--replay", "a.db", "--speed", "101"}, "--speed: '101' is not a number from 1 to 100"},
+      {{"--replay", "a.db", "--speed", "fast"}, "--speed: 'fast' is not a number from 1 to 100"},
+      {{"--replay"}, "'--replay' needs a value"},
+  };
+  for (const auto& c : aCase) {
+    SCOPED_TRACE(c.sStderr);
+    std::vector<std::string> Argv = {KARVELVIEW_CLI_PATH};
+    Argv.insert(Argv.end(), c.Args.begin(), c.Args.end());
+    CHILD_PROCESS Cli(Argv);
+    EXPECT_EQ(Cli.Wait(10000), 1);
+    EXPECT_NE(Cli.Stderr().find(c.sStderr), std::string::npos) << Cli.Stderr();
+  }
+}
