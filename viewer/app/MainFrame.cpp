@@ -68,6 +68,7 @@ MainFrame::MainFrame() : _pMdiArea(new LogoMdiArea(this)) {
   QRect Stored = WINMISC_BoundStoredRect(Settings.mainRect, true);
   move(Stored.topLeft());
   resize(Stored.size());
+  _NumRecordingFailures = REC_GetNumFailures();
   connect(&_StatusTimer, &QTimer::timeout, this, &MainFrame::_RefreshStatus);
   _StatusTimer.start(_STATUS_REFRESH_MS);
   _OpenStoredViews();
@@ -273,6 +274,25 @@ void MainFrame::_RefreshStatus() {
   char TraceText[TRACE_STATUS_TEXT_SIZE];
   TRACE_GetStatusText(TraceText, sizeof(TraceText));
   SB_SetText(_PART_TRACE, TraceText);
+  _TellRecordingFailure();
+}
+
+// A recording that stopped on its own (a full disk) is told once, without holding up the
+// window.
+void MainFrame::_TellRecordingFailure() {
+  int NumFailures = REC_GetNumFailures();
+  if (NumFailures == _NumRecordingFailures) {
+    return;
+  }
+  _NumRecordingFailures = NumFailures;
+  char acReason[REC_ERROR_SIZE];
+  REC_GetStopReason(acReason, sizeof(acReason));
+  auto* pBox =
+      new QMessageBox(QMessageBox::Warning, QStringLiteral("Record"),
+                      QStringLiteral("Recording stopped: ") + QString::fromLocal8Bit(acReason),
+                      QMessageBox::Ok, this);
+  pBox->setAttribute(Qt::WA_DeleteOnClose);
+  pBox->show();
 }
 
 void MainFrame::Dispatch(int CmdId) {

@@ -47,6 +47,7 @@ private:
   void _ToggleAlwaysOnTop();
   void _Tile(Qt::Orientation Stacking);
   void _ToggleRecording();
+  void _TellRecordingFailure();
   void _OpenRecording();
 
   LogoMdiArea* _pMdiArea;
@@ -55,4 +56,5 @@ private:
   QLabel* _pHelpLine = nullptr; // the help text over the whole status bar, while one is shown
   QTimer _StatusTimer;
   ReplayBar* _pReplayBar = nullptr;
+  int _NumRecordingFailures = 0; // told to the user already
 };

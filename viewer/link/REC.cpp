@@ -57,6 +57,7 @@ static int _NumPending;
 static std::chrono::steady_clock::time_point _Start;
 static char _acPath[SIO_PATH_SIZE];
 static char _acStopReason[REC_ERROR_SIZE];
+static std::atomic<int> _NumFailures{0};
 static int _LastBaudrate;
 static int _LastUpdateDelayMs;
 static int _LastReplyTimeoutMs;
@@ -217,46 +218,6 @@ const char* REC_Start(const char* sPath) {
   return nullptr;
 }
 
-static const char* _Open(const char* sPath) {
-  static char _acError[REC_ERROR_SIZE];
-  std::lock_guard<std::mutex> Guard(_Lock);
-  if (_IsActive.load()) {
-    snprintf(_acError, sizeof(_acError), "a recording is running already (%s)", _acPath);
-    return _acError;
-  }
-  static char _acIni[_INI_TEXT_SIZE];
-  bool HaveIni = false;
-  _ReadKarvelIni(_acIni, sizeof(_acIni), &HaveIni);
-  char acPort[SIO_PATH_SIZE];
-  int PortSelection = SIO_GetPortSelection();
-  SIO_GetPortPath(PortSelection == 2 ? 2 : 1, acPort, sizeof(acPort));
-  _LastBaudrate = SIO_GetBaudrate();
-  _LastUpdateDelayMs = SETTINGS_GetUpdateDelayMs();
-  _LastReplyTimeoutMs = PROT_GetReplyTimeout();
-  REC_SESSION Session = {
-      _LastBaudrate,
-      _LastUpdateDelayMs,
-      _LastReplyTimeoutMs,
-      PortSelection,
-      acPort,
-      HaveIni ? _acIni : nullptr,
-      std::chrono::duration_cast<std::chrono::microseconds>(
-          std::chrono::system_clock::now().time_since_epoch())
-          .count(),
-  };
-  _Start = std::chrono::steady_clock::now();
-  if (REC_WriterCreate(&_Writer, sPath, &Session) != 0) {
-    snprintf(_acError, sizeof(_acError), "%s", _Writer.acError);
-    REC_WriterClose(&_Writer);
-    return _acError;
-  }
-  snprintf(_acPath, sizeof(_acPath), "%s", sPath);
-  _acStopReason[0] = 0;
-  _NumPending = 0;
-  _IsActive.store(true);
-  return nullptr;
-}
-
 void REC_Stop(void) {
   LINK_RemoveCommitObserver(_OnCommit);
   LINK_RemoveStateObserver(_OnLinkState);
@@ -274,6 +235,10 @@ void REC_Stop(void) {
 
 int REC_IsRecording(void) {
   return _IsActive.load();
+}
+
+int REC_GetNumFailures(void) {
+  return _NumFailures.load();
 }
 
 void REC_GetStopReason(char* pBuf, int SizeOfBuf) {
@@ -325,6 +290,45 @@ static int _Fail(REC_WRITER* pWriter, const char* sWhat) {
   }
   snprintf(pWriter->acError, sizeof(pWriter->acError), "%s failed: %s", sWhat, sReason);
   return -1;
+}
+
+static const char* _Open(const char* sPath) {
+  static char _acError[REC_ERROR_SIZE];
+  std::lock_guard<std::mutex> Guard(_Lock);
+  if (_IsActive.load()) {
+    snprintf(_acError, sizeof(_acError), "a recording is running already (%s)", _acPath);
+    return _acError;
+  }
+  static char _acIni[_INI_TEXT_SIZE];
+  bool HaveIni = false;
+  _ReadKarvelIni(_acIni, sizeof(_acIni), &HaveIni);
+  char acPort[SIO_PATH_SIZE];
+  int PortSelection = SIO_GetPortSelection();
+  SIO_GetPortPath(PortSelection == 2 ? 2 : 1, acPort, sizeof(acPort));
+  _LastBaudrate = SIO_GetBaudrate();
+  _LastUpdateDelayMs = SETTINGS_GetUpdateDelayMs();
+  _LastReplyTimeoutMs = PROT_GetReplyTimeout();
+  REC_SESSION Session = {
+      _LastBaudrate,
+      _LastUpdateDelayMs,
+      _LastReplyTimeoutMs,
+      PortSelection,
+      acPort,
+      HaveIni ? _acIni : nullptr,
+      std::chrono::duration_cast<std::chrono::microseconds>(
+          std::chrono::system_clock::now().time_since_epoch())
+          .count(),
+  };
+  _Start = std::chrono::steady_clock::now();
+  if (REC_WriterCreate(&_Writer, sPath, &Session) != 0) {
+    snprintf(_acError, sizeof(_acError), "%s", _Writer.acError);
+    REC_WriterClose(&_Writer);
+    return _acError;
+  }
+  snprintf(_acPath, sizeof(_acPath), "%s", sPath);
+  _NumPending = 0;
+  _IsActive.store(true);
+  return nullptr;
 }
 
 // One integer of a query with one text parameter.
@@ -551,6 +555,7 @@ static void _StopOnFailure(void) {
   snprintf(_acStopReason, sizeof(_acStopReason), "%s", _Writer.acError);
   LOG_AddLineF("Recording stopped: %s (%s)", _acStopReason, _acPath);
   _Close();
+  _NumFailures.fetch_add(1);
 }
 
 static void _Close(void) {

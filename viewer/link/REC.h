@@ -89,7 +89,9 @@ int64_t REC_ReadEndUs(sqlite3* pDb);
 const char* REC_Start(const char* sPath);
 void REC_Stop(void);
 int REC_IsRecording(void);
-// Why the recording stopped on its own; empty while it runs or after REC_Stop.
+// How often a recording stopped on its own (a cheap check for a window's timer), and why
+// the last one did. Any thread.
+int REC_GetNumFailures(void);
 void REC_GetStopReason(char* pBuf, int SizeOfBuf);
 
 // Hooks. NoteFrame: the packet layer, where a frame is sent (any thread, under the transmit

@@ -14,12 +14,16 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 static const char _sNoDevice[] = "/nonexistent/karvel-test-port";
 
@@ -46,6 +50,7 @@ class ReplayTest : public QObject {
 
 private slots:
   void recordThenReplayAndSteerIt();
+  void recordingThatFailsIsToldInABox();
 };
 
 void ReplayTest::recordThenReplayAndSteerIt() {
@@ -110,6 +115,44 @@ void ReplayTest::recordThenReplayAndSteerIt() {
   for (const BoxWatcher::BOX& Box : Boxes.aBox) {
     QVERIFY2(Box.Caption != QStringLiteral("Open recording"), qPrintable(Box.Text));
   }
+}
+
+// A file-size limit of 96 KB for this process: the recording stops after some cycles, the
+// window says so once, and the link goes on.
+void ReplayTest::recordingThatFailsIsToldInABox() {
+  TempConfig Config;
+  SimBoard Board;
+  RunningApp App(Board.Path());
+  QVERIFY(App.pMain);
+  QString Path = Config.Home() + QStringLiteral("/full.kvrec");
+  struct rlimit Old = {};
+  getrlimit(RLIMIT_FSIZE, &Old);
+  struct rlimit Small = Old;
+  Small.rlim_cur = 96 * 1024;
+  signal(SIGXFSZ, SIG_IGN);
+  QCOMPARE(setrlimit(RLIMIT_FSIZE, &Small), 0);
+  QCOMPARE(REC_Start(Path.toLocal8Bit().constData()), (const char*)nullptr);
+  QMessageBox* pBox = nullptr;
+  bool IsStopped = WaitFor(
+      [&] {
+        for (QWidget* pWidget : QApplication::topLevelWidgets()) {
+          auto* p = qobject_cast<QMessageBox*>(pWidget);
+          if (p && p->isVisible() && p->windowTitle() == QStringLiteral("Record")) {
+            pBox = p;
+          }
+        }
+        return pBox != nullptr;
+      },
+      60000);
+  setrlimit(RLIMIT_FSIZE, &Old);
+  QVERIFY(IsStopped);
+  QVERIFY(!REC_IsRecording());
+  QVERIFY2(pBox->text().startsWith(QStringLiteral("Recording stopped: write failed: disk I/O "
+                                                  "error (the file-size limit is 98304 bytes)")),
+           qPrintable(pBox->text()));
+  uint32_t Committed = LINK_GetNumCommitted();
+  QVERIFY(WaitFor([&] { return LINK_GetNumCommitted() >= Committed + 3; }, 20000));
+  pBox->close();
 }
 
 QTEST_MAIN(ReplayTest)
