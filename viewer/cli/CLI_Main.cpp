@@ -67,6 +67,7 @@ static int _SetUpReplay(const CLI_OPTIONS& Opt);
 static void _ReadSteps(void);
 static bool _IsReplayOver(void);
 static int _Run(const CLI_OPTIONS& Opt, CLI_LOG_STREAM* pLog);
+static int _ListPorts(void);
 
 int main(int argc, char** argv) {
   CLI_OPTIONS Opt;
@@ -75,6 +76,9 @@ int main(int argc, char** argv) {
   if (r == CLI_OPTIONS_HELP) {
     fputs(CLI_acUsage, stdout);
     return _EXIT_OK;
+  }
+  if (r == CLI_OPTIONS_LIST_PORTS) {
+    return _ListPorts();
   }
   if (r != CLI_OPTIONS_RUN) {
     fprintf(stderr, "karvelview-cli: %s\n%s", acError, CLI_acUsage);
@@ -315,4 +319,18 @@ static void _Print(const CLI_OPTIONS& Opt, const EVENT& Cycle, bool IsTerminal) 
   }
   fwrite(Text.data(), 1, Text.size(), stdout);
   fflush(stdout);
+}
+
+static int _ListPorts(void) {
+  static SIO_PORT_INFO _aPort[SIO_MAX_LISTED_PORTS];
+  int n = SIO_ListPorts(_aPort, SIO_MAX_LISTED_PORTS);
+  for (int i = 0; i < n; i++) {
+    char acText[SIO_PORT_TEXT_SIZE];
+    SIO_DescribePort(&_aPort[i], acText, sizeof(acText));
+    printf("%s\t%s\n", _aPort[i].acPath, acText);
+  }
+  if (n == 0) {
+    fputs("karvelview-cli: no serial device found\n", stderr);
+  }
+  return _EXIT_OK;
 }

@@ -32,6 +32,8 @@ const char CLI_acUsage[] =
     "  --speed N|max|step replay at N times the recorded pace (1 to 100, default 1),\n"
     "                     as fast as possible, or one cycle for each line read from\n"
     "                     standard input\n"
+    "  --list-ports       the serial devices present, one a line: the path to give\n"
+    "                     --port, a tab, the device and its USB adapter; then exit\n"
     "  --help             this text\n"
     "Each change of the link's state is reported on standard error (\"link: connected\",\n"
     "waiting, no-reply, port-lost, no-port, unframed), with --json also as {\"link\":...}.\n"
@@ -55,6 +57,7 @@ enum {
   _OPT_REPLAY,
   _OPT_SPEED,
   _OPT_HELP,
+  _OPT_LIST_PORTS,
 };
 
 static const struct option _aOption[] = {
@@ -71,6 +74,7 @@ static const struct option _aOption[] = {
     {"replay", required_argument, nullptr, _OPT_REPLAY},
     {"speed", required_argument, nullptr, _OPT_SPEED},
     {"help", no_argument, nullptr, _OPT_HELP},
+    {"list-ports", no_argument, nullptr, _OPT_LIST_PORTS},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -148,6 +152,8 @@ int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, in
       break;
     case _OPT_HELP:
       return CLI_OPTIONS_HELP;
+    case _OPT_LIST_PORTS:
+      return CLI_OPTIONS_LIST_PORTS;
     case ':':
       snprintf(acError, (size_t)SizeOfError, "'%s' needs a value", argv[optind - 1]);
       r = -1;

@@ -25,8 +25,10 @@
 // the receive path at 28 MB/s over a pseudo-terminal; blocks of 4 KB give 65 to 90 MB/s
 // there, and 250 to 300 MB/s when the reads are served from memory (bench_prot_receive).
 #define _READ_BLOCK_SIZE 4096
+#define _NUM_BUILT_IN_SCHEMES 2 // tcp:// and rfc2217://
 
 static_assert(SIO_NUM_PORTS == 2, "the choice between the ports assumes two of them");
+static_assert(_NUM_BUILT_IN_SCHEMES < SIO_MAX_TRANSPORTS, "room for registered schemes");
 static_assert(SIO_REPORT_SIZE >= sizeof("None of the selected com ports is available !") +
                                      SIO_NUM_PORTS * (size_t)(_LINE_SIZE + 1),
               "the report holds its first line and a line a port");
@@ -98,9 +100,9 @@ struct SCHEME {
   const SIO_TRANSPORT* pTransport;
 };
 } // namespace
-static SCHEME _aScheme[SIO_MAX_TRANSPORTS] = {{"tcp://", &SIO__NetRaw},
-                                              {"rfc2217://", &SIO__NetRfc2217}};
-static int _NumSchemes = 2;
+static SCHEME _aScheme[SIO_MAX_TRANSPORTS] = {{SIO__TCP_SCHEME, &SIO__NetRaw},
+                                              {SIO__RFC2217_SCHEME, &SIO__NetRfc2217}};
+static int _NumSchemes = _NUM_BUILT_IN_SCHEMES;
 static std::atomic<int> _PathGeneration{0};
 static std::atomic<SIO_PF_SHOW_ERROR> _pfShowError{nullptr};
 

@@ -27,6 +27,15 @@
 // connection, which is then made anew like a lost port's.
 #define SIO_NET_CONNECT_MS 2000
 #define SIO_NET_SEND_MS 2000
+// A connection that carries nothing is probed after this many seconds of quiet, and lost
+// when the probes go unanswered.
+#define SIO_NET_KEEPALIVE_IDLE_S 5
+#define SIO_NET_KEEPALIVE_INTERVAL_S 2
+#define SIO_NET_KEEPALIVE_COUNT 3
+// Sent bytes that the server has not acknowledged for this long lose the connection
+// (where the system can bound it).
+#define SIO_NET_UNACKED_MS                                                                         \
+  ((SIO_NET_KEEPALIVE_IDLE_S + SIO_NET_KEEPALIVE_INTERVAL_S * SIO_NET_KEEPALIVE_COUNT) * 1000)
 
 // A descriptor, a system handle or whatever a transport hands out for an open port;
 // SIO_NO_HANDLE when closed or when an opening failed.
@@ -133,3 +142,27 @@ int SIO_GetPathGeneration(void);
 // Shows the system's text when closing a port fails (the program's "Error" box).
 typedef void (*SIO_PF_SHOW_ERROR)(const char* sSystemText);
 void SIO_SetShowErrorFunc(SIO_PF_SHOW_ERROR pfShowError);
+
+// The serial devices present, for a user to choose from: the USB adapters' names in
+// /dev/serial/by-id first, then ttyUSB* and ttyACM* that no such name leads to, each with
+// its USB vendor, product and serial where the system tells them. The path to store is the
+// by-id name where there is one, so that a replugged adapter is found under another
+// number. Consoles (ttyS*, console) are never listed. Nothing is opened. On Windows: the
+// COM ports the system names.
+#define SIO_MAX_LISTED_PORTS 64
+#define SIO_USB_ID_SIZE 8     // "0403"
+#define SIO_USB_TEXT_SIZE 128 // a manufacturer's, product's or serial text
+#define SIO_PORT_TEXT_SIZE (2 * SIO_PATH_SIZE + 3 * SIO_USB_TEXT_SIZE + 64)
+typedef struct SIO_PORT_INFO {
+  char acPath[SIO_PATH_SIZE];   // what a port's path is set to
+  char acDevice[SIO_PATH_SIZE]; // the device it leads to
+  char acVendorId[SIO_USB_ID_SIZE];
+  char acProductId[SIO_USB_ID_SIZE];
+  char acManufacturer[SIO_USB_TEXT_SIZE];
+  char acProduct[SIO_USB_TEXT_SIZE];
+  char acSerial[SIO_USB_TEXT_SIZE];
+} SIO_PORT_INFO;
+int SIO_ListPorts(SIO_PORT_INFO* paPort, int MaxPorts); // returns the number listed
+// One line: the device and what is known of the adapter, "/dev/ttyUSB0, FTDI FT232R USB
+// UART, 0403:6001, serial A50285BI" (the path itself not repeated).
+void SIO_DescribePort(const SIO_PORT_INFO* pPort, char* pBuf, int SizeOfBuf);

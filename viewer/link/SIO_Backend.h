@@ -23,8 +23,16 @@ int SIO__WritePortsFile(int PortNumber, const char* sPath); // 0 on success
 // Where the links named after USB adapters and their serials are (/dev/serial/by-id on
 // Linux); a test points it to a directory of its own. NULL restores the system's.
 void SIO__SetSerialIdDirectory(const char* sDir);
+void SIO__GetSerialIdDirectory(char* pBuf, int SizeOfBuf);
+
+// Where the port list looks for devices (/dev) and for what the system knows of them
+// (/sys/class/tty on Linux); a test points them to a tree of its own. NULL restores the
+// system's.
+void SIO__SetDeviceDirectories(const char* sDevDir, const char* sSysTtyDir);
 
 // The network transports of the paths "tcp://HOST:PORT" and "rfc2217://HOST:PORT".
+#define SIO__TCP_SCHEME "tcp://"
+#define SIO__RFC2217_SCHEME "rfc2217://"
 extern const SIO_TRANSPORT SIO__NetRaw;
 extern const SIO_TRANSPORT SIO__NetRfc2217;
 
@@ -33,8 +41,10 @@ extern const SIO_TRANSPORT SIO__NetRfc2217;
 SIO_HANDLE SIO__SocketConnect(const char* sHost, const char* sPort, int TimeoutMs, char* pReason,
                               int SizeOfReason);
 int SIO__SocketReceive(SIO_HANDLE s, void* pDest, int NumBytesMax); // never waits; < 0: gone
-// Sends all the bytes, waiting up to TimeoutMs for room; < 0 when the connection failed
-// or had no room in time.
-int SIO__SocketSend(SIO_HANDLE s, const void* pData, int NumBytes, int TimeoutMs);
+// Sends what the connection has room for now: the count, 0 when it has none, < 0 when it
+// failed.
+int SIO__SocketSendSome(SIO_HANDLE s, const void* pData, int NumBytes);
+// Waits up to Ms for room to send: > 0 room, 0 none in time, < 0 the connection failed.
+int SIO__SocketWaitForRoom(SIO_HANDLE s, int Ms);
 int SIO__SocketGetNumBytesQueued(SIO_HANDLE s);
 void SIO__SocketClose(SIO_HANDLE s);

@@ -9,6 +9,8 @@
 #include "SIO_Backend.h"
 #include "SIO_Telnet.h"
 
+#include "OS.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,9 +36,6 @@ struct CONNECTION {
 };
 } // namespace
 
-static const char _sTcpScheme[] = "tcp://";
-static const char _sRfc2217Scheme[] = "rfc2217://";
-
 static CONNECTION _aConnection[_NUM_CONNECTIONS];
 static std::mutex _aSendMutex[_NUM_CONNECTIONS];
 
@@ -48,6 +47,7 @@ static const char* _Configure(SIO_HANDLE h, int Baudrate);
 static int _Read(SIO_HANDLE h, void* pDest, int NumBytesMax);
 static int _Write(SIO_HANDLE h, const void* pData, int NumBytes);
 static int _SendControl(int Index, const uint8_t* pData, int NumBytes);
+static int _Send(SIO_HANDLE Socket, const void* pData, int NumBytes, int TimeoutMs);
 static void _FlushInput(SIO_HANDLE h);
 static int _GetNumQueued(SIO_HANDLE h);
 static int _Close(SIO_HANDLE h, char* pErrText, int SizeOfErrText);
@@ -65,11 +65,11 @@ const SIO_TRANSPORT SIO__NetRfc2217 = {
 };
 
 static SIO_HANDLE _OpenRaw(const char* sPath, char* pReason, int SizeOfReason) {
-  return _Open(sPath + strlen(_sTcpScheme), false, pReason, SizeOfReason);
+  return _Open(sPath + strlen(SIO__TCP_SCHEME), false, pReason, SizeOfReason);
 }
 
 static SIO_HANDLE _OpenRfc2217(const char* sPath, char* pReason, int SizeOfReason) {
-  return _Open(sPath + strlen(_sRfc2217Scheme), true, pReason, SizeOfReason);
+  return _Open(sPath + strlen(SIO__RFC2217_SCHEME), true, pReason, SizeOfReason);
 }
 
 static SIO_HANDLE _Open(const char* sAddress, bool IsTelnet, char* pReason, int SizeOfReason) {
@@ -180,14 +180,14 @@ static int _Write(SIO_HANDLE h, const void* pData, int NumBytes) {
   CONNECTION& c = _aConnection[h];
   std::lock_guard<std::mutex> Lock(_aSendMutex[h]);
   if (!c.IsTelnet) {
-    return SIO__SocketSend(c.Socket, pData, NumBytes, SIO_NET_SEND_MS);
+    return _Send(c.Socket, pData, NumBytes, SIO_NET_SEND_MS);
   }
   uint8_t aEscaped[2 * _SEND_CHUNK_SIZE];
   const uint8_t* pIn = (const uint8_t*)pData;
   for (int Pos = 0; Pos < NumBytes; Pos += _SEND_CHUNK_SIZE) {
     int Len = NumBytes - Pos < _SEND_CHUNK_SIZE ? NumBytes - Pos : _SEND_CHUNK_SIZE;
     int n = SIO_TelnetEscape(pIn + Pos, Len, aEscaped);
-    if (SIO__SocketSend(c.Socket, aEscaped, n, SIO_NET_SEND_MS) != 0) {
+    if (_Send(c.Socket, aEscaped, n, SIO_NET_SEND_MS) != 0) {
       return -1;
     }
   }
@@ -196,7 +196,25 @@ static int _Write(SIO_HANDLE h, const void* pData, int NumBytes) {
 
 static int _SendControl(int Index, const uint8_t* pData, int NumBytes) {
   std::lock_guard<std::mutex> Lock(_aSendMutex[Index]);
-  return SIO__SocketSend(_aConnection[Index].Socket, pData, NumBytes, SIO_NET_SEND_MS);
+  return _Send(_aConnection[Index].Socket, pData, NumBytes, SIO_NET_SEND_MS);
+}
+
+// All the bytes or none: a connection that has no room for them in time is given up, as a
+// part of a frame (or of an escaped IAC) would garble what follows.
+static int _Send(SIO_HANDLE Socket, const void* pData, int NumBytes, int TimeoutMs) {
+  uint32_t Deadline = OS_GetTickMs() + (uint32_t)TimeoutMs;
+  const uint8_t* p = (const uint8_t*)pData;
+  int NumLeft = NumBytes;
+  while (NumLeft > 0) {
+    int n = SIO__SocketSendSome(Socket, p, NumLeft);
+    int32_t MsLeft = (int32_t)(Deadline - OS_GetTickMs());
+    if (n < 0 || (n == 0 && (MsLeft <= 0 || SIO__SocketWaitForRoom(Socket, (int)MsLeft) < 0))) {
+      return -1;
+    }
+    p += n;
+    NumLeft -= n;
+  }
+  return 0;
 }
 
 // What arrived is read and dropped (its Telnet commands still answered); the server of an

@@ -202,6 +202,11 @@ void SIO__SetSerialIdDirectory(const char* sDir) {
   snprintf(_acSerialIdDir, sizeof(_acSerialIdDir), "%s", sDir ? sDir : _SERIAL_ID_DIR);
 }
 
+void SIO__GetSerialIdDirectory(char* pBuf, int SizeOfBuf) {
+  std::lock_guard<std::mutex> Lock(_SerialIdDirMutex);
+  snprintf(pBuf, (size_t)SizeOfBuf, "%s", _acSerialIdDir);
+}
+
 void SIO__GetDefaultPath(int PortNumber, char* pBuf, int SizeOfBuf) {
   if (_ReadPortsFile(PortNumber, pBuf, SizeOfBuf) != 0) {
     snprintf(pBuf, (size_t)SizeOfBuf, "%s", _asDefaultPath[PortNumber - 1]);
@@ -280,10 +285,7 @@ static int _ReadPortsFile(int PortNumber, char* pBuf, int SizeOfBuf) {
 // vendor, product and serial. Of several links the first in name order counts.
 static int _FindSerialId(dev_t Device, char* pName, int SizeOfName) {
   char acDir[SIO_PATH_SIZE];
-  {
-    std::lock_guard<std::mutex> Lock(_SerialIdDirMutex);
-    snprintf(acDir, sizeof(acDir), "%s", _acSerialIdDir);
-  }
+  SIO__GetSerialIdDirectory(acDir, sizeof(acDir));
   DIR* pDir = opendir(acDir);
   if (!pDir) {
     return -1;

@@ -53,27 +53,18 @@ int SIO__SocketReceive(SIO_HANDLE s, void* pDest, int NumBytesMax) {
   return -1; // the server closed the connection, or it failed
 }
 
-int SIO__SocketSend(SIO_HANDLE s, const void* pData, int NumBytes, int TimeoutMs) {
-  uint32_t Deadline = OS_GetTickMs() + (uint32_t)TimeoutMs;
-  const char* p = (const char*)pData;
-  int NumLeft = NumBytes;
-  while (NumLeft > 0) {
-    ssize_t n = send((int)s, p, (size_t)NumLeft, MSG_NOSIGNAL | MSG_DONTWAIT);
-    if (n > 0) {
-      p += n;
-      NumLeft -= (int)n;
-      continue;
-    }
-    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-      return -1;
-    }
-    struct pollfd Poll = {(int)s, POLLOUT, 0};
-    int MsLeft = _GetMsLeft(Deadline);
-    if (MsLeft <= 0 || (poll(&Poll, 1, MsLeft) < 0 && errno != EINTR)) {
-      return -1;
-    }
+int SIO__SocketSendSome(SIO_HANDLE s, const void* pData, int NumBytes) {
+  ssize_t n = send((int)s, pData, (size_t)NumBytes, MSG_NOSIGNAL | MSG_DONTWAIT);
+  if (n >= 0) {
+    return (int)n;
   }
-  return 0;
+  return (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) ? 0 : -1;
+}
+
+int SIO__SocketWaitForRoom(SIO_HANDLE s, int Ms) {
+  struct pollfd Poll = {(int)s, POLLOUT, 0};
+  int r = poll(&Poll, 1, Ms);
+  return (r < 0 && errno == EINTR) ? 0 : r;
 }
 
 int SIO__SocketGetNumBytesQueued(SIO_HANDLE s) {
@@ -112,9 +103,21 @@ static int _Connect(const struct addrinfo* pAddr, uint32_t Deadline, char* pReas
     close(fd);
     return -1;
   }
-  // A request is a few bytes and its answer is awaited: sent at once, not gathered.
+  // A request is a few bytes and its answer is awaited: sent at once, not gathered. A
+  // server that vanished without closing (its cable pulled) is found by the keep-alive
+  // probes while the link is quiet, and by the time unacknowledged requests may stay so
+  // while it is not; the port is then lost like an unplugged adapter.
   int One = 1;
+  unsigned UserTimeout = SIO_NET_UNACKED_MS;
+  int Idle = SIO_NET_KEEPALIVE_IDLE_S;
+  int Interval = SIO_NET_KEEPALIVE_INTERVAL_S;
+  int Count = SIO_NET_KEEPALIVE_COUNT;
   setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &One, sizeof(One));
+  setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &One, sizeof(One));
+  setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &Idle, sizeof(Idle));
+  setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &Interval, sizeof(Interval));
+  setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &Count, sizeof(Count));
+  setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &UserTimeout, sizeof(UserTimeout));
   return fd;
 }
 

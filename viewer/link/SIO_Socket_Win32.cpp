@@ -11,6 +11,8 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <mstcpip.h>
+
 #define _WINSOCK_VERSION MAKEWORD(2, 2)
 
 static std::once_flag _StartOnce;
@@ -64,24 +66,16 @@ int SIO__SocketReceive(SIO_HANDLE s, void* pDest, int NumBytesMax) {
   return -1; // the server closed the connection, or it failed
 }
 
-int SIO__SocketSend(SIO_HANDLE s, const void* pData, int NumBytes, int TimeoutMs) {
-  uint32_t Deadline = OS_GetTickMs() + (uint32_t)TimeoutMs;
-  const char* p = (const char*)pData;
-  int NumLeft = NumBytes;
-  while (NumLeft > 0) {
-    int n = send((SOCKET)s, p, NumLeft, 0);
-    if (n > 0) {
-      p += n;
-      NumLeft -= n;
-      continue;
-    }
-    int MsLeft = _GetMsLeft(Deadline);
-    if (WSAGetLastError() != WSAEWOULDBLOCK || MsLeft <= 0 ||
-        _Poll((SOCKET)s, POLLWRNORM, MsLeft) < 0) {
-      return -1;
-    }
+int SIO__SocketSendSome(SIO_HANDLE s, const void* pData, int NumBytes) {
+  int n = send((SOCKET)s, (const char*)pData, NumBytes, 0);
+  if (n >= 0) {
+    return n;
   }
-  return 0;
+  return WSAGetLastError() == WSAEWOULDBLOCK ? 0 : -1;
+}
+
+int SIO__SocketWaitForRoom(SIO_HANDLE s, int Ms) {
+  return _Poll((SOCKET)s, POLLWRNORM, Ms);
 }
 
 int SIO__SocketGetNumBytesQueued(SIO_HANDLE s) {
@@ -119,9 +113,15 @@ static SOCKET _Connect(const struct addrinfo* pAddr, uint32_t Deadline, char* pR
     closesocket(s);
     return INVALID_SOCKET;
   }
-  // A request is a few bytes and its answer is awaited: sent at once, not gathered.
+  // A request is a few bytes and its answer is awaited: sent at once, not gathered. A
+  // server that vanished without closing is found by the keep-alive probes (the system
+  // sends ten of them at the interval).
   BOOL One = TRUE;
   setsockopt(s, IPPROTO_TCP, TCP_NODELAY, (const char*)&One, sizeof(One));
+  struct tcp_keepalive KeepAlive = {1, SIO_NET_KEEPALIVE_IDLE_S * 1000u,
+                                    SIO_NET_KEEPALIVE_INTERVAL_S * 1000u};
+  DWORD NumBytes = 0;
+  WSAIoctl(s, SIO_KEEPALIVE_VALS, &KeepAlive, sizeof(KeepAlive), NULL, 0, &NumBytes, NULL, NULL);
   return s;
 }
 

@@ -11,10 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <netinet/in.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -40,15 +45,21 @@ int _GetFreePort() {
   return Port;
 }
 
-bool _CanConnect(int Port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in Addr = {};
-  Addr.sin_family = AF_INET;
-  Addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  Addr.sin_port = htons((uint16_t)Port);
-  bool Ok = connect(fd, (sockaddr*)&Addr, sizeof(Addr)) == 0;
-  close(fd);
-  return Ok;
+// Whether a socket listens on the port of 127.0.0.1, from the kernel's table: a probing
+// connection would make ser2net open the device, which the next client then finds busy.
+bool _IsListening(int Port) {
+  char acLocal[32];
+  snprintf(acLocal, sizeof(acLocal), "0100007F:%04X", Port);
+  std::ifstream Table("/proc/net/tcp");
+  std::string Line;
+  while (std::getline(Table, Line)) {
+    std::istringstream Fields(Line);
+    std::string Slot, Local, Remote, State;
+    if (Fields >> Slot >> Local >> Remote >> State && Local == acLocal && State == "0A") {
+      return true;
+    }
+  }
+  return false;
 }
 
 // ser2net with one raw and one RFC 2217 accepter in front of the same device, started in
@@ -69,8 +80,8 @@ public:
   void Start() {
     _pProcess = std::make_unique<CHILD_PROCESS>(
         std::vector<std::string>{SER2NET_PATH, "-n", "-d", "-c", _Config});
-    // Only the raw accepter is probed: a probe of the other would negotiate.
-    ASSERT_TRUE(E2E_WaitFor([this] { return _CanConnect(RawPort); }, _START_MS))
+    ASSERT_TRUE(E2E_WaitFor([this] { return _IsListening(RawPort) && _IsListening(TelnetPort); },
+                            _START_MS))
         << _pProcess->Stderr();
   }
   void Stop() {
@@ -141,6 +152,39 @@ protected:
 };
 
 class Rfc2217E2e : public NetE2e {};
+
+// Every byte value, IAC (255) twice in a row among them.
+std::string _AllBytes() {
+  std::string Bytes;
+  for (int i = 0; i < 256; i++) {
+    Bytes += (char)i;
+  }
+  return Bytes + "\xff\xff";
+}
+
+// What arrives on Fd within TimeoutMs, up to NumBytes.
+std::string _ReadFd(int Fd, size_t NumBytes, int TimeoutMs) {
+  std::string Bytes;
+  auto End = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+  while (std::chrono::steady_clock::now() < End && Bytes.size() < NumBytes) {
+    struct pollfd Poll = {Fd, POLLIN, 0};
+    char ab[512];
+    ssize_t n = poll(&Poll, 1, 10) > 0 ? read(Fd, ab, sizeof(ab)) : 0;
+    Bytes.append(ab, n > 0 ? (size_t)n : 0);
+  }
+  return Bytes;
+}
+
+// The serial module's port alone, owned by the test's thread.
+std::string _ReadPort(size_t NumBytes, int TimeoutMs) {
+  std::string Bytes;
+  for (int t = 0; t < TimeoutMs && Bytes.size() < NumBytes; t += 10) {
+    SIO_Wait(10);
+    char ab[512];
+    Bytes.append(ab, (size_t)SIO_Read(ab, sizeof(ab)));
+  }
+  return Bytes;
+}
 } // namespace
 
 TEST_P(NetE2e, CliCommitsCyclesOverTheNetworkPort) {
@@ -182,3 +226,60 @@ TEST_P(Rfc2217E2e, BaudRateReachesThePseudoTerminal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, Rfc2217E2e, ::testing::Values("rfc2217"));
+
+// ser2net in front of a pseudo-terminal whose other side the test holds: what the link
+// sends arrives byte for byte, and what the device sends reaches the link byte for byte,
+// IAC included, whichever way the stream is framed on the network.
+TEST_P(NetE2e, EveryByteValueCrossesUnchangedBothWays) {
+  int Master = -1;
+  int Slave = -1;
+  char acSlave[64];
+  ASSERT_EQ(openpty(&Master, &Slave, acSlave, nullptr, nullptr), 0);
+  // Held open as well, so that the master does not read as hung up until ser2net has it.
+  SER2NET Server(acSlave);
+  SIO_SetPortPath(1, Server.Url(GetParam()).c_str());
+  SIO_SetConfig(1, _BAUD);
+  ASSERT_EQ(SIO_Init(), nullptr);
+  std::string Bytes = _AllBytes();
+  SIO_Write(Bytes.data(), (int)Bytes.size());
+  EXPECT_EQ(_ReadFd(Master, Bytes.size() + 1, 2000), Bytes);
+  ASSERT_EQ(write(Master, Bytes.data(), Bytes.size()), (ssize_t)Bytes.size());
+  EXPECT_EQ(_ReadPort(Bytes.size() + 1, 2000), Bytes);
+  SIO_Exit();
+  SIO_SetPortPath(1, E2E_MISSING_PORT);
+  close(Slave);
+  close(Master);
+}
+
+// Paths that are no network address are refused by the port's reason, before any
+// connection is tried; a free port on the loopback interface refuses the connection.
+TEST(NetPathE2e, BadAddressesAndRefusedConnectionsAreReported) {
+  std::string Free = std::to_string(_GetFreePort());
+  struct CASE {
+    std::string Path;
+    const char* sReason;
+  } aCase[] = {
+      {"tcp://", "not HOST:PORT"},
+      {"tcp://127.0.0.1", "not HOST:PORT"},
+      {"tcp://127.0.0.1:", "not HOST:PORT"},
+      {"rfc2217://127.0.0.1:0", "not HOST:PORT"},
+      {"tcp://127.0.0.1:65536", "not HOST:PORT"},
+      {"tcp://127.0.0.1:80x", "not HOST:PORT"},
+      {"tcp://::1:80", "not HOST:PORT"}, // an IPv6 address needs its brackets
+      {"tcp://[::1]", "not HOST:PORT"},
+      {"tcp://127.0.0.1:" + Free, "Connection refused"},
+      {"rfc2217://127.0.0.1:" + Free, "Connection refused"},
+  };
+  SIO_SetConfig(1, _BAUD);
+  for (const CASE& c : aCase) {
+    SIO_SetPortPath(1, c.Path.c_str());
+    const char* sReport = SIO_Init();
+    ASSERT_NE(sReport, nullptr) << c.Path;
+    EXPECT_NE(
+        std::string(sReport).find("COM1 " + c.Path + ": Can not open com-port (" + c.sReason + ")"),
+        std::string::npos)
+        << sReport;
+  }
+  SIO_Exit();
+  SIO_SetPortPath(1, E2E_MISSING_PORT);
+}

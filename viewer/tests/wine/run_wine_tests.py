@@ -429,6 +429,13 @@ class Runner:
                 self.report("net: karvelview-cli.exe commits cycles on %s://" % scheme,
                             r.returncode == 0 and len(cycles) == 3,
                             "exit %d, %d cycles: %s" % (r.returncode, len(cycles), r.stderr[-300:]))
+            # The COM ports by the names the system gives them; nothing is opened. Wine names
+            # only the ports its mount manager made at boot, not a link made since.
+            r = self.prefix.run([self.args.cli, "--list-ports"])
+            names = [line.split("\t")[0] for line in r.stdout.splitlines()]
+            self.report("net: karvelview-cli.exe --list-ports names COM ports only",
+                        r.returncode == 0 and all(re.match(r"^COM[0-9]+$", n) for n in names),
+                        "exit %d: %r %s" % (r.returncode, names, r.stderr[-300:]))
         finally:
             server.terminate()
             server.wait(timeout=10)
