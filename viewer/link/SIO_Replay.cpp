@@ -305,15 +305,21 @@ static bool _LoadRow(void) {
   if (sqlite3_step(_pNextRow) != SQLITE_ROW) {
     return false;
   }
+  // A file from elsewhere may break the schema's rules: a missing direction counts as bytes
+  // dropped, a missing frame as empty, a longer one is cut to what a frame can be.
   const char* sDir = (const char*)sqlite3_column_text(_pNextRow, 2);
-  int n = sqlite3_column_bytes(_pNextRow, 3);
+  const void* pData = sqlite3_column_blob(_pNextRow, 3);
+  int n = pData ? sqlite3_column_bytes(_pNextRow, 3) : 0;
   _Row.Id = sqlite3_column_int64(_pNextRow, 0);
   _Row.TimeUs = sqlite3_column_int64(_pNextRow, 1);
-  _Row.Dir = strcmp(sDir, "tx") == 0   ? REC_DIR_TX
+  _Row.Dir = !sDir                     ? REC_DIR_DROP
+             : strcmp(sDir, "tx") == 0 ? REC_DIR_TX
              : strcmp(sDir, "rx") == 0 ? REC_DIR_RX
                                        : REC_DIR_DROP;
   _Row.NumBytes = n < REC_MAX_FRAME_SIZE ? n : REC_MAX_FRAME_SIZE;
-  memcpy(_Row.aData, sqlite3_column_blob(_pNextRow, 3), (size_t)_Row.NumBytes);
+  if (_Row.NumBytes > 0) {
+    memcpy(_Row.aData, pData, (size_t)_Row.NumBytes);
+  }
   _Row.Type = _Row.NumBytes > 0 ? _GetType(_Row.aData, _Row.NumBytes) : 0;
   _Row.IsValid = true;
   return true;
