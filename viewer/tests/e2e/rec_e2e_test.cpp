@@ -445,3 +445,23 @@ TEST(ReplayE2e, BadReplayOptionsExitWith1) {
     EXPECT_NE(Cli.Stderr().find(c.sStderr), std::string::npos) << Cli.Stderr();
   }
 }
+
+// A file made elsewhere that breaks the schema's rules (frames without a direction or bytes,
+// a frame longer than any on the line) replays without harm and ends with the recording.
+TEST(ReplayE2e, AFileThatBreaksTheSchemasRulesEndsCleanly) {
+  std::string Path = _NewPath("broken.db");
+  CHILD_PROCESS Make(
+      {"/usr/bin/sqlite3", Path,
+       "PRAGMA application_id = 1263948363; PRAGMA user_version = 1;"
+       "CREATE TABLE settings(t_us, name, value); CREATE TABLE cycles(cycle, t_us);"
+       "CREATE TABLE link_states(t_us, state);"
+       "CREATE TABLE frames(id INTEGER PRIMARY KEY, t_us, dir, type, data);"
+       "INSERT INTO frames(t_us, dir, data) VALUES (10, NULL, x'8CED0173748D'), (20, 'rx', NULL),"
+       " (30, 'rx', zeroblob(4000)), (40, 'sideways', x'00'), (50, 'tx', NULL);"});
+  ASSERT_EQ(Make.Wait(10000), 0) << Make.Stderr();
+  std::unique_ptr<CHILD_PROCESS> pReplay(_Replay(Path, {"--json", "--speed", "max"}));
+  EXPECT_EQ(pReplay->Wait(20000), 0) << pReplay->Stderr();
+  // The first row's bytes, received whatever their direction says, are a system
+  // information reply: the link comes up, and no cycle completes.
+  EXPECT_EQ(pReplay->Stdout(), "{\"link\":\"waiting\"}\n{\"link\":\"connected\"}\n");
+}
