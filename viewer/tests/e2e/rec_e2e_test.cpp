@@ -11,8 +11,11 @@
 #include <csignal>
 #include <fstream>
 #include <iostream>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <memory>
 #include <sstream>
@@ -86,7 +89,8 @@ protected:
   }
 
   // Every recorded cycle has one row a task, and between two cycles lie the frames that
-  // made the later one: its system information, its task list and one reply a task.
+  // made the later one: its system information, its task list and one reply a task (and
+  // those of an attempt that a time-out cut short, on a loaded machine).
   void ExpectWholeCycles() const {
     EXPECT_EQ(_Value(Path, "PRAGMA integrity_check"), "ok");
     EXPECT_EQ(_Value(Path, "SELECT count(*) FROM cycles c WHERE num_tasks != "
@@ -95,7 +99,7 @@ protected:
     EXPECT_EQ(_Value(Path, "SELECT count(*) FROM cycles c WHERE (SELECT count(*) FROM frames f "
                            "WHERE f.dir = 'rx' AND f.type = 116 AND f.t_us <= c.t_us AND f.t_us > "
                            "ifnull((SELECT max(t_us) FROM cycles p WHERE p.cycle < c.cycle), -1)) "
-                           "!= c.num_tasks"),
+                           "< c.num_tasks"),
               "0");
   }
 
@@ -464,4 +468,53 @@ TEST(ReplayE2e, AFileThatBreaksTheSchemasRulesEndsCleanly) {
   // The first row's bytes, received whatever their direction says, are a system
   // information reply: the link comes up, and no cycle completes.
   EXPECT_EQ(pReplay->Stdout(), "{\"link\":\"waiting\"}\n{\"link\":\"connected\"}\n");
+}
+
+// One cycle for each line on standard input; at its end the rest runs on, and the output is
+// the live run's.
+TEST(ReplayE2e, StepModeLetsOneCycleThroughForEachLine) {
+  std::string Path = _NewPath("step.db");
+  std::string Live = _RecordLive({}, {"--json", "--delay", "30", "--cycles", "5"}, Path);
+  std::string OutPath = E2E_WriteTempFile("step.out", "");
+  int aIn[2];
+  ASSERT_EQ(pipe(aIn), 0);
+  posix_spawn_file_actions_t Actions;
+  posix_spawn_file_actions_init(&Actions);
+  posix_spawn_file_actions_adddup2(&Actions, aIn[0], 0);
+  posix_spawn_file_actions_addclose(&Actions, aIn[1]);
+  posix_spawn_file_actions_addopen(&Actions, 1, OutPath.c_str(), O_WRONLY | O_TRUNC, 0);
+  posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<std::string> Args = {KARVELVIEW_CLI_PATH, "--replay", Path,       "--json",
+                                   "--speed",           "step",     "--cycles", "5"};
+  std::vector<char*> apArg;
+  for (std::string& s : Args) {
+    apArg.push_back(&s[0]);
+  }
+  apArg.push_back(nullptr);
+  pid_t Pid = -1;
+  ASSERT_EQ(posix_spawn(&Pid, apArg[0], &Actions, nullptr, apArg.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&Actions);
+  close(aIn[0]);
+  auto NumPrinted = [&] {
+    std::ifstream In(OutPath);
+    std::stringstream Text;
+    Text << In.rdbuf();
+    return _JsonCycles(Text.str()).size();
+  };
+  // The first cycle runs, then the replay waits for a line before each next one.
+  EXPECT_TRUE(E2E_WaitFor([&] { return NumPrinted() == 1; }, 20000));
+  E2E_SleepMs(300);
+  EXPECT_EQ(NumPrinted(), 1u);
+  ASSERT_EQ(write(aIn[1], "\n\n", 2), 2);
+  EXPECT_TRUE(E2E_WaitFor([&] { return NumPrinted() == 3; }, 20000));
+  E2E_SleepMs(300);
+  EXPECT_EQ(NumPrinted(), 3u);
+  close(aIn[1]);
+  int Status = -1;
+  ASSERT_EQ(waitpid(Pid, &Status, 0), Pid);
+  EXPECT_TRUE(WIFEXITED(Status) && WEXITSTATUS(Status) == 0) << Status;
+  std::ifstream In(OutPath);
+  std::stringstream Text;
+  Text << In.rdbuf();
+  EXPECT_EQ(Text.str(), Live);
 }
