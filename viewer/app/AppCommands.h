@@ -30,6 +30,8 @@ enum APP_COMMAND {
   CMD_EXPORT_PNG = 32803,
   CMD_EXPORT_SVG = 32804,
   CMD_COPY = 32805,
+  CMD_RECORD = 32820,
+  CMD_OPEN_RECORDING = 32821,
 };
 
 // Where a command appears in the menu bar.

@@ -7,6 +7,8 @@
 #include "LOG.h"
 #include "MainFrame.h"
 #include "PROT.h"
+#include "REC.h"
+#include "ReplayBar.h"
 #include "SB.h"
 #include "SETTINGS.h"
 #include "SIO.h"
@@ -22,6 +24,8 @@
 #define _INI_CAPTION "PixoraView"
 
 static int _ReplyTimeoutOptionMs; // 0: none given
+static const char* _sRecordPath;  // --record FILE, NULL when none
+static const char* _sReplayPath;  // --replay FILE, NULL when none
 
 // Help, traffic, baud rate and ports, the link's state, the trace state.
 static const int _aStatusPartWidth[] = {SB_STRETCH, 300, 150, 170, 120};
@@ -57,6 +61,21 @@ static void _ReadTargetDescription(void) {
   }
 }
 
+// A recording that cannot be made or replayed is told in a box; the program goes on with
+// the board.
+static void _StartRecordingOrReplay(MainFrame* pMain) {
+  if (_sReplayPath) {
+    QString Error = pMain->StartReplay(QString::fromLocal8Bit(_sReplayPath));
+    if (!Error.isEmpty()) {
+      QMessageBox::warning(nullptr, QStringLiteral("Open recording"), Error);
+    }
+  }
+  const char* sError = _sRecordPath ? REC_Start(_sRecordPath) : nullptr;
+  if (sError) {
+    QMessageBox::warning(nullptr, QStringLiteral("Record"), QString::fromLocal8Bit(sError));
+  }
+}
+
 MainFrame* APP_Start(void) {
   SETTINGS_Load();
   LINK_LoadReplyTimeout();
@@ -68,6 +87,7 @@ MainFrame* APP_Start(void) {
   const char* sFatal = LOG_Init();
   if (!sFatal) {
     SIO_SetShowErrorFunc(_ShowSystemError);
+    _StartRecordingOrReplay(pMain);
     int NumOpenings = SIO_GetNumOpenings();
     sFatal = PROT_Init();
     if (!sFatal) {
@@ -88,6 +108,8 @@ MainFrame* APP_Start(void) {
 void APP_Shutdown(MainFrame* pMain) {
   delete pMain;
   PROT_Exit(); // the protocol thread closes the ports as it ends
+  REC_Stop();
+  REPLAY_RestoreSettings();
   if (SETTINGS_Save() != 0 && !APP_IsEndedBySignal()) {
     QMessageBox::warning(nullptr, WINMISC_CAPTION_ERROR,
                          QString::fromLocal8Bit(SETTINGS_GetSaveError()));
@@ -126,6 +148,14 @@ static int _ParseOptions(int argc, char** argv) {
       }
       continue;
     }
+    if (!strcmp(sArg, "--record") && i + 1 < argc) {
+      _sRecordPath = argv[++i];
+      continue;
+    }
+    if (!strcmp(sArg, "--replay") && i + 1 < argc) {
+      _sReplayPath = argv[++i];
+      continue;
+    }
     if (!strcmp(sArg, "--port") && i + 1 < argc) {
       sArg = argv[++i];
     } else if (!strncmp(sArg, "--port=", 7)) {
@@ -133,7 +163,8 @@ static int _ParseOptions(int argc, char** argv) {
     } else {
       fprintf(stderr,
               "KarvelView: unknown option '%s'\n"
-              "usage: KarvelView [--port COMn=PATH]... [--reply-timeout MS] [--profile NAME]\n",
+              "usage: KarvelView [--port COMn=PATH]... [--reply-timeout MS] [--profile NAME]\n"
+              "                  [--record FILE] [--replay FILE]\n",
               sArg);
       return -1;
     }

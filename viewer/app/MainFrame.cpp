@@ -9,6 +9,8 @@
 #include "LINK.h"
 #include "LogoMdiArea.h"
 #include "PROT.h"
+#include "REC.h"
+#include "ReplayBar.h"
 #include "SB.h"
 #include "SETTINGS.h"
 #include "STACKALARM.h"
@@ -23,8 +25,10 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
@@ -76,6 +80,7 @@ MainFrame::MainFrame() : _pMdiArea(new LogoMdiArea(this)) {
   QRect Stored = WINMISC_BoundStoredRect(Settings.mainRect, true);
   move(Stored.topLeft());
   resize(Stored.size());
+  _NumRecordingFailures = REC_GetNumFailures();
   connect(&_StatusTimer, &QTimer::timeout, this, &MainFrame::_RefreshStatus);
   _StatusTimer.start(_STATUS_REFRESH_MS);
   _OpenStoredViews();
@@ -153,7 +158,7 @@ void MainFrame::_BuildMenus() {
     }
   }
   for (int CmdId : {CMD_TASK_LIST, CMD_SYS_VARS, CMD_CPU_LOAD, CMD_TERMINAL, CMD_LOG_WINDOW,
-                    CMD_TRACE_START, CMD_TRACE_STOP, CMD_STEP_ON, CMD_STEP_OFF}) {
+                    CMD_TRACE_START, CMD_TRACE_STOP, CMD_STEP_ON, CMD_STEP_OFF, CMD_RECORD}) {
     _Actions.value(CmdId)->setCheckable(true);
   }
 }
@@ -191,6 +196,7 @@ void MainFrame::_UpdateCheckMarks() {
   // What the board last said; neither mark while it has not said.
   TRACE_STATE Trace = TRACE_GetTraceState();
   int StepMode = TRACE_GetStepMode();
+  _Actions.value(CMD_RECORD)->setChecked(REC_IsRecording());
   _Actions.value(CMD_TRACE_START)->setChecked(Trace == TRACE_STATE_ON);
   _Actions.value(CMD_TRACE_STOP)->setChecked(Trace == TRACE_STATE_OFF);
   _Actions.value(CMD_STEP_ON)->setChecked(StepMode == 1);
@@ -295,6 +301,25 @@ void MainFrame::_RefreshStatus() {
   char TraceText[TRACE_STATUS_TEXT_SIZE];
   TRACE_GetStatusText(TraceText, sizeof(TraceText));
   SB_SetText(_PART_TRACE, TraceText);
+  _TellRecordingFailure();
+}
+
+// A recording that stopped on its own (a full disk) is told once, without holding up the
+// window.
+void MainFrame::_TellRecordingFailure() {
+  int NumFailures = REC_GetNumFailures();
+  if (NumFailures == _NumRecordingFailures) {
+    return;
+  }
+  _NumRecordingFailures = NumFailures;
+  char acReason[REC_ERROR_SIZE];
+  REC_GetStopReason(acReason, sizeof(acReason));
+  auto* pBox =
+      new QMessageBox(QMessageBox::Warning, QStringLiteral("Record"),
+                      QStringLiteral("Recording stopped: ") + QString::fromLocal8Bit(acReason),
+                      QMessageBox::Ok, this);
+  pBox->setAttribute(Qt::WA_DeleteOnClose);
+  pBox->show();
 }
 
 void MainFrame::Dispatch(int CmdId) {
@@ -348,8 +373,54 @@ void MainFrame::Dispatch(int CmdId) {
   case CMD_TILE_VERTICAL:
     _Tile(Qt::Horizontal);
     break;
+  case CMD_RECORD:
+    _ToggleRecording();
+    break;
+  case CMD_OPEN_RECORDING:
+    _OpenRecording();
+    break;
   default:
     break;
+  }
+}
+
+QString MainFrame::StartReplay(const QString& Path) {
+  QString Error = REPLAY_Start(Path);
+  if (Error.isEmpty() && !_pReplayBar) {
+    _pReplayBar = new ReplayBar(this);
+    addToolBar(Qt::BottomToolBarArea, _pReplayBar);
+  }
+  return Error;
+}
+
+// A new file each time: a recording never replaces another.
+void MainFrame::_ToggleRecording() {
+  if (REC_IsRecording()) {
+    REC_Stop();
+    return;
+  }
+  QString Path =
+      QFileDialog::getSaveFileName(this, QStringLiteral("Record"), QString(),
+                                   QStringLiteral("Recordings (*.kvrec);;All files (*)"));
+  if (Path.isEmpty()) {
+    return;
+  }
+  const char* sError = REC_Start(Path.toLocal8Bit().constData());
+  if (sError) {
+    QMessageBox::warning(this, QStringLiteral("Record"), QString::fromLocal8Bit(sError));
+  }
+}
+
+void MainFrame::_OpenRecording() {
+  QString Path =
+      QFileDialog::getOpenFileName(this, QStringLiteral("Open recording"), QString(),
+                                   QStringLiteral("Recordings (*.kvrec);;All files (*)"));
+  if (Path.isEmpty()) {
+    return;
+  }
+  QString Error = StartReplay(Path);
+  if (!Error.isEmpty()) {
+    QMessageBox::warning(this, QStringLiteral("Open recording"), Error);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 class LogoMdiArea;
+class ReplayBar;
 class QAction;
 class QLabel;
 class QMdiSubWindow;
@@ -26,6 +27,10 @@ public:
   // closing them at exit does.
   void StoreWindowRects();
   QAction* Action(int CmdId) const { return _Actions.value(CmdId); }
+  // Turns the link to a recording and shows the bar that steers the replay; an empty text,
+  // or why the file cannot be replayed.
+  QString StartReplay(const QString& Path);
+  ReplayBar* GetReplayBar() const { return _pReplayBar; }
 
 protected:
   void closeEvent(QCloseEvent* pEvent) override;
@@ -43,10 +48,15 @@ private:
   void _ToggleAlwaysOnTop();
   void _Tile(Qt::Orientation Stacking);
   void _FollowActiveView(QMdiSubWindow* pWindow);
+  void _ToggleRecording();
+  void _TellRecordingFailure();
+  void _OpenRecording();
 
   LogoMdiArea* _pMdiArea;
   QHash<int, QAction*> _Actions;
   QMenu* _pWindowMenu = nullptr;
   QLabel* _pHelpLine = nullptr; // the help text over the whole status bar, while one is shown
   QTimer _StatusTimer;
+  ReplayBar* _pReplayBar = nullptr;
+  int _NumRecordingFailures = 0; // told to the user already
 };

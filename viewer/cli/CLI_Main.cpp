@@ -11,8 +11,10 @@
 #include "LOG.h"
 #include "OS.h"
 #include "PROT.h"
+#include "REC.h"
 #include "SETTINGS.h"
 #include "SIO.h"
+#include "SIO_Replay.h"
 #include "STACKALARM.h"
 #include "TASK.h"
 
@@ -23,6 +25,9 @@
 #include <deque>
 #include <mutex>
 #include <unistd.h>
+#ifndef _WIN32
+#include <poll.h>
+#endif
 
 #define _LOOP_PAUSE_MS 5
 #define _QUEUE_SIZE 64   // cycles waiting to be printed
@@ -40,13 +45,22 @@ static_assert((int)_EXIT_NO_PORT == CLI_EXIT_NO_PORT && (int)_EXIT_TIMEOUT == CL
 
 static volatile sig_atomic_t _StopRequested;
 
-// Committed cycles not printed yet. The protocol thread queues each one when it is told of
-// the commit, so no cycle is missed, however short the cycles are. When the reader of the
-// output falls behind, the protocol thread waits for room there, where no request is
-// outstanding: the cycles slow down to the reader's pace instead of piling up.
+// Committed cycles and changes of the link's state not printed yet, in the order the
+// protocol thread saw them, so that the output is the same for the same exchange of
+// frames (a replay prints what the live run printed). The protocol thread queues each cycle
+// when it is told of the commit, so no cycle is missed, however short the cycles are. When
+// the reader of the output falls behind, the protocol thread waits for room there, where no
+// request is outstanding: the cycles slow down to the reader's pace instead of piling up.
+namespace {
+struct EVENT {
+  bool IsCycle;
+  LINK_STATE Link; // of the cycle, or the new state
+  TARGET_SNAPSHOT Snap;
+};
+} // namespace
 static std::mutex _QueueMutex;
 static std::condition_variable _QueueRoom;
-static std::deque<TARGET_SNAPSHOT> _Queue;
+static std::deque<EVENT> _Queue;
 
 static CLI_ERROR_COUNTS _ErrorCounts;
 static const char* _sBoardName = ""; // of --board: on every record
@@ -56,9 +70,14 @@ static void _CountLogLine(const char* sLine, size_t Len);
 static std::vector<CLI_BOARD_METRICS> _GatherMetrics(void);
 static void _ShowSystemError(const char* sSystemText);
 static void _OnCommit(void);
-static bool _PopCycle(TARGET_SNAPSHOT* pSnap);
-static void _ReportLink(const CLI_OPTIONS& Opt, LINK_STATE* pLast);
-static void _Print(const CLI_OPTIONS& Opt, const TARGET_SNAPSHOT& Snap, bool IsTerminal);
+static void _OnLinkState(LINK_STATE State);
+static bool _PopEvent(EVENT* pEvent);
+static void _ReportLink(const CLI_OPTIONS& Opt, LINK_STATE State);
+static void _Print(const CLI_OPTIONS& Opt, const EVENT& Cycle, bool IsTerminal);
+static int _StartRecording(const CLI_OPTIONS& Opt);
+static int _SetUpReplay(const CLI_OPTIONS& Opt);
+static void _ReadSteps(void);
+static bool _IsReplayOver(void);
 static std::string _WithBoardName(const CLI_OPTIONS& Opt, const std::string& Text);
 static int _Run(const CLI_OPTIONS& Opt, CLI_LOG_STREAM* pLog);
 static int _ListPorts(void);
@@ -87,6 +106,7 @@ int main(int argc, char** argv) {
   Action.sa_flags = SA_RESTART; // a write to a slow reader is not cut short
   sigaction(SIGINT, &Action, nullptr);
   sigaction(SIGTERM, &Action, nullptr);
+  signal(SIGXFSZ, SIG_IGN); // a file-size limit stops a recording, not the program
 #endif
   if (Opt.aBoard.size() > 1) {
     return CLI_RunFleet(Opt, &_StopRequested);
@@ -109,7 +129,12 @@ int main(int argc, char** argv) {
 
 // The protocol thread opens the ports; without one there is nothing to wait for.
 static int _Run(const CLI_OPTIONS& Opt, CLI_LOG_STREAM* pLog) {
+  if (_StartRecording(Opt) != 0 || _SetUpReplay(Opt) != 0) {
+    return _EXIT_ERROR;
+  }
+  bool IsReplay = Opt.sReplayPath != nullptr;
   LINK_AddCommitObserver(_OnCommit);
+  LINK_AddStateObserver(_OnLinkState);
   int NumOpenings = SIO_GetNumOpenings();
   const char* sFatal = PROT_Init();
   if (sFatal) {
@@ -135,26 +160,33 @@ static int _Run(const CLI_OPTIONS& Opt, CLI_LOG_STREAM* pLog) {
   int Exit = _EXIT_OK;
   long NumPrinted = 0;
   uint32_t LastCycleMs = OS_GetTickMs();
-  LINK_STATE LastLink = LINK_NUM_STATES;
   STACKALARM Alarm; // a test rig's session: every printed cycle is checked
   STACKALARM_Init(&Alarm);
   while (!_StopRequested && Exit == _EXIT_OK) {
-    _ReportLink(Opt, &LastLink);
-    TARGET_SNAPSHOT Snap;
+    // Seen before the queue is emptied: the last cycle of a replay is queued before its end.
+    bool IsOver = IsReplay && _IsReplayOver();
+    if (IsReplay && Opt.IsStepping) {
+      _ReadSteps();
+    }
+    static EVENT _Event; // too big for the stack of a small thread
     while (!(Opt.NumCycles && NumPrinted >= Opt.NumCycles) && Exit == _EXIT_OK &&
-           _PopCycle(&Snap)) {
-      _Print(Opt, Snap, IsTerminal);
+           _PopEvent(&_Event)) {
+      if (!_Event.IsCycle) {
+        _ReportLink(Opt, _Event.Link);
+        continue;
+      }
+      _Print(Opt, _Event, IsTerminal);
       NumPrinted++;
       LastCycleMs = OS_GetTickMs();
-      if (Opt.StackAlarmPct && STACKALARM_Check(&Alarm, Snap, Opt.StackAlarmPct) > 0) {
+      if (Opt.StackAlarmPct && STACKALARM_Check(&Alarm, _Event.Snap, Opt.StackAlarmPct) > 0) {
         Exit = _EXIT_STACK_ALARM;
       }
     }
     CLI_LogStreamPoll(pLog, stderr);
-    if (Opt.NumCycles && NumPrinted >= Opt.NumCycles) {
+    if ((Opt.NumCycles && NumPrinted >= Opt.NumCycles) || IsOver) {
       break;
     }
-    if ((int32_t)(OS_GetTickMs() - LastCycleMs) >= Opt.TimeoutMs) {
+    if (!IsReplay && (int32_t)(OS_GetTickMs() - LastCycleMs) >= Opt.TimeoutMs) {
       fprintf(stderr, "karvelview-cli: no cycle committed for %d ms\n", Opt.TimeoutMs);
       Exit = _EXIT_TIMEOUT;
     } else {
@@ -164,8 +196,93 @@ static int _Run(const CLI_OPTIONS& Opt, CLI_LOG_STREAM* pLog) {
   CLI_MetricsStop();
   PROT_Exit();
   LINK_RemoveCommitObserver(_OnCommit);
+  LINK_RemoveStateObserver(_OnLinkState);
+#if KARVEL_HAVE_RECORDING
+  REC_Stop();
+#endif
   return Exit;
 }
+
+#if KARVEL_HAVE_RECORDING
+static int _StartRecording(const CLI_OPTIONS& Opt) {
+  const char* sError = Opt.sRecordPath ? REC_Start(Opt.sRecordPath) : nullptr;
+  if (sError) {
+    fprintf(stderr, "karvelview-cli: --record: %s\n", sError);
+    return -1;
+  }
+  return 0;
+}
+
+// The recording's line settings; the recording paces the cycles, so the update delay is 0.
+static int _SetUpReplay(const CLI_OPTIONS& Opt) {
+  if (!Opt.sReplayPath) {
+    return 0;
+  }
+  SIO_REPLAY_INFO Info;
+  const char* sError = SIO_ReplayReadInfo(Opt.sReplayPath, &Info);
+  char acPath[SIO_PATH_SIZE];
+  if (!sError && snprintf(acPath, sizeof(acPath), "%s%s", SIO_REPLAY_SCHEME, Opt.sReplayPath) >=
+                     (int)sizeof(acPath)) {
+    sError = "the path is too long";
+  }
+  if (sError) {
+    fprintf(stderr, "karvelview-cli: --replay: %s\n", sError);
+    return -1;
+  }
+  SIO_ReplayRegister();
+  SIO_SetPortPath(1, acPath);
+  SIO_SetConfig(1, Info.Baudrate);
+  SETTINGS_SetUpdateDelayMs(0);
+  PROT_SetReplyTimeout(Info.ReplyTimeoutMs);
+  SIO_ReplaySetSpeed(Opt.ReplaySpeed);
+  SIO_ReplaySetStepping(Opt.IsStepping);
+  return 0;
+}
+
+static bool _IsReplayOver(void) {
+  return SIO_ReplayIsOver();
+}
+
+// Each line on standard input lets one cycle run; at its end the rest runs on.
+static void _ReadSteps(void) {
+  struct pollfd Poll = {STDIN_FILENO, POLLIN, 0};
+  char ac[256];
+  while (poll(&Poll, 1, 0) > 0) {
+    ssize_t n = read(STDIN_FILENO, ac, sizeof(ac));
+    if (n <= 0) {
+      SIO_ReplaySetStepping(0);
+      return;
+    }
+    for (ssize_t i = 0; i < n; i++) {
+      if (ac[i] == '\n') {
+        SIO_ReplayStep();
+      }
+    }
+  }
+}
+#else
+static int _SetUpReplay(const CLI_OPTIONS& Opt) {
+  if (Opt.sReplayPath) {
+    fputs("karvelview-cli: --replay: this build has no SQLite, so it cannot replay\n", stderr);
+    return -1;
+  }
+  return 0;
+}
+
+static void _ReadSteps(void) {}
+
+static bool _IsReplayOver(void) {
+  return false;
+}
+
+static int _StartRecording(const CLI_OPTIONS& Opt) {
+  if (Opt.sRecordPath) {
+    fputs("karvelview-cli: --record: this build has no SQLite, so it cannot record\n", stderr);
+    return -1;
+  }
+  return 0;
+}
+#endif
 
 static void _CountLogLine(const char* sLine, size_t Len) {
   CLI_CountLogLine(&_ErrorCounts, sLine, Len);
@@ -189,21 +306,31 @@ static void _ShowSystemError(const char* sSystemText) {
 
 static void _OnCommit(void) {
   std::unique_lock<std::mutex> Guard(_QueueMutex);
+  _Queue.emplace_back();
+  _Queue.back().IsCycle = true;
+  _Queue.back().Link = LINK_GetState();
   {
     TASK_READ_LOCK Lock;
-    _Queue.push_back(Lock.Snapshot());
+    _Queue.back().Snap = Lock.Snapshot();
   }
   while (_Queue.size() >= _QUEUE_SIZE && !PROT_IsStopRequested()) {
     _QueueRoom.wait_for(Guard, std::chrono::milliseconds(_ROOM_WAIT_MS));
   }
 }
 
-static bool _PopCycle(TARGET_SNAPSHOT* pSnap) {
+static void _OnLinkState(LINK_STATE State) {
+  std::lock_guard<std::mutex> Guard(_QueueMutex);
+  _Queue.emplace_back();
+  _Queue.back().IsCycle = false;
+  _Queue.back().Link = State;
+}
+
+static bool _PopEvent(EVENT* pEvent) {
   std::lock_guard<std::mutex> Guard(_QueueMutex);
   if (_Queue.empty()) {
     return false;
   }
-  *pSnap = _Queue.front();
+  *pEvent = _Queue.front();
   _Queue.pop_front();
   _QueueRoom.notify_one();
   return true;
@@ -211,12 +338,7 @@ static bool _PopCycle(TARGET_SNAPSHOT* pSnap) {
 
 // Every change of the link's state goes to standard error, and with --json also to the
 // output as an object of its own: {"link": "no-reply"}.
-static void _ReportLink(const CLI_OPTIONS& Opt, LINK_STATE* pLast) {
-  LINK_STATE State = LINK_GetState();
-  if (State == *pLast) {
-    return;
-  }
-  *pLast = State;
+static void _ReportLink(const CLI_OPTIONS& Opt, LINK_STATE State) {
   fprintf(stderr, "karvelview-cli: link: %s\n", LINK_GetStateName(State));
   if (Opt.Format == CLI_FORMAT_JSON) {
     std::string Text = _WithBoardName(Opt, CLI_FormatJsonLink(LINK_GetStateName(State)));
@@ -225,11 +347,12 @@ static void _ReportLink(const CLI_OPTIONS& Opt, LINK_STATE* pLast) {
   }
 }
 
-static void _Print(const CLI_OPTIONS& Opt, const TARGET_SNAPSHOT& Snap, bool IsTerminal) {
+static void _Print(const CLI_OPTIONS& Opt, const EVENT& Cycle, bool IsTerminal) {
+  const TARGET_SNAPSHOT& Snap = Cycle.Snap;
   std::string Text;
   switch (Opt.Format) {
   case CLI_FORMAT_JSON:
-    Text = CLI_FormatJson(Snap, LINK_GetStateName(LINK_GetState()));
+    Text = CLI_FormatJson(Snap, LINK_GetStateName(Cycle.Link));
     break;
   case CLI_FORMAT_CSV:
     Text = CLI_FormatCsv(Snap);

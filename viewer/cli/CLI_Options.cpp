@@ -6,12 +6,14 @@
 #include "PROT.h"
 #include "SETTINGS.h"
 #include "SIO.h"
+#include "SIO_Replay.h"
 #include "STACKALARM.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <getopt.h>
 
 const char CLI_acUsage[] =
@@ -29,6 +31,13 @@ const char CLI_acUsage[] =
     "  --csv              a header line, then one line a task and cycle\n"
     "  --stack-alarm PCT  exit 4 once a task uses more than PCT % (1 to 100) of its stack\n"
     "                     (default: a table, redrawn in place on a terminal)\n"
+    "  --record FILE      keep the session in FILE, a new SQLite database\n"
+    "                     (docs/recording.md); a full disk stops the recording only\n"
+    "  --replay FILE      play a recording back instead of polling a board; the\n"
+    "                     output is what the recorded run printed\n"
+    "  --speed N|max|step replay at N times the recorded pace (1 to 100, default 1),\n"
+    "                     as fast as possible, or one cycle for each line read from\n"
+    "                     standard input\n"
     "  --list-ports       the serial devices present, one a line: the path to give\n"
     "                     --port, a tab, the device and its USB adapter; then exit\n"
     "  --metrics [ADDR:]PORT\n"
@@ -58,6 +67,9 @@ enum {
   _OPT_JSON,
   _OPT_CSV,
   _OPT_STACK_ALARM,
+  _OPT_RECORD,
+  _OPT_REPLAY,
+  _OPT_SPEED,
   _OPT_HELP,
   _OPT_LIST_PORTS,
   _OPT_METRICS,
@@ -76,6 +88,9 @@ static const struct option _aOption[] = {
     {"json", no_argument, nullptr, _OPT_JSON},
     {"csv", no_argument, nullptr, _OPT_CSV},
     {"stack-alarm", required_argument, nullptr, _OPT_STACK_ALARM},
+    {"record", required_argument, nullptr, _OPT_RECORD},
+    {"replay", required_argument, nullptr, _OPT_REPLAY},
+    {"speed", required_argument, nullptr, _OPT_SPEED},
     {"help", no_argument, nullptr, _OPT_HELP},
     {"list-ports", no_argument, nullptr, _OPT_LIST_PORTS},
     {"metrics", required_argument, nullptr, _OPT_METRICS},
@@ -87,6 +102,7 @@ static const struct option _aOption[] = {
 static int _ParseNumber(const char* sOption, const char* sText, long Min, long Max, long* pValue,
                         char* acError, int SizeOfError);
 static int _SetFormat(CLI_OPTIONS* pOpt, CLI_FORMAT Format, char* acError, int SizeOfError);
+static int _ParseSpeed(const char* sText, CLI_OPTIONS* pOpt, char* acError, int SizeOfError);
 
 int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, int SizeOfError) {
   *pOpt = CLI_OPTIONS{1,
@@ -99,7 +115,11 @@ int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, in
                       -1,
                       "",
                       {},
-                      0};
+                      0,
+                      nullptr,
+                      nullptr,
+                      CLI_DEFAULT_REPLAY_SPEED,
+                      false};
   acError[0] = 0;
   optind = 0; // also resets getopt's inner state, so the parser can run again
   opterr = 0;
@@ -154,6 +174,15 @@ int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, in
                        acError, SizeOfError);
       pOpt->StackAlarmPct = (int)Value;
       break;
+    case _OPT_RECORD:
+      pOpt->sRecordPath = optarg;
+      break;
+    case _OPT_REPLAY:
+      pOpt->sReplayPath = optarg;
+      break;
+    case _OPT_SPEED:
+      r = _ParseSpeed(optarg, pOpt, acError, SizeOfError);
+      break;
     case _OPT_HELP:
       return CLI_OPTIONS_HELP;
     case _OPT_LIST_PORTS:
@@ -186,6 +215,10 @@ int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, in
   if (r == 0) {
     r = CLI_ApplyBoardOptions(pOpt, IsPortChosen, acError, SizeOfError);
   }
+  if (r == 0 && pOpt->sRecordPath && pOpt->sReplayPath) {
+    snprintf(acError, (size_t)SizeOfError, "--record and --replay exclude each other");
+    r = -1;
+  }
   if (r == 0 && optind < argc) {
     snprintf(acError, (size_t)SizeOfError, "unexpected argument '%s'", argv[optind]);
     r = -1;
@@ -214,4 +247,16 @@ static int _SetFormat(CLI_OPTIONS* pOpt, CLI_FORMAT Format, char* acError, int S
   }
   pOpt->Format = Format;
   return 0;
+}
+
+static int _ParseSpeed(const char* sText, CLI_OPTIONS* pOpt, char* acError, int SizeOfError) {
+  pOpt->IsStepping = strcmp(sText, "step") == 0;
+  if (pOpt->IsStepping || strcmp(sText, "max") == 0) {
+    pOpt->ReplaySpeed = SIO_REPLAY_FASTEST;
+    return 0;
+  }
+  long Value = 0;
+  int r = _ParseNumber("--speed", sText, 1, SIO_REPLAY_MAX_SPEED, &Value, acError, SizeOfError);
+  pOpt->ReplaySpeed = (int)Value;
+  return r;
 }

@@ -43,7 +43,13 @@ struct CLI_OPTIONS {
   std::string MetricsHost;
   std::vector<std::pair<std::string, std::string>> aBoard; // --board NAME=PORT, in order
   int StackAlarmPct; // 0: none; else exit CLI_EXIT_STACK_ALARM when a task's use rises above
+  const char* sRecordPath; // --record FILE, NULL when none
+  const char* sReplayPath; // --replay FILE, NULL when none
+  int ReplaySpeed;         // --speed: 1 to 100, 0 as fast as possible
+  bool IsStepping;         // --speed step: one cycle a line on standard input
 };
+
+#define CLI_DEFAULT_REPLAY_SPEED 1
 
 // Fills pOpt from the arguments; every --port goes straight to the serial module's port
 // map. On CLI_OPTIONS_ERROR, acError says what is wrong.

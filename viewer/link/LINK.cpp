@@ -45,8 +45,13 @@ static uint32_t _UpMs; // when replies began to arrive, under _PaceLock
 
 static std::mutex _ObserverLock;
 static LINK_PF_ON_COMMIT _apfObserver[LINK_MAX_OBSERVERS];
+static LINK_PF_ON_STATE _apfStateObserver[LINK_MAX_OBSERVERS];
+static std::atomic<int> _ShownState{LINK_NUM_STATES}; // the state last told to observers
 
 static double _GetPeriodMs(void);
+static void _NoteShownState(void);
+template <class PF> static int _AddObserver(PF (&apf)[LINK_MAX_OBSERVERS], PF pf);
+template <class PF> static void _RemoveObserver(PF (&apf)[LINK_MAX_OBSERVERS], PF pf);
 static int _GetConfPath(char* pBuf, size_t SizeOfBuf);
 
 // The ports come first: with none open, what the replies did last says nothing.
@@ -100,23 +105,19 @@ void LINK_GetStatusText(char* pBuf, int SizeOfBuf) {
 }
 
 int LINK_AddCommitObserver(LINK_PF_ON_COMMIT pfOnCommit) {
-  std::lock_guard<std::mutex> Guard(_ObserverLock);
-  for (LINK_PF_ON_COMMIT& pf : _apfObserver) {
-    if (pf == nullptr) {
-      pf = pfOnCommit;
-      return 0;
-    }
-  }
-  return -1;
+  return _AddObserver(_apfObserver, pfOnCommit);
 }
 
 void LINK_RemoveCommitObserver(LINK_PF_ON_COMMIT pfOnCommit) {
-  std::lock_guard<std::mutex> Guard(_ObserverLock);
-  for (LINK_PF_ON_COMMIT& pf : _apfObserver) {
-    if (pf == pfOnCommit) {
-      pf = nullptr;
-    }
-  }
+  _RemoveObserver(_apfObserver, pfOnCommit);
+}
+
+int LINK_AddStateObserver(LINK_PF_ON_STATE pfOnState) {
+  return _AddObserver(_apfStateObserver, pfOnState);
+}
+
+void LINK_RemoveStateObserver(LINK_PF_ON_STATE pfOnState) {
+  _RemoveObserver(_apfStateObserver, pfOnState);
 }
 
 uint32_t LINK_WaitCommitted(uint32_t NumSeen, int TimeoutMs) {
@@ -133,6 +134,7 @@ void LINK_SetState(LINK_STATE State) {
     std::lock_guard<std::mutex> Guard(_PaceLock);
     _UpMs = OS_GetTickMs();
   }
+  _NoteShownState();
 }
 
 void LINK_OnCycleCommitted(void) {
@@ -157,6 +159,7 @@ void LINK_OnCycleCommitted(void) {
 void LINK_Init(void) {
   std::lock_guard<std::mutex> Guard(_PaceLock);
   _State.store(LINK_WAITING);
+  _ShownState.store(LINK_NUM_STATES);
   _NumCommitted = 0;
   _NumCommittedA.store(0);
   _LastCommitMs.store(0);
@@ -217,6 +220,40 @@ static double _GetPeriodMs(void) {
   uint32_t Newest = _aCommitMs[(_NumCommitted - 1) % LINK_PACE_WINDOW];
   uint32_t Oldest = _aCommitMs[(_NumCommitted - n) % LINK_PACE_WINDOW];
   return (double)(Newest - Oldest) / (n - 1);
+}
+
+// Observers are called with the table locked, so that one removed is never called later.
+static void _NoteShownState(void) {
+  LINK_STATE State = LINK_GetState();
+  if (_ShownState.exchange(State) == State) {
+    return;
+  }
+  std::lock_guard<std::mutex> Guard(_ObserverLock);
+  for (LINK_PF_ON_STATE pf : _apfStateObserver) {
+    if (pf) {
+      pf(State);
+    }
+  }
+}
+
+template <class PF> static int _AddObserver(PF (&apf)[LINK_MAX_OBSERVERS], PF pfNew) {
+  std::lock_guard<std::mutex> Guard(_ObserverLock);
+  for (PF& pf : apf) {
+    if (pf == nullptr) {
+      pf = pfNew;
+      return 0;
+    }
+  }
+  return -1;
+}
+
+template <class PF> static void _RemoveObserver(PF (&apf)[LINK_MAX_OBSERVERS], PF pfOld) {
+  std::lock_guard<std::mutex> Guard(_ObserverLock);
+  for (PF& pf : apf) {
+    if (pf == pfOld) {
+      pf = nullptr;
+    }
+  }
 }
 
 static int _GetConfPath(char* pBuf, size_t SizeOfBuf) {

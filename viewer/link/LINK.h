@@ -21,6 +21,7 @@ enum LINK_STATE {
 };
 
 typedef void (*LINK_PF_ON_COMMIT)(void);
+typedef void (*LINK_PF_ON_STATE)(LINK_STATE State);
 
 // Readers, any thread.
 LINK_STATE LINK_GetState(void);
@@ -40,12 +41,18 @@ void LINK_GetStatusText(char* pBuf, int SizeOfBuf);
 // Returns 0, or -1 when all LINK_MAX_OBSERVERS places are taken.
 int LINK_AddCommitObserver(LINK_PF_ON_COMMIT pfOnCommit);
 void LINK_RemoveCommitObserver(LINK_PF_ON_COMMIT pfOnCommit);
+// OnState runs on the protocol thread whenever LINK_GetState changes, in the order of the
+// commits (the first call gives the state at the protocol thread's first step). Same rules
+// and results as the commit observers.
+int LINK_AddStateObserver(LINK_PF_ON_STATE pfOnState);
+void LINK_RemoveStateObserver(LINK_PF_ON_STATE pfOnState);
 // Blocks until more than NumSeen commits have happened or TimeoutMs passed; returns the
 // number of commits then.
 uint32_t LINK_WaitCommitted(uint32_t NumSeen, int TimeoutMs);
 
 // The protocol thread's side: the state of the replies (waiting, no reply, connected or
-// unframed); LINK_GetState puts the ports' state before it.
+// unframed); LINK_GetState puts the ports' state before it. Called at every step, it tells
+// the state observers of a change.
 void LINK_SetState(LINK_STATE State);
 void LINK_OnCycleCommitted(void);
 

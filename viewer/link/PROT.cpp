@@ -2,6 +2,7 @@
 
 #include "LOG.h"
 #include "OS.h"
+#include "REC.h"
 #include "SETTINGS.h"
 #include "SIO.h"
 
@@ -97,6 +98,7 @@ int PROT_Receive(void) {
 }
 
 void PROT_ClearRxBuffer(void) {
+  REC_NoteFrame(REC_DIR_DROP, _aRxBuffer, _RxFill);
   memset(_aRxBuffer, PROT_RX_FREE_FILL, (size_t)_RxFill);
   _RxFill = 0;
 }
@@ -233,6 +235,7 @@ static void _Send(bool Framed) {
     aFrame[NumBytes++] = PROT_TX_END;
   }
   SIO_Write(aFrame, NumBytes);
+  REC_NoteFrame(REC_DIR_TX, aFrame, NumBytes);
   _NumBytesSent.fetch_add(NumBytes);
   _TxCount = 0;
 }
@@ -251,6 +254,7 @@ static void _DropToStartDelimiter(void) {
   }
   const uint8_t* pStart = (const uint8_t*)memchr(_aRxBuffer, PROT_RX_START1, (size_t)_RxFill);
   int NumDropped = pStart ? (int)(pStart - _aRxBuffer) : _RxFill;
+  REC_NoteFrame(REC_DIR_DROP, _aRxBuffer, NumDropped);
   _RemoveFront(NumDropped);
   _NumDropped += NumDropped;
 }
@@ -300,6 +304,7 @@ static int _CutPacket(void) {
     memset(_aPacket + N, 0, (size_t)(_PacketSize - N));
   }
   memcpy(_aPacket, pPayload, (size_t)N);
+  REC_NoteFrame(REC_DIR_RX, _aRxBuffer, N + PROT_FRAME_OVERHEAD);
   _RemoveFront(N + PROT_FRAME_OVERHEAD);
   _NumPacketsReceived.fetch_add(1);
   _PacketSize = N;
