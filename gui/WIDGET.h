@@ -114,12 +114,6 @@ int WIDGET__NotifyParent(WM_HWIN hObj, int Notification);
  * (CLICKED, RELEASED: the release on it after a press on it, MOVED_OUT), or 0 when the
  * WM_TOUCH pMsg changes nothing. Neither redraws nor notifies. */
 int WIDGET__TrackPress(const WM_MESSAGE* pMsg);
-#ifndef WM_PAINT
-#define WM_PAINT 15 /* the window is to draw itself; its visible parts are the clipping */
-#endif
-/* The widget must be drawn again: its callback gets WM_PAINT. */
-void WIDGET__Invalidate(WM_HWIN hObj);
-
 /* A value within a range, of the widgets that show one (slider, progress bar). */
 typedef struct {
   I16 Min, Max, Value;
@@ -132,19 +126,12 @@ int WIDGET__SetValue(WIDGET_VALUE* pValue, int Value); /* cut to the range; 1 wh
  * width stays below 2^31. */
 int WIDGET__DivRound(int Num, int Den);
 
-/* The drawing state a widget's painting changes, kept to be given back afterwards. */
-typedef struct {
-  GUI_COLOR Color, BkColor;
-  const GUI_FONT* pFont;
-  int TextMode;
-  int TextAlign;
-  U8 PenSize;
-} WIDGET_DRAW_STATE;
-/* Saves the drawing state and clears the widget's whole window in its look's colour,
- * then draws its frame (pressed while WIDGET_STATE_PRESSED is set, else raised) and gives
- * the area inside it. Returns 1 when pressed, else 0. */
-int WIDGET__BeginPaint(WM_HWIN hObj, WIDGET_DRAW_STATE* pSave, GUI_RECT* pInside);
-void WIDGET__EndPaint(const WIDGET_DRAW_STATE* pSave);
+/* For a widget's WM_PAINT: sets the font of its look, transparent text and a pen of 1,
+ * clears the widget's whole window in its look's background, draws its frame (pressed
+ * while WIDGET_STATE_PRESSED is set, else raised) and gives the area inside the frame.
+ * Returns 1 when pressed, else 0. The window manager gives the caller's drawing state
+ * back after the paint. */
+int WIDGET__PaintFrame(WM_HWIN hObj, GUI_RECT* pInside);
 
 #endif /* GUI_WINSUPPORT */
 

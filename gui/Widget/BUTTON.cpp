@@ -41,7 +41,6 @@ BUTTON_Handle BUTTON_CreateAsChild(int x0, int y0, int xSize, int ySize, WM_HWIN
       WIDGET__Create(x0, y0, xSize, ySize, hParent, Style, _cbButton, Id, sizeof(BUTTON_Obj));
   if (hObj) {
     _GetObj(hObj)->pText = pText;
-    WIDGET__Invalidate(hObj);
   }
   GUI_UNLOCK();
   return hObj;
@@ -52,7 +51,7 @@ void BUTTON_SetText(BUTTON_Handle hObj, const char* pText) {
   BUTTON_Obj* pObj = _GetObj(hObj);
   if (pObj) {
     pObj->pText = pText;
-    WIDGET__Invalidate(hObj);
+    WM_InvalidateWindow(hObj);
   }
   GUI_UNLOCK();
 }
@@ -76,7 +75,7 @@ static void _cbButton(WM_MESSAGE* pMsg) {
   } else if (pMsg->MsgId == WM_TOUCH) {
     int Notification = WIDGET__TrackPress(pMsg);
     if (Notification) {
-      WIDGET__Invalidate(hObj);
+      WM_InvalidateWindow(hObj);
       WIDGET__NotifyParent(hObj, Notification);
     }
   }
@@ -84,9 +83,8 @@ static void _cbButton(WM_MESSAGE* pMsg) {
 
 static void _Paint(WM_HWIN hObj) {
   const BUTTON_Obj* pObj = _GetObj(hObj);
-  WIDGET_DRAW_STATE Save;
   GUI_RECT r;
-  int Pressed = WIDGET__BeginPaint(hObj, &Save, &r);
+  int Pressed = WIDGET__PaintFrame(hObj, &r);
   GUI_SetColor(Pressed ? BUTTON_COLOR_FACE_PRESSED : BUTTON_COLOR_FACE);
   GUI_FillRoundedRect(r.x0, r.y0, r.x1, r.y1, BUTTON_RADIUS);
   GUI_SetColor(BUTTON_COLOR_OUTLINE);
@@ -95,7 +93,6 @@ static void _Paint(WM_HWIN hObj) {
     GUI_SetColor(Pressed ? BUTTON_COLOR_TEXT_PRESSED : BUTTON_COLOR_TEXT);
     GUI_DispStringInRect(pObj->pText, &r, GUI_TA_CENTER | GUI_TA_VCENTER);
   }
-  WIDGET__EndPaint(&Save);
 }
 
 static BUTTON_Obj* _GetObj(BUTTON_Handle hObj) {

@@ -58,7 +58,6 @@ CHECKBOX_Handle CHECKBOX_CreateAsChild(int x0, int y0, int xSize, int ySize, WM_
       WIDGET__Create(x0, y0, xSize, ySize, hParent, Style, _cbCheckbox, Id, sizeof(CHECKBOX_Obj));
   if (hObj) {
     _GetObj(hObj)->pText = pText;
-    WIDGET__Invalidate(hObj);
   }
   GUI_UNLOCK();
   return hObj;
@@ -77,7 +76,7 @@ void CHECKBOX_SetState(CHECKBOX_Handle hObj, int Checked) {
   CHECKBOX_Obj* pObj = _GetObj(hObj);
   if (pObj && !Checked != !(pObj->Widget.State & CHECKBOX_STATE_CHECKED)) {
     pObj->Widget.State = static_cast<U16>(pObj->Widget.State ^ CHECKBOX_STATE_CHECKED);
-    WIDGET__Invalidate(hObj);
+    WM_InvalidateWindow(hObj);
   }
   GUI_UNLOCK();
 }
@@ -105,7 +104,7 @@ static void _OnTouch(WM_MESSAGE* pMsg) {
   if (Notification == WM_NOTIFICATION_RELEASED) {
     pObj->Widget.State = static_cast<U16>(pObj->Widget.State ^ CHECKBOX_STATE_CHECKED);
   }
-  WIDGET__Invalidate(hObj);
+  WM_InvalidateWindow(hObj);
   if (WIDGET__NotifyParent(hObj, Notification) && Notification == WM_NOTIFICATION_RELEASED) {
     WIDGET__NotifyParent(hObj, WM_NOTIFICATION_VALUE_CHANGED);
   }
@@ -113,9 +112,8 @@ static void _OnTouch(WM_MESSAGE* pMsg) {
 
 static void _Paint(WM_HWIN hObj) {
   const CHECKBOX_Obj* pObj = _GetObj(hObj);
-  WIDGET_DRAW_STATE Save;
   GUI_RECT r;
-  int Pressed = WIDGET__BeginPaint(hObj, &Save, &r);
+  int Pressed = WIDGET__PaintFrame(hObj, &r);
   int x0 = r.x0;
   int y0 = r.y0 + (r.y1 - r.y0 + 1 - CHECKBOX_BOX_SIZE) / 2;
   GUI_SetColor(Pressed ? CHECKBOX_COLOR_BOX_PRESSED : CHECKBOX_COLOR_BOX);
@@ -135,7 +133,6 @@ static void _Paint(WM_HWIN hObj) {
     GUI_SetColor(pObj->Look.TextColor);
     GUI_DispStringInRect(pObj->pText, &rText, GUI_TA_LEFT | GUI_TA_VCENTER);
   }
-  WIDGET__EndPaint(&Save);
 }
 
 static CHECKBOX_Obj* _GetObj(CHECKBOX_Handle hObj) {

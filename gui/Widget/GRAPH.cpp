@@ -81,7 +81,6 @@ GRAPH_Handle GRAPH_CreateAsChild(int x0, int y0, int xSize, int ySize, WM_HWIN h
     pObj->Max = GRAPH_DEFAULT_MAX;
     pObj->NumPoints = static_cast<U16>(NumPoints);
     pObj->NumSeries = static_cast<U8>(NumSeries);
-    WIDGET__Invalidate(hObj);
   }
   GUI_UNLOCK();
   return hObj;
@@ -96,7 +95,7 @@ void GRAPH_SetRange(GRAPH_Handle hObj, int Min, int Max) {
   if (pObj) {
     pObj->Min = static_cast<I16>(Min);
     pObj->Max = static_cast<I16>(Max);
-    WIDGET__Invalidate(hObj);
+    WM_InvalidateWindow(hObj);
   }
   GUI_UNLOCK();
 }
@@ -106,7 +105,7 @@ void GRAPH_SetSeriesColor(GRAPH_Handle hObj, int Series, GUI_COLOR Color) {
   GRAPH_Obj* pObj = _GetObj(hObj);
   if (pObj && Series >= 0 && Series < pObj->NumSeries) {
     pObj->aColor[Series] = Color;
-    WIDGET__Invalidate(hObj);
+    WM_InvalidateWindow(hObj);
   }
   GUI_UNLOCK();
 }
@@ -123,7 +122,7 @@ void GRAPH_AddValues(GRAPH_Handle hObj, const I16* aValue) {
     if (pObj->NumValues < pObj->NumPoints) {
       pObj->NumValues++;
     }
-    WIDGET__Invalidate(hObj);
+    WM_InvalidateWindow(hObj);
   }
   GUI_UNLOCK();
 }
@@ -148,9 +147,8 @@ static void _cbGraph(WM_MESSAGE* pMsg) {
 
 static void _Paint(WM_HWIN hObj) {
   const GRAPH_Obj* pObj = _GetObj(hObj);
-  WIDGET_DRAW_STATE Save;
   GUI_RECT r;
-  WIDGET__BeginPaint(hObj, &Save, &r);
+  WIDGET__PaintFrame(hObj, &r);
   GUI_SetColor(GRAPH_COLOR_GRID);
   for (int k = 1; k < GRAPH_NUM_GRID_ROWS; k++) {
     GUI_DrawHLine(r.y0 + k * (r.y1 - r.y0) / GRAPH_NUM_GRID_ROWS, r.x0, r.x1);
@@ -164,7 +162,6 @@ static void _Paint(WM_HWIN hObj) {
       _DrawSeries(pObj, s, &Plot);
     }
   }
-  WIDGET__EndPaint(&Save);
 }
 
 /* Oldest first: before the ring is full the oldest point is the first of the block. */

@@ -48,7 +48,6 @@ PROGBAR_Handle PROGBAR_CreateAsChild(int x0, int y0, int xSize, int ySize, WM_HW
       WIDGET__Create(x0, y0, xSize, ySize, hParent, Style, _cbProgbar, Id, sizeof(PROGBAR_Obj));
   if (hObj) {
     _GetObj(hObj)->Value.Max = PROGBAR_DEFAULT_MAX;
-    WIDGET__Invalidate(hObj);
   }
   GUI_UNLOCK();
   return hObj;
@@ -58,7 +57,7 @@ void PROGBAR_SetRange(PROGBAR_Handle hObj, int Min, int Max) {
   GUI_LOCK();
   PROGBAR_Obj* pObj = _GetObj(hObj);
   if (pObj && WIDGET__SetRange(&pObj->Value, Min, Max)) {
-    WIDGET__Invalidate(hObj);
+    WM_InvalidateWindow(hObj);
   }
   GUI_UNLOCK();
 }
@@ -67,7 +66,7 @@ void PROGBAR_SetValue(PROGBAR_Handle hObj, int Value) {
   GUI_LOCK();
   PROGBAR_Obj* pObj = _GetObj(hObj);
   if (pObj && WIDGET__SetValue(&pObj->Value, Value)) {
-    WIDGET__Invalidate(hObj);
+    WM_InvalidateWindow(hObj);
   }
   GUI_UNLOCK();
 }
@@ -92,9 +91,8 @@ static void _cbProgbar(WM_MESSAGE* pMsg) {
 
 static void _Paint(WM_HWIN hObj) {
   const PROGBAR_Obj* pObj = _GetObj(hObj);
-  WIDGET_DRAW_STATE Save;
   GUI_RECT r;
-  WIDGET__BeginPaint(hObj, &Save, &r);
+  WIDGET__PaintFrame(hObj, &r);
   GUI_SetColor(PROGBAR_COLOR_FRAME);
   GUI_DrawRect(r.x0, r.y0, r.x1, r.y1);
   int Range = pObj->Value.Max - pObj->Value.Min;
@@ -111,7 +109,6 @@ static void _Paint(WM_HWIN hObj) {
   *p = 0;
   GUI_SetColor(pObj->Look.TextColor);
   GUI_DispStringInRect(acText, &r, GUI_TA_CENTER | GUI_TA_VCENTER);
-  WIDGET__EndPaint(&Save);
 }
 
 static PROGBAR_Obj* _GetObj(PROGBAR_Handle hObj) {

@@ -57,7 +57,6 @@ SLIDER_Handle SLIDER_CreateAsChild(int x0, int y0, int xSize, int ySize, WM_HWIN
       WIDGET__Create(x0, y0, xSize, ySize, hParent, Style, _cbSlider, Id, sizeof(SLIDER_Obj));
   if (hObj) {
     _GetObj(hObj)->Value.Max = SLIDER_DEFAULT_MAX;
-    WIDGET__Invalidate(hObj);
   }
   GUI_UNLOCK();
   return hObj;
@@ -67,7 +66,7 @@ void SLIDER_SetRange(SLIDER_Handle hObj, int Min, int Max) {
   GUI_LOCK();
   SLIDER_Obj* pObj = _GetObj(hObj);
   if (pObj && WIDGET__SetRange(&pObj->Value, Min, Max)) {
-    WIDGET__Invalidate(hObj);
+    WM_InvalidateWindow(hObj);
   }
   GUI_UNLOCK();
 }
@@ -76,7 +75,7 @@ void SLIDER_SetValue(SLIDER_Handle hObj, int Value) {
   GUI_LOCK();
   SLIDER_Obj* pObj = _GetObj(hObj);
   if (pObj && WIDGET__SetValue(&pObj->Value, Value)) {
-    WIDGET__Invalidate(hObj);
+    WM_InvalidateWindow(hObj);
   }
   GUI_UNLOCK();
 }
@@ -131,7 +130,7 @@ static void _OnTouch(WM_MESSAGE* pMsg) {
     Changed = WIDGET__SetValue(&pObj->Value, Value);
   }
   if (Changed || Notification) {
-    WIDGET__Invalidate(hObj);
+    WM_InvalidateWindow(hObj);
   }
   int aCode[3];
   int NumCodes = 0;
@@ -150,9 +149,8 @@ static void _OnTouch(WM_MESSAGE* pMsg) {
 
 static void _Paint(WM_HWIN hObj) {
   const SLIDER_Obj* pObj = _GetObj(hObj);
-  WIDGET_DRAW_STATE Save;
   GUI_RECT r;
-  int Pressed = WIDGET__BeginPaint(hObj, &Save, &r);
+  int Pressed = WIDGET__PaintFrame(hObj, &r);
   int xKnob = _GetKnobX0(&pObj->Value, &r);
   int yTrack = r.y0 + (r.y1 - r.y0 + 1 - SLIDER_TRACK_YSIZE) / 2;
   GUI_SetColor(SLIDER_COLOR_FILL);
@@ -163,7 +161,6 @@ static void _Paint(WM_HWIN hObj) {
   GUI_FillRoundedRect(xKnob, r.y0, xKnob + SLIDER_KNOB_XSIZE - 1, r.y1, SLIDER_KNOB_RADIUS);
   GUI_SetColor(SLIDER_COLOR_OUTLINE);
   GUI_DrawRoundedRect(xKnob, r.y0, xKnob + SLIDER_KNOB_XSIZE - 1, r.y1, SLIDER_KNOB_RADIUS);
-  WIDGET__EndPaint(&Save);
 }
 
 static int _GetKnobX0(const WIDGET_VALUE* pValue, const GUI_RECT* pInside) {

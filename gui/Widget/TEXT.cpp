@@ -44,7 +44,6 @@ TEXT_Handle TEXT_CreateAsChild(int x0, int y0, int xSize, int ySize, WM_HWIN hPa
     TEXT_Obj* pObj = _GetObj(hObj);
     pObj->pText = pText;
     pObj->Align = static_cast<I16>(Align);
-    WIDGET__Invalidate(hObj);
   }
   GUI_UNLOCK();
   return hObj;
@@ -55,7 +54,7 @@ void TEXT_SetText(TEXT_Handle hObj, const char* pText) {
   TEXT_Obj* pObj = _GetObj(hObj);
   if (pObj) {
     pObj->pText = pText;
-    WIDGET__Invalidate(hObj);
+    WM_InvalidateWindow(hObj);
   }
   GUI_UNLOCK();
 }
@@ -65,7 +64,7 @@ void TEXT_SetTextColor(TEXT_Handle hObj, GUI_COLOR Color) {
   TEXT_Obj* pObj = _GetObj(hObj);
   if (pObj && pObj->Look.TextColor != Color) {
     pObj->Look.TextColor = Color;
-    WIDGET__Invalidate(hObj);
+    WM_InvalidateWindow(hObj);
   }
   GUI_UNLOCK();
 }
@@ -82,14 +81,12 @@ static void _cbText(WM_MESSAGE* pMsg) {
 
 static void _Paint(WM_HWIN hObj) {
   const TEXT_Obj* pObj = _GetObj(hObj);
-  WIDGET_DRAW_STATE Save;
   GUI_RECT r;
-  WIDGET__BeginPaint(hObj, &Save, &r);
+  WIDGET__PaintFrame(hObj, &r);
   if (pObj->pText) {
     GUI_SetColor(pObj->Look.TextColor);
     GUI_DispStringInRectWrap(pObj->pText, &r, pObj->Align, GUI_WRAPMODE_WORD);
   }
-  WIDGET__EndPaint(&Save);
 }
 
 static TEXT_Obj* _GetObj(TEXT_Handle hObj) {

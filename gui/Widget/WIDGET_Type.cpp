@@ -7,9 +7,6 @@
  * callback is the button's. That costs no byte per widget, and a handle of another kind
  * (a plain window, a widget of another type, a deleted one) is refused by every call.
  *
- * Painting restores the drawing state it changes, so an application that draws around a
- * widget's redraw (from a touch message, say) keeps its colours, font and modes.
- *
  * RAM: the default look, 12 bytes on the Cortex-M3 (16 on a 64-bit host).
  */
 
@@ -71,8 +68,7 @@ WIDGET* WIDGET__GetObj(WM_HWIN hObj, WM_CALLBACK* cb) {
   return reinterpret_cast<WIDGET*>(pWin);
 }
 
-/* The look is set before the callback hears of the widget: WIDGET_CreateAsChild sends
- * WM_CREATE, and a callback that paints then finds its colours. */
+/* The look is set before the callback is: the widget hears of nothing until it is whole. */
 WM_HWIN WIDGET__Create(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, U16 Style,
                        WM_CALLBACK* cb, int Id, int NumBytes) {
   GUI_LOCK();
@@ -121,29 +117,15 @@ int WIDGET__TrackPress(const WM_MESSAGE* pMsg) {
                    : WM_NOTIFICATION_MOVED_OUT;
 }
 
-/* Until the window manager keeps invalid areas, a widget is drawn at once. */
-void WIDGET__Invalidate(WM_HWIN hObj) {
-  WM_HWIN hPrev = WM_SelectWindow(hObj);
-  WM_MESSAGE Msg = {};
-  Msg.MsgId = WM_PAINT;
-  WM__SendMessage(hObj, &Msg);
-  WM_SelectWindow(hPrev);
-}
-
-int WIDGET__BeginPaint(WM_HWIN hObj, WIDGET_DRAW_STATE* pSave, GUI_RECT* pInside) {
+int WIDGET__PaintFrame(WM_HWIN hObj, GUI_RECT* pInside) {
   const WIDGET* pObj = WIDGET_H2P(hObj);
-  int Pressed = (pObj->State & WIDGET_STATE_PRESSED) != 0;
   const WIDGET_LOOK* pLook = WIDGET__GetLook(hObj);
-  pSave->Color = GUI_GetColor();
-  pSave->BkColor = GUI_GetBkColor();
-  pSave->pFont = GUI_SetFont(pLook->pFont);
-  pSave->TextMode = GUI_SetTextMode(GUI_TM_TRANS);
-  pSave->TextAlign = GUI_SetTextAlign(GUI_TA_LEFT | GUI_TA_TOP);
-  pSave->PenSize = GUI_SetPenSize(1);
+  int Pressed = (pObj->State & WIDGET_STATE_PRESSED) != 0;
+  GUI_SetFont(pLook->pFont);
+  GUI_SetTextMode(GUI_TM_TRANS);
+  GUI_SetPenSize(1);
   GUI_SetBkColor(pLook->BkColor);
-  GUI_RECT Client;
-  WM_GetClientRect(&Client);
-  GUI_ClearRect(Client.x0, Client.y0, Client.x1, Client.y1);
+  GUI_Clear();
   if (Pressed) {
     pObj->pEffect->pfDrawDown();
   } else {
@@ -151,15 +133,6 @@ int WIDGET__BeginPaint(WM_HWIN hObj, WIDGET_DRAW_STATE* pSave, GUI_RECT* pInside
   }
   pObj->pEffect->pfGetRect(pInside);
   return Pressed;
-}
-
-void WIDGET__EndPaint(const WIDGET_DRAW_STATE* pSave) {
-  GUI_SetColor(pSave->Color);
-  GUI_SetBkColor(pSave->BkColor);
-  GUI_SetFont(pSave->pFont);
-  GUI_SetTextMode(pSave->TextMode);
-  GUI_SetTextAlign(pSave->TextAlign);
-  GUI_SetPenSize(pSave->PenSize);
 }
 
 #endif /* GUI_WINSUPPORT */

@@ -6,12 +6,13 @@
  * open every touch outside it is ignored, the "Next" button included, until its "OK"
  * closes it. A label at the bottom names the last thing a widget told the panel.
  *
- * The widgets sit on a panel window that hears their notifications. What a widget shows
- * it draws itself when it changes; what the panel shows behind them (its background and
- * its captions) it draws when it is shown and when a window that covered it goes.
+ * The widgets sit on a panel window that hears their notifications. Every window here
+ * draws itself when the window manager repaints it (WM_PAINT): a widget when it changes,
+ * the panel (its background and its caption) and the dialog when they are new or when a
+ * window that covered part of them has gone or been hidden.
  *
- * The fixed script presses, drags and releases through GUI_PID_StoreState and
- * WM_HandlePID, as a touch driver and the application's loop would, and ends with the
+ * The fixed script presses, drags and releases through GUI_PID_StoreState, WM_HandlePID
+ * and WM_Exec, as a touch driver and the application's loop would, and ends with the
  * dialog open after a click on "Count" that the dialog kept from it.
  */
 
@@ -73,7 +74,6 @@ static void _SetCount(int NumClicks);
 static void _AddGraphPoint(int SliderValue);
 static void _OpenDialog(void);
 static void _CloseDialog(void);
-static void _Repaint(WM_HWIN hWin);
 static void _cbPanel(WM_MESSAGE* pMsg);
 static void _cbDialog(WM_MESSAGE* pMsg);
 static void _OnNotify(WM_HWIN hSrc, int Notification);
@@ -137,7 +137,6 @@ static void _Show(int Mode) {
   WIDGET_SetDefaultBkColor(GUI_BLACK);
   WIDGET_SetDefaultTextColor(GUI_WHITE);
   WIDGET_SetDefaultFont(&GUI_Font6x8);
-  _Repaint(_hPanel);
 }
 
 static void _Run(void) {
@@ -145,6 +144,7 @@ static void _Run(void) {
     GUI_PID_STATE State = {_aScript[i].x, _aScript[i].y, (U8)_aScript[i].Pressed};
     GUI_PID_StoreState(&State);
     WM_HandlePID();
+    WM_Exec();
   }
 }
 
@@ -219,7 +219,6 @@ static void _OpenDialog(void) {
                        WIN_BUTTON_YSIZE, _hDialog, 0, WM_CF_SHOW, "OK");
   WIDGET_SetDefaultFont(&GUI_Font6x8);
   WM_MakeModal(_hDialog);
-  _Repaint(_hDialog);
 }
 
 static void _CloseDialog(void) {
@@ -229,23 +228,6 @@ static void _CloseDialog(void) {
   WM_MakeModal(0);
   WM_DeleteWindow(_hDialog); /* and its children */
   _hDialog = 0;
-  _Repaint(_hPanel);
-}
-
-/* The window manager does not repaint: a window and everything on it are drawn again here,
- * each window clipped to what of it is visible. */
-static void _Repaint(WM_HWIN hWin) {
-  if (!hWin || !WM_IsVisible(hWin)) {
-    return;
-  }
-  WM_HWIN hPrev = WM_SelectWindow(hWin);
-  WM_MESSAGE Msg = {};
-  Msg.MsgId = WM_PAINT;
-  WM_SendMessage(hWin, &Msg);
-  WM_SelectWindow(hPrev);
-  for (WM_HWIN h = WM_GetFirstChild(hWin); h; h = WM_GetNextSibling(h)) {
-    _Repaint(h);
-  }
 }
 
 static void _cbPanel(WM_MESSAGE* pMsg) {
@@ -275,7 +257,6 @@ static void _OnNotify(WM_HWIN hSrc, int Notification) {
     } else {
       WM_HideWindow(_hGraph);
     }
-    _Repaint(_hPanel);
   } else if (Notification == WM_NOTIFICATION_VALUE_CHANGED && hSrc == _hSlider) {
     PROGBAR_SetValue(_hProgbar, SLIDER_GetValue(hSrc));
     _AddGraphPoint(SLIDER_GetValue(hSrc));

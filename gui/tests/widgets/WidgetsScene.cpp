@@ -1,7 +1,8 @@
 /*
  * WidgetsScene: the panel of WidgetsScene.h. The slider drives the progress bar through
  * the panel, a label names the last notification, and the graph's ring has wrapped before
- * the touches start.
+ * the touches start. Each step is painted before the next, as the application's loop
+ * paints (WM_Exec).
  */
 
 #include "WidgetsScene.h"
@@ -83,16 +84,16 @@ void WidgetsScene_Play(WIDGETS_SCENE_RESULT* pResult) {
   WIDGETS_SCENE_RESULT Zero = {0, 0, 0, 0, 0, 0};
   *pResult = Zero;
   _Scene.pResult = pResult;
-  GUI_SetBkColor(SCENE_COLOR_BK);
-  GUI_Clear();
   WM_HWIN hPanel = WM_CreateWindow(0, 0, SCENE_XSIZE, SCENE_YSIZE, WM_CF_SHOW, _cbPanel, 0);
   WIDGET_SetDefaultBkColor(SCENE_COLOR_BK);
   WIDGET_SetDefaultFont(&GUI_FontDejaVuSans13);
   _Create(hPanel);
+  WM_Exec();
   for (unsigned i = 0; i < sizeof(_aStep) / sizeof(_aStep[0]); i++) {
     GUI_PID_STATE State = {_aStep[i].x, _aStep[i].y, _aStep[i].Pressed};
     GUI_PID_StoreState(&State);
     WM_HandlePID();
+    WM_Exec();
     if (_aStep[i].OffSlider) {
       pResult->CapturedOffSide = WM_HasCaptured(_Scene.hSlider);
     }
@@ -143,6 +144,11 @@ static int _Triangle(int i, int Period) {
 }
 
 static void _cbPanel(WM_MESSAGE* pMsg) {
+  if (pMsg->MsgId == WM_PAINT) {
+    GUI_SetBkColor(SCENE_COLOR_BK);
+    GUI_Clear();
+    return;
+  }
   if (pMsg->MsgId != WM_NOTIFY_PARENT) {
     return;
   }

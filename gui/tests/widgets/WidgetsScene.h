@@ -1,7 +1,7 @@
 /*
  * WidgetsScene.h: every widget on one panel, driven by a recorded touch sequence through
- * GUI_PID_StoreState and WM_HandlePID, as a touch driver and the application's loop drive
- * them. The host test and the target test both play it and check the frame buffer's
+ * GUI_PID_StoreState, WM_HandlePID and WM_Exec, as a touch driver and the application's
+ * loop drive them. The host test and the target test both play it and check the frame buffer's
  * CRC-32 against WIDGETS_SCENE_CRC and what the panel heard against the same counts, so
  * the widgets behave and draw the same on the Cortex-M3 as on the host.
  *

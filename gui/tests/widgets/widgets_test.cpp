@@ -1,7 +1,7 @@
 // Widgets driven by recorded touch sequences: each step is a pointer state stored as a
-// touch driver stores it and dispatched as the application's loop dispatches it. The
-// tests check what the parent was told, the widgets' states, and pixels at places worked
-// out by hand from the geometry in the widgets' headers.
+// touch driver stores it, dispatched and painted as the application's loop dispatches
+// and paints it. The tests check what the parent was told, the widgets' states, and
+// pixels at places worked out by hand from the geometry in the widgets' headers.
 
 #include "BUTTON.h"
 #include "CHECKBOX.h"
@@ -95,6 +95,11 @@ protected:
       GUI_PID_STATE State = {s.x, s.y, s.Pressed};
       GUI_PID_StoreState(&State);
       WM_HandlePID();
+      Paint();
+    }
+  }
+  static void Paint() {
+    while (WM_Exec()) {
     }
   }
   WM_HWIN hParent = 0;
@@ -136,6 +141,7 @@ TEST_F(Widgets, ButtonClicksOnceForEachReleaseOnItAfterAPressOnIt) {
     SCOPED_TRACE(c.pName);
     BUTTON_Handle h = BUTTON_CreateAsChild(kButtonX0, kButtonY0, kButtonXSize, kButtonYSize,
                                            hParent, 1, WM_CF_SHOW, "OK");
+    Paint();
     ASSERT_NE(h, 0);
     g_notes.clear();
     Play(c.steps);
@@ -158,6 +164,7 @@ TEST_F(Widgets, ButtonClicksOnceForEachReleaseOnItAfterAPressOnIt) {
 TEST_F(Widgets, ButtonFaceShowsThePressedColourOnlyWhileThePointerIsDownOnIt) {
   BUTTON_Handle h = BUTTON_CreateAsChild(kButtonX0, kButtonY0, kButtonXSize, kButtonYSize, hParent,
                                          1, WM_CF_SHOW, "OK");
+  Paint();
   const int xFace = kButtonX0 + 8, yFace = kButtonY0 + kButtonYSize / 2;
   const int x = kButtonX0 + 40, y = kButtonY0 + 15;
   EXPECT_EQ(HARNESS_GetPixel(xFace, yFace), Shown(BUTTON_COLOR_FACE));
@@ -187,6 +194,7 @@ TEST_F(Widgets, ButtonFaceShowsThePressedColourOnlyWhileThePointerIsDownOnIt) {
 TEST_F(Widgets, CheckBoxTogglesOnEachClickAndNotOnAPressSlidOff) {
   CHECKBOX_Handle h =
       CHECKBOX_CreateAsChild(kBoxX0, kBoxY0, kBoxXSize, kBoxYSize, hParent, 2, WM_CF_SHOW, "Box");
+  Paint();
   ASSERT_NE(h, 0);
   const int x = kBoxX0 + 5, y = kBoxY0 + 10;
   // The corner where the mark's strokes meet, and a pixel of the box far from the mark.
@@ -228,6 +236,7 @@ TEST_F(Widgets, CheckBoxTogglesOnEachClickAndNotOnAPressSlidOff) {
   }
   g_notes.clear();
   CHECKBOX_SetState(h, 1);
+  Paint();
   EXPECT_EQ(CHECKBOX_IsChecked(h), 1);
   EXPECT_EQ(HARNESS_GetPixel(xMark, yMark), Shown(CHECKBOX_COLOR_MARK));
   EXPECT_TRUE(g_notes.empty()) << "setting it is not news to the parent";
@@ -238,6 +247,7 @@ TEST_F(Widgets, CheckBoxTogglesOnEachClickAndNotOnAPressSlidOff) {
 TEST_F(Widgets, CheckBoxDeletedByItsParentOnTheClickSaysNoMore) {
   CHECKBOX_Handle h =
       CHECKBOX_CreateAsChild(kBoxX0, kBoxY0, kBoxXSize, kBoxYSize, hParent, 2, WM_CF_SHOW, "Box");
+  Paint();
   g_hDeleteOnRelease = h;
   GUI_ALLOC_DATATYPE freeBytes = GUI_ALLOC_GetNumFreeBytes();
   Play({{kBoxX0 + 5, kBoxY0 + 10, 1}, {kBoxX0 + 5, kBoxY0 + 10, 0}});
@@ -285,9 +295,11 @@ TEST_F(Widgets, SliderTakesTheValueUnderThePointerCutToItsEndsAndKeepsItAtTheRel
     SCOPED_TRACE(c.pName);
     SLIDER_Handle h = SLIDER_CreateAsChild(kSliderX0, kSliderY0, kSliderXSize, kSliderYSize,
                                            hParent, 3, WM_CF_SHOW);
+    Paint();
     ASSERT_NE(h, 0);
     SLIDER_SetValue(h, 1); // the first press moves it whatever it lands on
     g_notes.clear();
+    Paint();
     Play(c.steps);
     EXPECT_EQ(SLIDER_GetValue(h), c.value);
     EXPECT_FALSE(WM_HasCaptured(h)) << "the capture ends with the release";
@@ -317,8 +329,10 @@ TEST_F(Widgets, SliderTakesTheValueUnderThePointerCutToItsEndsAndKeepsItAtTheRel
 TEST_F(Widgets, SliderCapturesThePointerWhenThePenLeavesIt) {
   SLIDER_Handle h = SLIDER_CreateAsChild(kSliderX0, kSliderY0, kSliderXSize, kSliderYSize, hParent,
                                          3, WM_CF_SHOW);
+  Paint();
   BUTTON_Handle hButton = BUTTON_CreateAsChild(kButtonX0, kButtonY0, kButtonXSize, kButtonYSize,
                                                hParent, 1, WM_CF_SHOW, "OK");
+  Paint();
   Play({{SliderX(20), kSliderMid, 1}});
   EXPECT_TRUE(WM_HasCaptured(h));
   EXPECT_EQ(HARNESS_GetPixel(kSliderX0 + 24, kSliderMid), Shown(SLIDER_COLOR_KNOB_PRESSED));
@@ -339,7 +353,9 @@ TEST_F(Widgets, SliderCapturesThePointerWhenThePenLeavesIt) {
 TEST_F(Widgets, SliderReleasedOnAfterAPressElsewhereKeepsItsValue) {
   SLIDER_Handle h = SLIDER_CreateAsChild(kSliderX0, kSliderY0, kSliderXSize, kSliderYSize, hParent,
                                          3, WM_CF_SHOW);
+  Paint();
   SLIDER_SetValue(h, 25);
+  Paint();
   Play({{kFar, kSliderMid, 1}, {SliderX(70), kSliderMid, 0}});
   EXPECT_EQ(SLIDER_GetValue(h), 25);
   EXPECT_TRUE(g_notes.empty()) << Describe(g_notes);
@@ -348,13 +364,19 @@ TEST_F(Widgets, SliderReleasedOnAfterAPressElsewhereKeepsItsValue) {
 TEST_F(Widgets, SliderRangeAndValueAreKeptInsideTheirBounds) {
   SLIDER_Handle h = SLIDER_CreateAsChild(kSliderX0, kSliderY0, kSliderXSize, kSliderYSize, hParent,
                                          3, WM_CF_SHOW);
+  Paint();
   SLIDER_SetValue(h, 500);
+  Paint();
   EXPECT_EQ(SLIDER_GetValue(h), 100);
   SLIDER_SetRange(h, -50, 50);
+  Paint();
   EXPECT_EQ(SLIDER_GetValue(h), 50) << "cut to the new range";
   SLIDER_SetRange(h, 10, 10);
+  Paint();
   SLIDER_SetRange(h, 0, 70000);
+  Paint();
   SLIDER_SetValue(h, -1000);
+  Paint();
   EXPECT_EQ(SLIDER_GetValue(h), -50) << "bad ranges change nothing";
   // 100 columns for 100 values: the middle value puts the knob at the middle.
   Play({{SliderX(50), kSliderMid, 1}, {SliderX(50), kSliderMid, 0}});
@@ -371,6 +393,7 @@ TEST_F(Widgets, ProgressBarFillsItsShareOfTheColumnsWithinItsBorder) {
   // 102 columns: a border and 100 inside, one a percent.
   const int x0 = 150, y0 = 20;
   PROGBAR_Handle h = PROGBAR_CreateAsChild(x0, y0, 102, 20, hParent, 4, WM_CF_SHOW);
+  Paint();
   ASSERT_NE(h, 0);
   EXPECT_EQ(HARNESS_GetPixel(x0, y0 + 2), Shown(PROGBAR_COLOR_FRAME));
   EXPECT_EQ(HARNESS_GetPixel(x0 + 1, y0 + 2), Shown(GUI_BLACK)) << "0: nothing filled";
@@ -379,6 +402,7 @@ TEST_F(Widgets, ProgressBarFillsItsShareOfTheColumnsWithinItsBorder) {
   } cases[] = {{37, 37, 37}, {150, 100, 100}, {-3, 0, 0}};
   for (const auto& c : cases) {
     PROGBAR_SetValue(h, c.set);
+    Paint();
     EXPECT_EQ(PROGBAR_GetValue(h), c.value);
     if (c.lastFilled > 0) {
       EXPECT_EQ(HARNESS_GetPixel(x0 + c.lastFilled, y0 + 2), Shown(PROGBAR_COLOR_BAR)) << c.set;
@@ -389,7 +413,9 @@ TEST_F(Widgets, ProgressBarFillsItsShareOfTheColumnsWithinItsBorder) {
   }
   // Range 0..400, 100 of it: a quarter of the 100 columns.
   PROGBAR_SetRange(h, 0, 400);
+  Paint();
   PROGBAR_SetValue(h, 100);
+  Paint();
   EXPECT_EQ(HARNESS_GetPixel(x0 + 25, y0 + 2), Shown(PROGBAR_COLOR_BAR));
   EXPECT_EQ(HARNESS_GetPixel(x0 + 26, y0 + 2), Shown(GUI_BLACK));
   GUI_RECT Inside = {static_cast<I16>(x0 + 1), static_cast<I16>(y0 + 1), static_cast<I16>(x0 + 100),
@@ -401,12 +427,15 @@ TEST_F(Widgets, LabelShowsItsTextInItsColourAndNothingWithout) {
   GUI_RECT r = {20, 170, 139, 189};
   TEXT_Handle h = TEXT_CreateAsChild(r.x0, r.y0, 120, 20, hParent, 5, WM_CF_SHOW, "Label",
                                      GUI_TA_CENTER | GUI_TA_VCENTER);
+  Paint();
   ASSERT_NE(h, 0);
   EXPECT_GT(HARNESS_CountColor(r, Shown(GUI_WHITE)), 0);
   TEXT_SetTextColor(h, GUI_RED);
+  Paint();
   EXPECT_EQ(HARNESS_CountColor(r, Shown(GUI_WHITE)), 0);
   EXPECT_GT(HARNESS_CountColor(r, Shown(GUI_RED)), 0);
   TEXT_SetText(h, nullptr);
+  Paint();
   EXPECT_EQ(HARNESS_CountColor(r, Shown(GUI_BLACK)), 120 * 20);
 }
 
@@ -415,16 +444,20 @@ TEST_F(Widgets, LabelShowsItsTextInItsColourAndNothingWithout) {
 TEST_F(Widgets, GraphDrawsEachSeriesOldestFirstAndDropsTheOldestWhenFull) {
   const int x0 = 150, y0 = 60;
   GRAPH_Handle h = GRAPH_CreateAsChild(x0, y0, 102, 52, hParent, 6, WM_CF_SHOW, 2, 11);
+  Paint();
   ASSERT_NE(h, 0);
   GRAPH_SetSeriesColor(h, 1, GUI_RED);
+  Paint();
   EXPECT_EQ(HARNESS_GetPixel(x0 + 50, y0 + 12), Shown(GRAPH_COLOR_GRID)) << "51 / 4 rows down";
   EXPECT_EQ(HARNESS_GetPixel(x0, y0 + 30), Shown(GRAPH_COLOR_FRAME));
   const I16 aTopBottom[2] = {100, 0};
   GRAPH_AddValues(h, aTopBottom);
+  Paint();
   EXPECT_EQ(HARNESS_GetPixel(x0 + 1, y0 + 1), Shown(GRAPH_COLOR_SERIES0)) << "one point";
   EXPECT_EQ(HARNESS_GetPixel(x0 + 2, y0 + 1), Shown(GUI_BLACK));
   for (int i = 1; i < 11; i++) {
     GRAPH_AddValues(h, aTopBottom);
+    Paint();
   }
   EXPECT_EQ(GRAPH_GetNumValues(h), 11);
   for (int x : {1, 50, 100}) {
@@ -434,6 +467,7 @@ TEST_F(Widgets, GraphDrawsEachSeriesOldestFirstAndDropsTheOldestWhenFull) {
   // A twelfth point: the first goes, and the newest, at column 100, is 50 for both series.
   const I16 aMiddle[2] = {50, 50};
   GRAPH_AddValues(h, aMiddle);
+  Paint();
   EXPECT_EQ(GRAPH_GetNumValues(h), 11);
   EXPECT_EQ(HARNESS_GetPixel(x0 + 100, y0 + 50 - 25), Shown(GUI_RED)) << "drawn last";
   EXPECT_EQ(HARNESS_GetPixel(x0 + 100, y0 + 1), Shown(GUI_BLACK));
@@ -441,6 +475,7 @@ TEST_F(Widgets, GraphDrawsEachSeriesOldestFirstAndDropsTheOldestWhenFull) {
   EXPECT_EQ(HARNESS_GetPixel(x0 + 1, y0 + 1), Shown(GRAPH_COLOR_SERIES0));
   // Values outside the range lie on its edges.
   GRAPH_SetRange(h, 0, 25);
+  Paint();
   EXPECT_EQ(HARNESS_GetPixel(x0 + 50, y0 + 1), Shown(GRAPH_COLOR_SERIES0));
   EXPECT_EQ(GRAPH_CreateAsChild(0, 0, 50, 50, hParent, 6, WM_CF_SHOW, GRAPH_MAX_SERIES + 1, 11), 0);
   EXPECT_EQ(GRAPH_CreateAsChild(0, 0, 50, 50, hParent, 6, WM_CF_SHOW, 1, 1), 0);
@@ -454,16 +489,25 @@ TEST_F(Widgets, GraphDrawsEachSeriesOldestFirstAndDropsTheOldestWhenFull) {
 TEST_F(Widgets, CallsOnAHandleOfAnotherKindDoNothing) {
   BUTTON_Handle hButton = BUTTON_CreateAsChild(kButtonX0, kButtonY0, kButtonXSize, kButtonYSize,
                                                hParent, 1, WM_CF_SHOW, "OK");
+  Paint();
   SLIDER_Handle hSlider = SLIDER_CreateAsChild(kSliderX0, kSliderY0, kSliderXSize, kSliderYSize,
                                                hParent, 3, WM_CF_SHOW);
+  Paint();
   SLIDER_SetValue(hSlider, 60);
+  Paint();
   std::vector<LCD_COLOR> before = HARNESS_Picture();
   CHECKBOX_SetState(hButton, 1);
+  Paint();
   PROGBAR_SetValue(hSlider, 10);
+  Paint();
   SLIDER_SetValue(hButton, 5);
+  Paint();
   TEXT_SetText(hSlider, "x");
+  Paint();
   GRAPH_SetRange(hParent, 0, 5);
+  Paint();
   BUTTON_SetText(0, "x");
+  Paint();
   EXPECT_EQ(CHECKBOX_IsChecked(hButton), 0);
   EXPECT_EQ(SLIDER_GetValue(hButton), 0);
   EXPECT_EQ(PROGBAR_GetValue(hSlider), 0);
@@ -472,32 +516,6 @@ TEST_F(Widgets, CallsOnAHandleOfAnotherKindDoNothing) {
   EXPECT_TRUE(HARNESS_Picture() == before) << "nothing was drawn";
   WM_DeleteWindow(hButton);
   EXPECT_EQ(BUTTON_IsPressed(hButton), 0) << "a deleted button";
-}
-
-// A redraw from a touch message leaves the application's drawing state as it was.
-TEST_F(Widgets, RedrawingKeepsTheDrawingStateAndTheActiveWindow) {
-  CHECKBOX_Handle h =
-      CHECKBOX_CreateAsChild(kBoxX0, kBoxY0, kBoxXSize, kBoxYSize, hParent, 2, WM_CF_SHOW, "Box");
-  WM_SelectWindow(hParent);
-  GUI_SetColor(GUI_RED);
-  GUI_SetBkColor(GUI_BLUE);
-  GUI_SetTextMode(GUI_TM_XOR);
-  GUI_SetTextAlign(GUI_TA_RIGHT);
-  GUI_SetPenSize(5);
-  const GUI_FONT* pFont = GUI_GetFont();
-  Play({{kBoxX0 + 5, kBoxY0 + 10, 1}, {kBoxX0 + 5, kBoxY0 + 10, 0}});
-  CHECKBOX_SetState(h, 0);
-  ASSERT_EQ(g_notes.size(), 3u);
-  EXPECT_EQ(GUI_GetColor(), GUI_RED);
-  EXPECT_EQ(GUI_GetBkColor(), GUI_BLUE);
-  EXPECT_EQ(GUI_SetTextMode(GUI_TM_NORMAL), GUI_TM_XOR);
-  EXPECT_EQ(GUI_GetTextAlign(), GUI_TA_RIGHT);
-  EXPECT_EQ(GUI_GetPenSize(), 5);
-  EXPECT_EQ(GUI_GetFont(), pFont);
-  EXPECT_EQ(WM_GetActiveWindow(), hParent);
-  GUI_SetPenSize(1);
-  GUI_SetTextAlign(GUI_TA_LEFT);
-  WM_SelectWindow(0);
 }
 
 // What each header gives as a widget's RAM is what the pool gives up for one, less the
