@@ -518,6 +518,58 @@ TEST_F(Widgets, CallsOnAHandleOfAnotherKindDoNothing) {
   EXPECT_EQ(BUTTON_IsPressed(hButton), 0) << "a deleted button";
 }
 
+// An effect with a frame 2 pixels wide whose top row shows raised (red) or pressed (blue).
+void EffectTopRow(GUI_COLOR Color) {
+  GUI_RECT r;
+  WM_GetClientRect(&r);
+  GUI_SetColor(Color);
+  GUI_DrawHLine(r.y0, r.x0, r.x1);
+}
+void EffectUp() {
+  EffectTopRow(GUI_RED);
+}
+void EffectDown() {
+  EffectTopRow(GUI_BLUE);
+}
+void EffectRect(const GUI_RECT*) {}
+void EffectInside(GUI_RECT* pRect) {
+  WM_GetClientRect(pRect);
+  pRect->x0 = static_cast<I16>(pRect->x0 + 2);
+  pRect->y0 = static_cast<I16>(pRect->y0 + 2);
+  pRect->x1 = static_cast<I16>(pRect->x1 - 2);
+  pRect->y1 = static_cast<I16>(pRect->y1 - 2);
+}
+const WIDGET_EFFECT kTwoPixels = {EffectUp, EffectDown, EffectRect, EffectRect, EffectInside, 2};
+
+// A widget draws its effect's frame, raised or pressed as it is, and itself inside it.
+TEST_F(Widgets, WidgetsDrawTheirEffectsFrameAndFitInsideIt) {
+  WIDGET_SetDefaultEffect(&kTwoPixels);
+  BUTTON_Handle h = BUTTON_CreateAsChild(kButtonX0, kButtonY0, kButtonXSize, kButtonYSize, hParent,
+                                         1, WM_CF_SHOW, "OK");
+  SLIDER_Handle hSlider = SLIDER_CreateAsChild(kSliderX0, kSliderY0, kSliderXSize, kSliderYSize,
+                                               hParent, 3, WM_CF_SHOW);
+  WIDGET_SetDefaultEffect_None();
+  Paint();
+  const int yMid = kButtonY0 + kButtonYSize / 2;
+  EXPECT_EQ(HARNESS_GetPixel(kButtonX0 + 40, kButtonY0), Shown(GUI_RED));
+  EXPECT_EQ(HARNESS_GetPixel(kButtonX0 + 1, yMid), Shown(GUI_BLACK)) << "the frame's inside";
+  EXPECT_EQ(HARNESS_GetPixel(kButtonX0 + 2, yMid), Shown(BUTTON_COLOR_OUTLINE));
+  EXPECT_EQ(HARNESS_GetPixel(kButtonX0 + 10, yMid), Shown(BUTTON_COLOR_FACE));
+  Play({{kButtonX0 + 40, yMid, 1}});
+  EXPECT_TRUE(BUTTON_IsPressed(h));
+  EXPECT_EQ(HARNESS_GetPixel(kButtonX0 + 40, kButtonY0), Shown(GUI_BLUE));
+  Play({{kButtonX0 + 40, yMid, 0}});
+  EXPECT_EQ(HARNESS_GetPixel(kButtonX0 + 40, kButtonY0), Shown(GUI_RED));
+  // Inside the frame the slider has 110 - 4 - 10 = 96 columns of travel for 0 to 100.
+  Play({{kSliderX0 + 2 + SLIDER_KNOB_XSIZE / 2 + 48, kSliderMid, 1}});
+  EXPECT_EQ(SLIDER_GetValue(hSlider), 50);
+  // Its knob's left column is x0 + 2 + 48, its outline; the track runs up to it.
+  EXPECT_EQ(HARNESS_GetPixel(kSliderX0 + 2 + 47, kSliderMid), Shown(SLIDER_COLOR_FILL));
+  EXPECT_EQ(HARNESS_GetPixel(kSliderX0 + 2 + 48, kSliderMid), Shown(SLIDER_COLOR_OUTLINE));
+  EXPECT_EQ(HARNESS_GetPixel(kSliderX0 + 2 + 52, kSliderMid), Shown(SLIDER_COLOR_KNOB_PRESSED));
+  Play({{0, 0, 0}});
+}
+
 // What each header gives as a widget's RAM is what the pool gives up for one, less the
 // block's header and the rounding of the block to the pool's unit.
 TEST_F(Widgets, EachWidgetTakesTheRamItsHeaderGives) {
