@@ -5,7 +5,10 @@
  * range: past either end of the track the value stays at that end. The value at the
  * release is the value kept. The parent is told WM_NOTIFICATION_CLICKED on the press,
  * WM_NOTIFICATION_VALUE_CHANGED on every change the pointer makes and
- * WM_NOTIFICATION_RELEASED at the end.
+ * WM_NOTIFICATION_RELEASED at the end (WM_NOTIFICATION_MOVED_OUT instead when another
+ * window took the capture and the pointer then left). Only a press that begins on the
+ * slider moves it: a pointer pressed elsewhere and slid onto it, or released over it,
+ * does nothing.
  *
  * Inside its widget effect's frame, on the look's background: the track, a bar of
  * SLIDER_TRACK_YSIZE rows across the middle, SLIDER_COLOR_FILL left of the knob and

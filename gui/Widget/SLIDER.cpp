@@ -37,6 +37,7 @@ static_assert(sizeof(SLIDER_Obj) == (sizeof(void*) == 4 ? 60 : 80), "the RAM SLI
  *       Static prototypes
  */
 static void _cbSlider(WM_MESSAGE* pMsg);
+static void _OnPress(WM_HWIN hObj);
 static void _OnTouch(WM_MESSAGE* pMsg);
 static void _Paint(WM_HWIN hObj);
 static int _GetKnobX0(const WIDGET_VALUE* pValue, const GUI_RECT* pInside);
@@ -102,7 +103,7 @@ static void _cbSlider(WM_MESSAGE* pMsg) {
     break;
   case WM_PID_STATE_CHANGED:
     if (static_cast<const WM_PID_STATE_CHANGED_INFO*>(pMsg->Data.p)->State) {
-      WM_SetCapture(hObj, 1);
+      _OnPress(hObj);
     }
     break;
   case WM_TOUCH:
@@ -113,37 +114,42 @@ static void _cbSlider(WM_MESSAGE* pMsg) {
   }
 }
 
-/* A release over the slider after a press elsewhere reaches it too; only a slider that
- * was pressed follows the pointer. The parent hears of the press, then of the new value,
- * then of the release, and may delete the slider after any of them. */
+static void _OnPress(WM_HWIN hObj) {
+  SLIDER_Obj* pObj = _GetObj(hObj);
+  pObj->Widget.State = static_cast<U16>(pObj->Widget.State | WIDGET_STATE_PRESSED);
+  WM_SetCapture(hObj, 1);
+  WM_InvalidateWindow(hObj);
+  WIDGET__NotifyParent(hObj, WM_NOTIFICATION_CLICKED);
+}
+
+/* Only a press that began on the slider moves it: a pointer pressed elsewhere and slid
+ * onto it, or released over it, does nothing. The parent hears of the new value, then of
+ * the end of the press, and may delete the slider after either. */
 static void _OnTouch(WM_MESSAGE* pMsg) {
   WM_HWIN hObj = pMsg->hWin;
   SLIDER_Obj* pObj = _GetObj(hObj);
+  if (!(pObj->Widget.State & WIDGET_STATE_PRESSED)) {
+    return;
+  }
   const GUI_PID_STATE* pState = static_cast<const GUI_PID_STATE*>(pMsg->Data.p);
-  int WasPressed = (pObj->Widget.State & WIDGET_STATE_PRESSED) != 0;
-  int Notification = WIDGET__TrackPress(pMsg);
   int Changed = 0;
-  if (pState && (WasPressed || pState->Pressed)) {
+  if (pState) {
     GUI_RECT r;
     WIDGET_GetInsideRect(hObj, &r);
-    int Value = _GetValueAt(&pObj->Value, &r, pState->x);
-    Changed = WIDGET__SetValue(&pObj->Value, Value);
+    Changed = WIDGET__SetValue(&pObj->Value, _GetValueAt(&pObj->Value, &r, pState->x));
   }
-  if (Changed || Notification) {
+  int Ended = !pState || !pState->Pressed;
+  if (Ended) {
+    pObj->Widget.State = static_cast<U16>(pObj->Widget.State & ~WIDGET_STATE_PRESSED);
+  }
+  if (Changed || Ended) {
     WM_InvalidateWindow(hObj);
   }
-  int aCode[3];
-  int NumCodes = 0;
-  if (Notification == WM_NOTIFICATION_CLICKED) {
-    aCode[NumCodes++] = Notification;
+  if (Changed && !WIDGET__NotifyParent(hObj, WM_NOTIFICATION_VALUE_CHANGED)) {
+    return;
   }
-  if (Changed) {
-    aCode[NumCodes++] = WM_NOTIFICATION_VALUE_CHANGED;
-  }
-  if (Notification && Notification != WM_NOTIFICATION_CLICKED) {
-    aCode[NumCodes++] = Notification;
-  }
-  for (int i = 0; i < NumCodes && WIDGET__NotifyParent(hObj, aCode[i]); i++) {
+  if (Ended) {
+    WIDGET__NotifyParent(hObj, pState ? WM_NOTIFICATION_RELEASED : WM_NOTIFICATION_MOVED_OUT);
   }
 }
 

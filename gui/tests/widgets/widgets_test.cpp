@@ -350,15 +350,27 @@ TEST_F(Widgets, SliderCapturesThePointerWhenThePenLeavesIt) {
   }
 }
 
-TEST_F(Widgets, SliderReleasedOnAfterAPressElsewhereKeepsItsValue) {
+// A press that began elsewhere is not the slider's, wherever the pointer then goes.
+TEST_F(Widgets, SliderIgnoresAPointerPressedElsewhere) {
   SLIDER_Handle h = SLIDER_CreateAsChild(kSliderX0, kSliderY0, kSliderXSize, kSliderYSize, hParent,
                                          3, WM_CF_SHOW);
   Paint();
   SLIDER_SetValue(h, 25);
   Paint();
-  Play({{kFar, kSliderMid, 1}, {SliderX(70), kSliderMid, 0}});
-  EXPECT_EQ(SLIDER_GetValue(h), 25);
-  EXPECT_TRUE(g_notes.empty()) << Describe(g_notes);
+  const std::vector<Step> cases[] = {
+      {{kFar, kSliderMid, 1}, {SliderX(70), kSliderMid, 0}},
+      {{kFar, kSliderMid, 1},
+       {SliderX(40), kSliderMid, 1},
+       {SliderX(60), kSliderMid, 1},
+       {kFar, kSliderMid, 1},
+       {kFar, kSliderMid, 0}},
+  };
+  for (const std::vector<Step>& steps : cases) {
+    Play(steps);
+    EXPECT_EQ(SLIDER_GetValue(h), 25) << steps.size();
+    EXPECT_TRUE(g_notes.empty()) << Describe(g_notes);
+    EXPECT_EQ(HARNESS_GetPixel(kSliderX0 + 25 + 4, kSliderMid), Shown(SLIDER_COLOR_KNOB));
+  }
 }
 
 TEST_F(Widgets, SliderRangeAndValueAreKeptInsideTheirBounds) {
