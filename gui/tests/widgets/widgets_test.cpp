@@ -11,6 +11,7 @@
 #include "PROGBAR.h"
 #include "SLIDER.h"
 #include "TEXT.h"
+#include "WidgetsRam.h"
 
 #include <gtest/gtest.h>
 
@@ -585,34 +586,9 @@ TEST_F(Widgets, WidgetsDrawTheirEffectsFrameAndFitInsideIt) {
 // What each header gives as a widget's RAM is what the pool gives up for one, less the
 // block's header and the rounding of the block to the pool's unit.
 TEST_F(Widgets, EachWidgetTakesTheRamItsHeaderGives) {
-  const int kUnit = sizeof(void*) > 4 ? 8 : 4; // the block header's size, and the rounding
-  const int kOnHost = sizeof(void*) > 4;
-  const struct {
-    const char* pName;
-    int ram32, ram64;
-    WM_HWIN (*create)(WM_HWIN hParent);
-  } cases[] = {
-      {"button", 56, 80,
-       [](WM_HWIN p) { return BUTTON_CreateAsChild(0, 0, 50, 20, p, 0, 0, "b"); }},
-      {"check box", 56, 80,
-       [](WM_HWIN p) { return CHECKBOX_CreateAsChild(0, 0, 50, 20, p, 0, 0, "c"); }},
-      {"slider", 60, 80, [](WM_HWIN p) { return SLIDER_CreateAsChild(0, 0, 50, 20, p, 0, 0); }},
-      {"progress bar", 60, 80,
-       [](WM_HWIN p) { return PROGBAR_CreateAsChild(0, 0, 50, 20, p, 0, 0); }},
-      {"label", 60, 88,
-       [](WM_HWIN p) { return TEXT_CreateAsChild(0, 0, 50, 20, p, 0, 0, "t", 0); }},
-      {"graph of 3 x 10", 80 + 60, 104 + 60,
-       [](WM_HWIN p) { return GRAPH_CreateAsChild(0, 0, 50, 20, p, 0, 0, 3, 10); }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.pName);
-    GUI_ALLOC_DATATYPE before = GUI_ALLOC_GetNumFreeBytes();
-    WM_HWIN h = c.create(hParent);
-    ASSERT_NE(h, 0);
-    const int ram = kOnHost ? c.ram64 : c.ram32;
-    EXPECT_EQ(before - GUI_ALLOC_GetNumFreeBytes(), (ram + kUnit - 1) / kUnit * kUnit + kUnit);
-    WM_DeleteWindow(h);
-    EXPECT_EQ(GUI_ALLOC_GetNumFreeBytes(), before);
+  for (int i = 0; i < WidgetsRam_NumCases; i++) {
+    SCOPED_TRACE(WidgetsRam_aCase[i].pName);
+    EXPECT_EQ(WidgetsRam_Measure(i, hParent), WidgetsRam_Expected(i));
   }
 }
 
