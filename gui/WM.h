@@ -82,6 +82,10 @@ void WM__InvalidateTree(WM_HWIN hWin, const GUI_RECT* pRect);
  * in every window painted before it, whatever it covers. Called before it goes away from
  * there. Lock held. */
 void WM__InvalidateBelow(WM_HWIN hWin);
+/* Clears WM_SF_INVALID; every window that goes away passes here. Lock held. */
+void WM__Validate(WM_Obj* pWin);
+/* Windows with something invalid. Lock held. */
+int WM__GetNumInvalid(void);
 
 /* Creation flags; the status bits of the same name mean the same. */
 #define WM_CF_HIDE 0
@@ -159,7 +163,8 @@ WM_CALLBACK* WM_SetCallback(WM_HWIN hWin, WM_CALLBACK* cb); /* returns the previ
  * they lie over it and paint themselves. */
 void WM_InvalidateRect(WM_HWIN hWin, const GUI_RECT* pRect);
 void WM_InvalidateWindow(WM_HWIN hWin);
-/* Screen coordinates: every window that the rectangle overlaps, the desktop included. */
+/* Screen coordinates: every window that the rectangle overlaps, the desktop included;
+ * null: every window whole. */
 void WM_InvalidateArea(const GUI_RECT* pRect);
 void WM_ValidateWindow(WM_HWIN hWin); /* nothing of it is to be repainted */
 /* The invalid rectangle in window coordinates into *pRect; 0 (and *pRect untouched) when

@@ -562,6 +562,7 @@ static void _Delete(WM_HWIN hWin) {
   }
   _UnlinkFromAll(hWin, pWin);
   _ClearReferences(hWin);
+  WM__Validate(pWin);
   GUI_ALLOC_Free(hWin);
 }
 

@@ -41,7 +41,7 @@ int WM_Exec(void) {
   int NumPainted = 0;
   GUI_LOCK();
   GUI_DEBUG_ASSERT(WM__GetIVRDepth() == 0 && "WM_Exec inside a visible-parts loop");
-  if (!_IsExecuting) {
+  if (!_IsExecuting && WM__GetNumInvalid()) {
     _IsExecuting = 1;
     GUI_CONTEXT Caller = GUI_Context;
     WM_CRITICAL_HANDLE CH = {nullptr, 0};
@@ -98,7 +98,7 @@ static int _Paint(WM_HWIN hWin, const GUI_CONTEXT* pCaller) {
   if (!(pWin->Status & WM_SF_INVALID)) {
     return 0;
   }
-  pWin->Status &= static_cast<U16>(~WM_SF_INVALID);
+  WM__Validate(pWin);
   if (!_PaintsItself(hWin, pWin)) {
     return 0;
   }

@@ -9,6 +9,9 @@
  * What a window uncovers, when it moves, shrinks, is hidden or deleted, can only be in
  * windows painted before it: a window painted later lies above it and was never covered
  * by it. So the walk in drawing order stops at the window itself.
+ *
+ * The windows with something invalid are counted, so that WM_Exec, which a main loop calls
+ * all the time, finds out at once that there is nothing to do.
  */
 
 #include "GUI_Private.h"
@@ -23,6 +26,12 @@
 static void _Invalidate(WM_Obj* pWin, const GUI_RECT* pRect);
 static void _InvalidateArea(const GUI_RECT* pRect, WM_HWIN hStop);
 static int _IsShown(const WM_Obj* pWin);
+
+/*********************************************************************
+ *
+ *       Static data
+ */
+static int _NumInvalid; /* windows with WM_SF_INVALID set; lock held */
 
 /*********************************************************************
  *
@@ -58,7 +67,7 @@ void WM_ValidateWindow(WM_HWIN hWin) {
   GUI_LOCK();
   WM_Obj* pWin = WM__GetObj(hWin);
   if (pWin) {
-    pWin->Status &= static_cast<U16>(~WM_SF_INVALID);
+    WM__Validate(pWin);
   }
   GUI_UNLOCK();
 }
@@ -89,6 +98,17 @@ void WM__InvalidateTree(WM_HWIN hWin, const GUI_RECT* pRect) {
   }
 }
 
+void WM__Validate(WM_Obj* pWin) {
+  if (pWin->Status & WM_SF_INVALID) {
+    pWin->Status &= static_cast<U16>(~WM_SF_INVALID);
+    _NumInvalid--;
+  }
+}
+
+int WM__GetNumInvalid(void) {
+  return _NumInvalid;
+}
+
 void WM__InvalidateBelow(WM_HWIN hWin) {
   const WM_Obj* pWin = WM_H2P(hWin);
   if (_IsShown(pWin)) {
@@ -111,13 +131,15 @@ static void _Invalidate(WM_Obj* pWin, const GUI_RECT* pRect) {
   } else {
     pWin->InvalidRect = r;
     pWin->Status |= WM_SF_INVALID;
+    _NumInvalid++;
   }
 }
 
-/* Every window in drawing order up to hStop (0: all of them). */
+/* Every window in drawing order up to hStop (0: all of them); null pRect: each whole. */
 static void _InvalidateArea(const GUI_RECT* pRect, WM_HWIN hStop) {
   for (WM_HWIN h = WM_GetDesktopWindow(); h && h != hStop; h = WM__GetNextInZOrder(h)) {
-    _Invalidate(WM_H2P(h), pRect);
+    WM_Obj* pWin = WM_H2P(h);
+    _Invalidate(pWin, pRect ? pRect : &pWin->Rect);
   }
 }
 

@@ -315,6 +315,41 @@ TEST_F(Repaint, HiddenAndCoveredWindowsAreNotPaintedAndBecomeValid) {
   EXPECT_EQ(g_paints.size(), 1u);
 }
 
+TEST_F(Repaint, UpdatePaintsOneWindowNowAndValidatingDropsAPaint) {
+  g_paints.clear();
+  g_color.clear();
+  WM_HWIN a = WM_CreateWindow(10, 10, 50, 50, WM_CF_SHOW, cbRecord, 0);
+  WM_HWIN b = WM_CreateWindow(100, 10, 50, 50, WM_CF_SHOW, cbRecord, 0);
+  WM_Update(b);
+  ASSERT_EQ(g_paints.size(), 1u);
+  EXPECT_EQ(g_paints[0].hWin, b);
+  WM_Update(b);
+  EXPECT_EQ(g_paints.size(), 1u) << "b is valid now";
+  WM_ValidateWindow(a);
+  EXPECT_EQ(WM_Exec(), 0);
+  EXPECT_EQ(g_paints.size(), 1u);
+}
+
+#if GUI_SUPPORT_MEMDEV
+// A memory device the caller has selected does not get the paints; it stays selected.
+TEST_F(Repaint, PaintsGoToTheDisplayWhileAMemoryDeviceIsSelected) {
+  g_color.clear();
+  WM_HWIN h = WM_CreateWindow(20, 20, 30, 30, WM_CF_SHOW, cbFill, 0);
+  g_color[h] = GUI_RED;
+  GUI_SetBkColor(GUI_BLUE);
+  GUI_MEMDEV_Handle hMem = GUI_MEMDEV_Create(100, 100, 40, 40);
+  ASSERT_NE(hMem, 0);
+  GUI_MEMDEV_Select(hMem);
+  ASSERT_EQ(WM_Exec(), 1);
+  EXPECT_EQ(GUI_MEMDEV_Select(0), hMem);
+  EXPECT_EQ(HARNESS_CountColor({20, 20, 49, 49}, GUI_RED), 900);
+  GUI_MEMDEV_CopyToLCD(hMem);
+  EXPECT_EQ(HARNESS_CountColor({100, 100, 139, 139}, GUI_BLUE), 1600)
+      << "the device was painted on";
+  GUI_MEMDEV_Delete(hMem);
+}
+#endif
+
 void cbDesktopLeft(WM_MESSAGE*) {}
 
 TEST_F(Repaint, DesktopIsFilledWithItsColourWhereAWindowLeft) {
@@ -400,8 +435,7 @@ TEST_F(Repaint, WorksWithThePoolExhausted) {
   }
   GUI_ALLOC_DATATYPE Free0 = GUI_ALLOC_GetNumFreeBytes();
   WM_MoveWindow(b, 100, 50);
-  GUI_RECT Screen = HARNESS_Screen();
-  WM_InvalidateArea(&Screen);
+  WM_InvalidateArea(nullptr);
   EXPECT_EQ(WM_Exec(), 1);
   EXPECT_EQ(GUI_ALLOC_GetNumFreeBytes(), Free0);
   EXPECT_EQ(HARNESS_CountColor({10, 10, 109, 109}, GUI_RED), 10000);
