@@ -3,7 +3,9 @@
  * WM_NOTIFICATION_CLICKED; releasing it over the button is the click
  * (WM_NOTIFICATION_RELEASED); sliding off it while pressed undoes the press
  * (WM_NOTIFICATION_MOVED_OUT) and no click follows unless the pointer comes back and is
- * released there. The button does not capture the pointer.
+ * released there. The button does not capture the pointer. Disabled (WM_DisableWindow), it
+ * takes no input, lets go of a press as sliding off does, and shows its text in
+ * BUTTON_COLOR_TEXT_DISABLED.
  *
  * It is drawn inside its widget effect's frame (raised, or pressed while down) as a face
  * of rounded corners, BUTTON_RADIUS, with a one-pixel outline, and its text centred on it
@@ -29,6 +31,7 @@ extern "C" {
 #define BUTTON_COLOR_FACE_PRESSED 0x904020u
 #define BUTTON_COLOR_TEXT GUI_BLACK
 #define BUTTON_COLOR_TEXT_PRESSED GUI_WHITE
+#define BUTTON_COLOR_TEXT_DISABLED GUI_GRAY
 #define BUTTON_COLOR_OUTLINE GUI_GRAY
 
 typedef WM_HWIN BUTTON_Handle;

@@ -3,7 +3,8 @@
  * after a press on it) turns the check mark on or off and tells its parent
  * WM_NOTIFICATION_VALUE_CHANGED after WM_NOTIFICATION_RELEASED; the press itself, and
  * sliding off, are told as a button tells them (BUTTON.h). It does not capture the
- * pointer.
+ * pointer. Disabled, it takes no input, lets go of a press as sliding off does, and shows
+ * its text in CHECKBOX_COLOR_TEXT_DISABLED.
  *
  * Inside its widget effect's frame it draws a box of CHECKBOX_BOX_SIZE pixels at the left,
  * centred vertically, and its text to the right of it in the look's text colour and font,
@@ -31,6 +32,7 @@ extern "C" {
 #define CHECKBOX_COLOR_BOX_PRESSED GUI_LIGHTGRAY
 #define CHECKBOX_COLOR_FRAME GUI_GRAY
 #define CHECKBOX_COLOR_MARK GUI_BLACK
+#define CHECKBOX_COLOR_TEXT_DISABLED GUI_GRAY
 
 typedef WM_HWIN CHECKBOX_Handle;
 

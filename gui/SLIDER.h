@@ -8,7 +8,8 @@
  * WM_NOTIFICATION_RELEASED at the end (WM_NOTIFICATION_MOVED_OUT instead when another
  * window took the capture and the pointer then left). Only a press that begins on the
  * slider moves it: a pointer pressed elsewhere and slid onto it, or released over it,
- * does nothing.
+ * does nothing. Disabled, it takes no input, lets go of a press and of the capture
+ * (WM_NOTIFICATION_MOVED_OUT), and draws its knob in SLIDER_COLOR_KNOB_DISABLED.
  *
  * Inside its widget effect's frame, on the look's background: the track, a bar of
  * SLIDER_TRACK_YSIZE rows across the middle, SLIDER_COLOR_FILL left of the knob and
@@ -39,6 +40,7 @@ extern "C" {
 #define SLIDER_COLOR_FILL 0xE0A040u
 #define SLIDER_COLOR_KNOB GUI_LIGHTGRAY
 #define SLIDER_COLOR_KNOB_PRESSED GUI_YELLOW
+#define SLIDER_COLOR_KNOB_DISABLED GUI_GRAY
 #define SLIDER_COLOR_OUTLINE GUI_WHITE
 
 typedef WM_HWIN SLIDER_Handle;

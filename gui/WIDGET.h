@@ -114,6 +114,12 @@ int WIDGET__NotifyParent(WM_HWIN hObj, int Notification);
  * (CLICKED, RELEASED: the release on it after a press on it, MOVED_OUT), or 0 when the
  * WM_TOUCH pMsg changes nothing. Neither redraws nor notifies. */
 int WIDGET__TrackPress(const WM_MESSAGE* pMsg);
+/* What the widgets that take input do with WM_SET_ENABLE: disabled, a widget lets go of a
+ * press (and of the pointer capture) and tells the parent WM_NOTIFICATION_MOVED_OUT, as
+ * every press ends with RELEASED or MOVED_OUT; either way it is drawn again. 1 when pMsg
+ * was WM_SET_ENABLE, else 0. */
+int WIDGET__HandleEnable(const WM_MESSAGE* pMsg);
+
 /* A value within a range, of the widgets that show one (slider, progress bar). */
 typedef struct {
   I16 Min, Max, Value;

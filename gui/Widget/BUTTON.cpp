@@ -70,6 +70,9 @@ int BUTTON_IsPressed(BUTTON_Handle hObj) {
  */
 static void _cbButton(WM_MESSAGE* pMsg) {
   WM_HWIN hObj = pMsg->hWin;
+  if (WIDGET__HandleEnable(pMsg)) {
+    return;
+  }
   if (pMsg->MsgId == WM_PAINT) {
     _Paint(hObj);
   } else if (pMsg->MsgId == WM_TOUCH) {
@@ -90,7 +93,9 @@ static void _Paint(WM_HWIN hObj) {
   GUI_SetColor(BUTTON_COLOR_OUTLINE);
   GUI_DrawRoundedRect(r.x0, r.y0, r.x1, r.y1, BUTTON_RADIUS);
   if (pObj->pText) {
-    GUI_SetColor(Pressed ? BUTTON_COLOR_TEXT_PRESSED : BUTTON_COLOR_TEXT);
+    GUI_SetColor(!WM_IsEnabled(hObj) ? BUTTON_COLOR_TEXT_DISABLED
+                 : Pressed           ? BUTTON_COLOR_TEXT_PRESSED
+                                     : BUTTON_COLOR_TEXT);
     GUI_DispStringInRect(pObj->pText, &r, GUI_TA_CENTER | GUI_TA_VCENTER);
   }
 }

@@ -86,6 +86,9 @@ void CHECKBOX_SetState(CHECKBOX_Handle hObj, int Checked) {
  *       Static functions
  */
 static void _cbCheckbox(WM_MESSAGE* pMsg) {
+  if (WIDGET__HandleEnable(pMsg)) {
+    return;
+  }
   if (pMsg->MsgId == WM_PAINT) {
     _Paint(pMsg->hWin);
   } else if (pMsg->MsgId == WM_TOUCH) {
@@ -130,7 +133,7 @@ static void _Paint(WM_HWIN hObj) {
   if (pObj->pText) {
     GUI_RECT rText = r;
     rText.x0 = static_cast<I16>(x0 + CHECKBOX_BOX_SIZE + CHECKBOX_TEXT_GAP);
-    GUI_SetColor(pObj->Look.TextColor);
+    GUI_SetColor(WM_IsEnabled(hObj) ? pObj->Look.TextColor : CHECKBOX_COLOR_TEXT_DISABLED);
     GUI_DispStringInRect(pObj->pText, &rText, GUI_TA_LEFT | GUI_TA_VCENTER);
   }
 }

@@ -97,6 +97,9 @@ int SLIDER_GetValue(SLIDER_Handle hObj) {
  * for the press's own touch message and for every one after it. */
 static void _cbSlider(WM_MESSAGE* pMsg) {
   WM_HWIN hObj = pMsg->hWin;
+  if (WIDGET__HandleEnable(pMsg)) {
+    return;
+  }
   switch (pMsg->MsgId) {
   case WM_PAINT:
     _Paint(hObj);
@@ -163,7 +166,9 @@ static void _Paint(WM_HWIN hObj) {
   GUI_FillRect(r.x0, yTrack, xKnob - 1, yTrack + SLIDER_TRACK_YSIZE - 1);
   GUI_SetColor(SLIDER_COLOR_TRACK);
   GUI_FillRect(xKnob + SLIDER_KNOB_XSIZE, yTrack, r.x1, yTrack + SLIDER_TRACK_YSIZE - 1);
-  GUI_SetColor(Pressed ? SLIDER_COLOR_KNOB_PRESSED : SLIDER_COLOR_KNOB);
+  GUI_SetColor(!WM_IsEnabled(hObj) ? SLIDER_COLOR_KNOB_DISABLED
+               : Pressed           ? SLIDER_COLOR_KNOB_PRESSED
+                                   : SLIDER_COLOR_KNOB);
   GUI_FillRoundedRect(xKnob, r.y0, xKnob + SLIDER_KNOB_XSIZE - 1, r.y1, SLIDER_KNOB_RADIUS);
   GUI_SetColor(SLIDER_COLOR_OUTLINE);
   GUI_DrawRoundedRect(xKnob, r.y0, xKnob + SLIDER_KNOB_XSIZE - 1, r.y1, SLIDER_KNOB_RADIUS);

@@ -117,6 +117,23 @@ int WIDGET__TrackPress(const WM_MESSAGE* pMsg) {
                    : WM_NOTIFICATION_MOVED_OUT;
 }
 
+int WIDGET__HandleEnable(const WM_MESSAGE* pMsg) {
+  if (pMsg->MsgId != WM_SET_ENABLE) {
+    return 0;
+  }
+  WM_HWIN hObj = pMsg->hWin;
+  WIDGET* pObj = WIDGET_H2P(hObj);
+  WM_InvalidateWindow(hObj);
+  if (!pMsg->Data.v && (pObj->State & WIDGET_STATE_PRESSED)) {
+    pObj->State = static_cast<U16>(pObj->State & ~WIDGET_STATE_PRESSED);
+    if (WM_HasCaptured(hObj)) {
+      WM_ReleaseCapture();
+    }
+    WIDGET__NotifyParent(hObj, WM_NOTIFICATION_MOVED_OUT);
+  }
+  return 1;
+}
+
 int WIDGET__PaintFrame(WM_HWIN hObj, GUI_RECT* pInside) {
   const WIDGET* pObj = WIDGET_H2P(hObj);
   const WIDGET_LOOK* pLook = WIDGET__GetLook(hObj);

@@ -531,6 +531,71 @@ TEST_F(Widgets, CallsOnAHandleOfAnotherKindDoNothing) {
   EXPECT_EQ(BUTTON_IsPressed(hButton), 0) << "a deleted button";
 }
 
+// Disabled while pressed, a widget lets go of the press as if the pointer had slid off,
+// takes no input until enabled again, and looks disabled.
+TEST_F(Widgets, DisablingAPressedWidgetEndsThePressAndKeepsItFromInput) {
+  BUTTON_Handle hButton = BUTTON_CreateAsChild(kButtonX0, kButtonY0, kButtonXSize, kButtonYSize,
+                                               hParent, 1, WM_CF_SHOW, "OK");
+  CHECKBOX_Handle hBox =
+      CHECKBOX_CreateAsChild(kBoxX0, kBoxY0, kBoxXSize, kBoxYSize, hParent, 2, WM_CF_SHOW, "Box");
+  SLIDER_Handle hSlider = SLIDER_CreateAsChild(kSliderX0, kSliderY0, kSliderXSize, kSliderYSize,
+                                               hParent, 3, WM_CF_SHOW);
+  Paint();
+  const struct {
+    const char* pName;
+    WM_HWIN h;
+    int x, y;
+    GUI_RECT look; // where the text or the knob is, away from the corners
+    LCD_COLOR enabled, disabled;
+    size_t clickNotes;
+  } cases[] = {
+      {"button",
+       hButton,
+       kButtonX0 + 40,
+       kButtonY0 + 15,
+       {kButtonX0 + 4, kButtonY0 + 4, kButtonX0 + kButtonXSize - 5, kButtonY0 + kButtonYSize - 5},
+       Shown(BUTTON_COLOR_TEXT),
+       Shown(BUTTON_COLOR_TEXT_DISABLED),
+       2},
+      {"check box",
+       hBox,
+       kBoxX0 + 5,
+       kBoxY0 + 10,
+       {kBoxX0 + CHECKBOX_BOX_SIZE, kBoxY0, kBoxX0 + kBoxXSize - 1, kBoxY0 + kBoxYSize - 1},
+       Shown(GUI_WHITE),
+       Shown(CHECKBOX_COLOR_TEXT_DISABLED),
+       3},
+      {"slider",
+       hSlider,
+       SliderX(0),
+       kSliderMid,
+       {kSliderX0 + 1, kSliderMid, kSliderX0 + SLIDER_KNOB_XSIZE - 2, kSliderMid},
+       Shown(SLIDER_COLOR_KNOB),
+       Shown(SLIDER_COLOR_KNOB_DISABLED),
+       2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pName);
+    g_notes.clear();
+    Play({{c.x, c.y, 1}});
+    WM_DisableWindow(c.h);
+    Paint();
+    EXPECT_EQ(g_notes, (std::vector<Note>{{c.h, kClicked}, {c.h, kMovedOut}})) << Describe(g_notes);
+    EXPECT_FALSE(WM_HasCaptured(c.h));
+    EXPECT_EQ(HARNESS_CountColor(c.look, c.enabled), 0);
+    EXPECT_GT(HARNESS_CountColor(c.look, c.disabled), 0);
+    Play({{c.x, c.y, 0}, {c.x, c.y, 1}, {c.x, c.y, 0}});
+    EXPECT_EQ(g_notes.size(), 2u) << Describe(g_notes);
+    WM_EnableWindow(c.h);
+    Paint();
+    EXPECT_GT(HARNESS_CountColor(c.look, c.enabled), 0);
+    Play({{c.x, c.y, 1}, {c.x, c.y, 0}});
+    EXPECT_EQ(g_notes.size(), 2 + c.clickNotes) << Describe(g_notes);
+  }
+  EXPECT_FALSE(BUTTON_IsPressed(hButton));
+  EXPECT_TRUE(CHECKBOX_IsChecked(hBox)) << "only the click after enabling toggled it";
+}
+
 // An effect with a frame 2 pixels wide whose top row shows raised (red) or pressed (blue).
 void EffectTopRow(GUI_COLOR Color) {
   GUI_RECT r;
