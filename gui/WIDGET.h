@@ -2,6 +2,14 @@
  * WIDGET.h: widgets are windows with a frame effect. A widget's memory block starts with
  * its window object, so every window function works on it unchanged; the widget's own
  * fields follow (the extra bytes of WM_CreateWindowAsChild).
+ *
+ * The library's widget types, each in a header of its own: BUTTON.h, CHECKBOX.h,
+ * SLIDER.h, PROGBAR.h, TEXT.h, GRAPH.h. They take the pointer through the window
+ * manager's dispatch (WM_TOUCH, WM_PID_STATE_CHANGED), tell their parent what happened
+ * (WM_NOTIFY_PARENT), and draw themselves when the window manager repaints them
+ * (WM_PAINT, from WM_Exec): a change only invalidates the widget. Their RAM is their
+ * record in the memory pool, given in each header, and the default look below (12
+ * bytes on the Cortex-M3).
  */
 #ifndef WIDGET_H
 #define WIDGET_H
@@ -101,8 +109,9 @@ typedef struct {
 /* The widget if hObj names a window whose callback is cb, the callback of one widget type;
  * else null. */
 WIDGET* WIDGET__GetObj(WM_HWIN hObj, WM_CALLBACK* cb);
-/* A widget of its type, with the default look; null when the pool is full. pLook is set to
- * the look inside the new widget's block before its WM_CREATE. */
+/* A widget of the type whose callback is cb: WIDGET_CreateAsChild with a block of NumBytes
+ * for the type's whole record (its WIDGET and WIDGET_LOOK first), the default look, and cb
+ * set once the look is. 0 when the pool is full. */
 WM_HWIN WIDGET__Create(int x0, int y0, int xSize, int ySize, WM_HWIN hParent, U16 Style,
                        WM_CALLBACK* cb, int Id, int NumBytes);
 WIDGET_LOOK* WIDGET__GetLook(WM_HWIN hObj); /* the look right after the WIDGET */
