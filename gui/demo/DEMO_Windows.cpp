@@ -32,22 +32,33 @@
  */
 #define WIN_PANEL_YSIZE (DEMO_YSIZE - DEMO_CONTENT_Y0)
 #define WIN_MARGIN 12
+#define WIN_GAP 8 /* between neighbours in a row */
 #define WIN_BUTTON_XSIZE 96
 #define WIN_BUTTON_YSIZE 24
 #define WIN_ROW0 10 /* the rows of the panel, from its top */
 #define WIN_ROW1 42
 #define WIN_ROW2 82
 #define WIN_ROW3 116
+#define WIN_COUNT_XSIZE 90
+#define WIN_CHECKBOX_XSIZE 150
+#define WIN_CHECKBOX_YSIZE 20
 #define WIN_SLIDER_XSIZE 200
 #define WIN_GRAPH_YSIZE 64
 #define WIN_GRAPH_POINTS 40
 #define WIN_WAVE_PERIOD 16
+#define WIN_WAVE_LOW 20 /* the wave runs from here up by its height, within 0 to 100 */
+#define WIN_WAVE_HEIGHT 60
+#define WIN_STATUS_X0 6
 #define WIN_STATUS_YSIZE 18
 #define WIN_DIALOG_X0 150
 #define WIN_DIALOG_Y0 62
 #define WIN_DIALOG_XSIZE 160
 #define WIN_DIALOG_YSIZE 80
 #define WIN_OK_XSIZE 60
+#define WIN_DIALOG_PAD 8 /* from the dialog's edges to its texts */
+#define WIN_DIALOG_TITLE_YSIZE 18
+#define WIN_DIALOG_TEXT_Y0 24
+#define WIN_DIALOG_TEXT_YSIZE 20
 #define WIN_COUNT_TEXT "Clicks: "
 #define WIN_COUNT_DIGITS 3
 
@@ -158,19 +169,19 @@ static void _End(void) {
 static void _CreateWidgets(void) {
   _hCount = BUTTON_CreateAsChild(WIN_MARGIN, WIN_ROW0, WIN_BUTTON_XSIZE, WIN_BUTTON_YSIZE, _hPanel,
                                  0, WM_CF_SHOW, "Count");
-  _hCountText =
-      TEXT_CreateAsChild(WIN_MARGIN + WIN_BUTTON_XSIZE + 8, WIN_ROW0, 90, WIN_BUTTON_YSIZE, _hPanel,
-                         0, WM_CF_SHOW, _acCount, GUI_TA_LEFT | GUI_TA_VCENTER);
+  _hCountText = TEXT_CreateAsChild(WIN_MARGIN + WIN_BUTTON_XSIZE + WIN_GAP, WIN_ROW0,
+                                   WIN_COUNT_XSIZE, WIN_BUTTON_YSIZE, _hPanel, 0, WM_CF_SHOW,
+                                   _acCount, GUI_TA_LEFT | GUI_TA_VCENTER);
   _SetCount(0);
   _hDialogButton =
       BUTTON_CreateAsChild(DEMO_XSIZE - WIN_BUTTON_XSIZE - WIN_MARGIN, WIN_ROW0, WIN_BUTTON_XSIZE,
                            WIN_BUTTON_YSIZE, _hPanel, 0, WM_CF_SHOW, "Dialog...");
-  _hShowGraph = CHECKBOX_CreateAsChild(WIN_MARGIN, WIN_ROW1, 150, 20, _hPanel, 0, WM_CF_SHOW,
-                                       "Show the graph");
+  _hShowGraph = CHECKBOX_CreateAsChild(WIN_MARGIN, WIN_ROW1, WIN_CHECKBOX_XSIZE, WIN_CHECKBOX_YSIZE,
+                                       _hPanel, 0, WM_CF_SHOW, "Show the graph");
   CHECKBOX_SetState(_hShowGraph, 1);
   _hSlider = SLIDER_CreateAsChild(WIN_MARGIN, WIN_ROW2, WIN_SLIDER_XSIZE, WIN_BUTTON_YSIZE, _hPanel,
                                   0, WM_CF_SHOW);
-  int xBar = WIN_MARGIN + WIN_SLIDER_XSIZE + 8;
+  int xBar = WIN_MARGIN + WIN_SLIDER_XSIZE + WIN_GAP;
   _hProgbar = PROGBAR_CreateAsChild(xBar, WIN_ROW2, DEMO_XSIZE - WIN_MARGIN - xBar,
                                     WIN_BUTTON_YSIZE, _hPanel, 0, WM_CF_SHOW);
   _hGraph = GRAPH_CreateAsChild(WIN_MARGIN, WIN_ROW3, DEMO_XSIZE - 2 * WIN_MARGIN, WIN_GRAPH_YSIZE,
@@ -178,9 +189,9 @@ static void _CreateWidgets(void) {
   for (int i = 0; i < WIN_GRAPH_POINTS; i++) {
     _AddGraphPoint(0);
   }
-  _hStatus = TEXT_CreateAsChild(6, WIN_PANEL_YSIZE - WIN_STATUS_YSIZE, DEMO_XSIZE - 12,
-                                WIN_STATUS_YSIZE, _hPanel, 0, WM_CF_SHOW, "Last: touch a widget",
-                                GUI_TA_LEFT | GUI_TA_VCENTER);
+  _hStatus = TEXT_CreateAsChild(WIN_STATUS_X0, WIN_PANEL_YSIZE - WIN_STATUS_YSIZE,
+                                DEMO_XSIZE - 2 * WIN_STATUS_X0, WIN_STATUS_YSIZE, _hPanel, 0,
+                                WM_CF_SHOW, "Last: touch a widget", GUI_TA_LEFT | GUI_TA_VCENTER);
 }
 
 static void _SetCount(int NumClicks) {
@@ -196,7 +207,8 @@ static void _SetCount(int NumClicks) {
 static void _AddGraphPoint(int SliderValue) {
   int Phase = _NumPoints++ % WIN_WAVE_PERIOD;
   int Up = Phase < WIN_WAVE_PERIOD / 2 ? Phase : WIN_WAVE_PERIOD - Phase;
-  I16 aValue[2] = {(I16)SliderValue, (I16)(20 + Up * 60 / (WIN_WAVE_PERIOD / 2))};
+  I16 aValue[2] = {(I16)SliderValue,
+                   (I16)(WIN_WAVE_LOW + Up * WIN_WAVE_HEIGHT / (WIN_WAVE_PERIOD / 2))};
   GRAPH_AddValues(_hGraph, aValue);
 }
 
@@ -208,15 +220,17 @@ static void _OpenDialog(void) {
                              WM_CF_SHOW, _cbDialog, 0);
   WIDGET_SetDefaultBkColor(WIN_COLOR_DIALOG);
   WIDGET_SetDefaultFont(&GUI_FontDejaVuSans13);
-  TEXT_CreateAsChild(8, 4, WIN_DIALOG_XSIZE - 16, 18, _hDialog, 0, WM_CF_SHOW, "Modal window",
-                     GUI_TA_LEFT);
+  TEXT_CreateAsChild(WIN_DIALOG_PAD, WIN_DIALOG_PAD / 2, WIN_DIALOG_XSIZE - 2 * WIN_DIALOG_PAD,
+                     WIN_DIALOG_TITLE_YSIZE, _hDialog, 0, WM_CF_SHOW, "Modal window", GUI_TA_LEFT);
   WIDGET_SetDefaultFont(&GUI_Font6x8);
-  TEXT_CreateAsChild(8, 24, WIN_DIALOG_XSIZE - 16, 20, _hDialog, 0, WM_CF_SHOW,
+  TEXT_CreateAsChild(WIN_DIALOG_PAD, WIN_DIALOG_TEXT_Y0, WIN_DIALOG_XSIZE - 2 * WIN_DIALOG_PAD,
+                     WIN_DIALOG_TEXT_YSIZE, _hDialog, 0, WM_CF_SHOW,
                      "Touches outside it are ignored.", GUI_TA_LEFT);
   WIDGET_SetDefaultBkColor(GUI_BLACK);
   WIDGET_SetDefaultFont(&GUI_FontDejaVuSans13);
-  BUTTON_CreateAsChild(WIN_DIALOG_XSIZE - WIN_OK_XSIZE - 10, WIN_DIALOG_YSIZE - 30, WIN_OK_XSIZE,
-                       WIN_BUTTON_YSIZE, _hDialog, 0, WM_CF_SHOW, "OK");
+  BUTTON_CreateAsChild(WIN_DIALOG_XSIZE - WIN_OK_XSIZE - WIN_DIALOG_PAD - 2,
+                       WIN_DIALOG_YSIZE - WIN_BUTTON_YSIZE - 6, WIN_OK_XSIZE, WIN_BUTTON_YSIZE,
+                       _hDialog, 0, WM_CF_SHOW, "OK");
   WIDGET_SetDefaultFont(&GUI_Font6x8);
   WM_MakeModal(_hDialog);
 }
