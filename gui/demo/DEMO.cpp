@@ -96,6 +96,7 @@ void DEMO_Show(int Screen, int Mode) {
   _hNext = WM_CreateWindow(DEMO_NEXT_X0, DEMO_NEXT_Y0, DEMO_NEXT_XSIZE, DEMO_NEXT_YSIZE, WM_CF_SHOW,
                            _cbNext, 0);
   _DrawNext(0);
+  WM_Exec(); /* the windows that draw themselves */
   GUI_Unlock();
 }
 
@@ -115,12 +116,14 @@ void DEMO_Render(int Screen) {
   if (_apScreen[Screen]->pfRun) {
     _apScreen[Screen]->pfRun();
   }
+  WM_Exec();
   GUI_Unlock();
 }
 
 int DEMO_Exec(void) {
   int r = WM_HandlePID();
   r |= GUI_TIMER_Exec();
+  r |= WM_Exec();
   GUI_Lock();
   int Requested = _RequestedScreen;
   _RequestedScreen = -1;

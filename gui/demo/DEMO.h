@@ -52,8 +52,8 @@ int DEMO_GetScreen(void); /* -1 before the first DEMO_Show */
 /* DEMO_Show in the fixed mode, then the screen's fixed script to its end. */
 void DEMO_Render(int Screen);
 
-/* One pass of the live loop: pointer input, due timers, a requested screen change.
- * Returns nonzero when anything ran. */
+/* One pass of the live loop: pointer input, due timers, what is to be repainted, a
+ * requested screen change. Returns nonzero when anything ran. */
 int DEMO_Exec(void);
 
 /* Asks the next DEMO_Exec to show Screen live. */

@@ -19,7 +19,7 @@ static const U32 DEMO_aExpectedCrc[DEMO_NUM_SCREENS] = {
     0x68A6A7D7u, /* colours */
     0xBF03E79Eu, /* antialias */
     0xD1BB95C5u, /* bitmaps */
-    0xB680CDCCu, /* windows */
+    0x5501A90Cu, /* windows */
     0x7CB99969u, /* timers */
 };
 
