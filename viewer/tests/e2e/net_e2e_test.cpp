@@ -3,6 +3,7 @@
 // Telnet with RFC 2217's COM Port Control option.
 #include "E2eUtil.h"
 
+#include "LINK.h"
 #include "PROT.h"
 #include "SETTINGS.h"
 #include "SIO.h"
@@ -275,6 +276,48 @@ TEST_P(NetE2e, LinkRecoversAfterTheServerIsRestarted) {
   EXPECT_TRUE(E2E_WaitCommits(3, 3 * _START_MS));
   EXPECT_EQ(SIO_GetOpenPorts(), 1);
   EXPECT_GE(E2E_LogCount("COM1 opened (115200 baud, Handle 0)"), 1);
+}
+
+// A server whose device cannot be opened (not there yet) tells so and closes each
+// connection: the port is lost and tried again, and once the device is there the link
+// comes up on the same port.
+TEST_P(NetE2e, LinkComesUpWhenTheServersDeviceAppears) {
+  std::string Link = E2E_GetConfigHome() + "/board-" + GetParam();
+  unlink(Link.c_str());
+  pServer = std::make_unique<SER2NET>(Link);
+  StartLink(_BAUD);
+  EXPECT_TRUE(E2E_WaitFor([] { return E2E_LogCount("COM1 opened (115200 baud, Handle 0)") >= 2; },
+                          3 * _START_MS))
+      << "connected and lost again";
+  EXPECT_TRUE(E2E_Commits().empty());
+  EXPECT_NE(LINK_GetState(), LINK_CONNECTED);
+  ASSERT_EQ(symlink(pSim->PtyPath().c_str(), Link.c_str()), 0);
+  EXPECT_TRUE(E2E_WaitCommits(2, 3 * _START_MS));
+  EXPECT_EQ(LINK_GetState(), LINK_CONNECTED);
+  EXPECT_EQ(SIO_GetOpenPorts(), 1);
+  unlink(Link.c_str());
+}
+
+// A server that keeps the connection open while its device says nothing (a device that is
+// busy elsewhere, a board that is off) is a port that is open and gets no reply.
+TEST_P(NetE2e, SilentDeviceBehindTheServerIsNoReplyWithThePortOpen) {
+  int Master = -1;
+  int Slave = -1;
+  char acSlave[64];
+  ASSERT_EQ(openpty(&Master, &Slave, acSlave, nullptr, nullptr), 0);
+  pServer = std::make_unique<SER2NET>(acSlave);
+  StartLink(_BAUD);
+  EXPECT_TRUE(E2E_WaitFor([] { return LINK_GetState() == LINK_NO_REPLY; }, _START_MS))
+      << LINK_GetStateText(LINK_GetState());
+  EXPECT_EQ(SIO_GetOpenPorts(), 1);
+  EXPECT_EQ(SIO_GetLostPorts(), 0);
+  EXPECT_FALSE(_ReadFd(Master, 1, 1000).empty()) << "the requests reach the device";
+  PROT_Exit();
+  IsLinkRunning = false;
+  E2E_CommitsStop();
+  SIO_SetPortPath(1, E2E_MISSING_PORT);
+  close(Slave);
+  close(Master);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, NetE2e, ::testing::Values("tcp", "rfc2217"));
