@@ -182,6 +182,17 @@ speed_t _GetPtySpeed(const std::string& Path) {
   return Speed;
 }
 
+// The protocol thread on the ports set, every log line and committed cycle recorded.
+void _StartProtocol() {
+  SETTINGS_SetUpdateDelayMs(0);
+  SETTINGS_SetDoNotCommunicate(0);
+  TASK_Init();
+  PROT_Reset();
+  E2E_LogStart();
+  E2E_CommitsStart();
+  ASSERT_EQ(PROT_Init(), nullptr);
+}
+
 class NetE2e : public ::testing::TestWithParam<std::string> {
 protected:
   void SetUp() override {
@@ -196,13 +207,7 @@ protected:
     SIO_SetPortPath(1, pServer->Url(GetParam()).c_str());
     SIO_SetPortPath(2, E2E_MISSING_PORT);
     SIO_SetConfig(1, Baudrate);
-    SETTINGS_SetUpdateDelayMs(0);
-    SETTINGS_SetDoNotCommunicate(0);
-    TASK_Init();
-    PROT_Reset();
-    E2E_LogStart();
-    E2E_CommitsStart();
-    ASSERT_EQ(PROT_Init(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(_StartProtocol());
     IsLinkRunning = true;
   }
   void TearDown() override {
@@ -464,13 +469,7 @@ TEST(NetOpeningE2e, OtherPortKeepsItsPaceWhileANetworkPortHangs) {
   // The first request goes to COM1, which must be lost before it could time out and leave
   // the link to COM2 alone.
   PROT_SetReplyTimeout(_START_MS);
-  SETTINGS_SetUpdateDelayMs(0);
-  SETTINGS_SetDoNotCommunicate(0);
-  TASK_Init();
-  PROT_Reset();
-  E2E_LogStart();
-  E2E_CommitsStart();
-  ASSERT_EQ(PROT_Init(), nullptr);
+  ASSERT_NO_FATAL_FAILURE(_StartProtocol());
   ASSERT_TRUE(Listener.Accept(_START_MS));
   ASSERT_TRUE(Listener.Fill());
   Listener.CloseAccepted();
