@@ -501,6 +501,7 @@ static void _CloseAll(void) {
   }
   _Chosen = -1;
   _Parked = 0;
+  _IsReportDue = false; // an opening given up is not told
   _IsInited = false;
   _Log("All COMPORTS closed");
 }

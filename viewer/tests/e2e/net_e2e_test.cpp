@@ -434,7 +434,14 @@ TEST(NetOpeningE2e, HangingConnectionIsTakenUpByLaterSteps) {
       << acReport;
   EXPECT_TRUE(Listener.GetHangingAttempts().empty()) << "the attempt given up is closed";
   SIO_Exit();
+  // An opening ended by the owner's end is not told: the next owner's opening is the one.
+  SIO_KeepPortsOpen();
+  SIO_Exit();
   SIO_SetPortPath(1, E2E_MISSING_PORT);
+  NumOpenings = SIO_GetNumOpenings();
+  SIO_KeepPortsOpen();
+  EXPECT_EQ(SIO_GetNumOpenings(), NumOpenings + 1);
+  SIO_Exit();
 }
 
 // A numeric address is connected without a lookup; a name (here one that the hosts file
