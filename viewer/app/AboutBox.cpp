@@ -26,11 +26,21 @@ bool APP_PrintInfoOption(int argc, char** argv) {
       return true;
     }
     if (!strcmp(argv[i], "--help") || !strcmp(argv[i], "-h")) {
-      printf("usage: KarvelView [--port COMn=PATH]... [--help] [--version]\n"
-             "  --port COMn=PATH  the device behind COM1 or COM2 (also the file 'ports' beside\n"
-             "                    the settings, lines COM1=PATH)\n"
-             "  --help            this text\n"
-             "  --version         the program's name, version and build time\n");
+      printf(
+          "usage: KarvelView [--port COMn=PATH]... [--reply-timeout MS] [--profile NAME]\n"
+          "                  [--record FILE] [--replay FILE] [--help] [--version]\n"
+          "  --port COMn=PATH    the device behind COM1 or COM2: a device path, tcp://HOST:PORT\n"
+          "                      or rfc2217://HOST:PORT (also --port=COMn=PATH, and the file\n"
+          "                      'ports' beside the settings, lines COM1=PATH)\n"
+          "  --reply-timeout MS  the deadline of each reply for this run, over the stored\n"
+          "                      setting\n"
+          "  --profile NAME      keeps the settings and 'ports' in a folder of that name, apart\n"
+          "                      from other profiles' (also --profile=NAME)\n"
+          "  --record FILE       keeps the session in a new recording (File > Record...)\n"
+          "  --replay FILE       replays a recording instead of the board (File > Open\n"
+          "                      recording...)\n"
+          "  --help, -h          this text\n"
+          "  --version           the program's name, version and build time\n");
       return true;
     }
   }

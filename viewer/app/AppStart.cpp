@@ -130,6 +130,18 @@ static int _ParseReplyTimeout(const char* sArg) {
   return 0;
 }
 
+// The options that take a value: one given last, without its value, is told as such.
+static bool _TakesValue(const char* sArg) {
+  static const char* const _asOption[] = {"--port", "--reply-timeout", "--profile", "--record",
+                                          "--replay"};
+  for (const char* sOption : _asOption) {
+    if (!strcmp(sArg, sOption)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 static int _ParseOptions(int argc, char** argv) {
   for (int i = 1; i < argc; i++) {
     const char* sArg = argv[i];
@@ -160,6 +172,9 @@ static int _ParseOptions(int argc, char** argv) {
       sArg = argv[++i];
     } else if (!strncmp(sArg, "--port=", 7)) {
       sArg += 7;
+    } else if (_TakesValue(sArg)) {
+      fprintf(stderr, "KarvelView: '%s' needs a value\n", sArg);
+      return -1;
     } else {
       fprintf(stderr,
               "KarvelView: unknown option '%s'\n"

@@ -45,11 +45,21 @@ struct PORT_WATCH {
   bool WasLost;
   uint32_t LastTry;
 };
+
+// A port whose opening goes on across the owner's steps (a network connection being made).
+struct OPENING {
+  SIO_HANDLE h;
+  const SIO_TRANSPORT* pTransport;
+  SIO_PF_FINISH_OPEN pfFinish;
+  bool IsReturn;
+  char acPath[SIO_PATH_SIZE];
+};
 } // namespace
 
 static const char _sNoPort[] = "None of the selected com ports is available !";
 static const char _sCannotOpen[] = "Can not open com-port";
 static const char _sOtherDevice[] = "another device than before, not reopened";
+static const char _sOpening[] = "being opened";
 
 static std::atomic<int> _Baudrate{SIO_DEFAULT_BAUDRATE};
 static std::atomic<int> _PortSelection{0};
@@ -85,6 +95,15 @@ static int _ReadBlockPos;
 static int _ReadBlockFill;
 static int _ReadBlockPort;
 
+static OPENING _aOpening[SIO_NUM_PORTS];
+static int _OpeningMask;
+// The outcome of an opening is told once it is known: when a port opened, or when none is
+// left that is still being opened.
+static bool _IsReportDue;
+static bool _IsReportQuiet;
+static int _NumOpened;
+static int _ReportSelection;
+
 // The outcome of the openings, for the thread that started the owner.
 static std::mutex _OpeningMutex;
 static std::condition_variable _OpeningDone;
@@ -93,15 +112,21 @@ static char _acOpeningReport[SIO_REPORT_SIZE];
 
 static std::mutex _PathMutex;
 static char _aacPortPath[SIO_NUM_PORTS][SIO_PATH_SIZE];
-// The path schemes and their transports; a path without a scheme goes to the devices.
+// The path schemes and their transports; a path without a scheme goes to the devices. A
+// network connection is made across the owner's steps: its scheme names the call that takes
+// the outcome (NULL where pfOpen's outcome is final, as for every registered transport, whose
+// table stays as it is).
 namespace {
 struct SCHEME {
   const char* sScheme;
   const SIO_TRANSPORT* pTransport;
+  SIO_PF_FINISH_OPEN pfFinishOpen;
 };
 } // namespace
-static SCHEME _aScheme[SIO_MAX_TRANSPORTS] = {{SIO__TCP_SCHEME, &SIO__NetRaw},
-                                              {SIO__RFC2217_SCHEME, &SIO__NetRfc2217}};
+static const SCHEME _DeviceScheme = {"", &SIO__Device, nullptr};
+static SCHEME _aScheme[SIO_MAX_TRANSPORTS] = {
+    {SIO__TCP_SCHEME, &SIO__NetRaw, SIO__NetFinishOpen},
+    {SIO__RFC2217_SCHEME, &SIO__NetRfc2217, SIO__NetFinishOpen}};
 static int _NumSchemes = _NUM_BUILT_IN_SCHEMES;
 static std::atomic<int> _PathGeneration{0};
 static std::atomic<SIO_PF_SHOW_ERROR> _pfShowError{nullptr};
@@ -116,12 +141,22 @@ static void _CloseAll(void);
 static void _CloseFailedWriters(void);
 static int _IsSelected(int Index, int PortSelection);
 static const char* _OpenPort(int Index, bool IsReturn);
+static const char* _FinishOpening(int Index, int WaitMs);
+static const char* _TakePort(int Index, const SIO_TRANSPORT* pTransport, SIO_HANDLE h,
+                             const char* sPath, bool IsReturn);
+static void _StepOpenings(int WaitMs);
+static void _CloseOpening(int Index);
+static SCHEME _GetScheme(const char* sPath);
 static void _NoteReason(int Index, const char* sPath, const char* sReason, const char* sDetail);
-static const char* _Init(bool IsRetry);
+static void _Init(bool IsRetry);
+static void _ReportIfDue(void);
 static void _ReportOpening(bool IsOpen, int PortSelection);
 
+// A caller of its own (not the protocol thread's steps) waits for the network connections.
 const char* SIO_Init(void) {
-  return _Init(false);
+  _Init(false);
+  _StepOpenings(SIO_NET_CONNECT_MS);
+  return _acReport[0] ? _acReport : nullptr;
 }
 
 void SIO_Exit(void) {
@@ -211,7 +246,7 @@ void SIO_RetryLostPorts(void) {
   if (Lost == 0) {
     return;
   }
-  if (_OpenMask.load() == 0) {
+  if (_OpenMask.load() == 0 && _OpeningMask == 0) {
     _Init(true);
     return;
   }
@@ -219,7 +254,7 @@ void SIO_RetryLostPorts(void) {
   for (int i = 0; i < SIO_NUM_PORTS; i++) {
     if (!_IsSelected(i, PortSelection)) {
       Lost &= ~(1 << i);
-    } else if (Lost & (1 << i)) {
+    } else if ((Lost & (1 << i)) && !(_OpeningMask & (1 << i))) { // a retry would restart it
       _OpenPort(i, true);
     }
   }
@@ -227,8 +262,10 @@ void SIO_RetryLostPorts(void) {
 }
 
 // Reopens the ports when the baud rate or the selection changed (and once at the start),
-// and tries to bring back a port whose device went away about once a second.
+// and tries to bring back a port whose device went away about once a second. A network
+// connection being made is looked at without waiting.
 void SIO_KeepPortsOpen(void) {
+  _StepOpenings(0);
   PORT_WATCH& w = _Watch;
   int Baudrate = _Baudrate.load();
   int PortSelection = _PortSelection.load();
@@ -241,7 +278,7 @@ void SIO_KeepPortsOpen(void) {
   w.WasLost = IsLost;
   if (!w.HavePair || Baudrate != w.LastBaudrate || PortSelection != w.LastPortSelection ||
       PathGeneration != w.LastPathGeneration) {
-    SIO_Init();
+    _Init(false);
     w.HavePair = true;
     w.LastBaudrate = Baudrate;
     w.LastPortSelection = PortSelection;
@@ -332,19 +369,13 @@ int SIO_RegisterTransport(const char* sScheme, const SIO_TRANSPORT* pTransport) 
   if (i == SIO_MAX_TRANSPORTS) {
     return -1;
   }
-  _aScheme[i] = {sScheme, pTransport};
+  _aScheme[i] = {sScheme, pTransport, nullptr};
   _NumSchemes += i == _NumSchemes;
   return 0;
 }
 
 const SIO_TRANSPORT* SIO_GetTransport(const char* sPath) {
-  std::lock_guard<std::mutex> Lock(_PathMutex);
-  for (int i = 0; i < _NumSchemes; i++) {
-    if (strncmp(sPath, _aScheme[i].sScheme, strlen(_aScheme[i].sScheme)) == 0) {
-      return _aScheme[i].pTransport;
-    }
-  }
-  return &SIO__Device;
+  return _GetScheme(sPath).pTransport;
 }
 
 void SIO_SetPortPath(int PortNumber, const char* sPath) {
@@ -464,9 +495,13 @@ static void _CloseAll(void) {
     if (_ahPort[i] != SIO_NO_HANDLE) {
       _ClosePort(i);
     }
+    if (_OpeningMask & (1 << i)) {
+      _CloseOpening(i);
+    }
   }
   _Chosen = -1;
   _Parked = 0;
+  _IsReportDue = false; // an opening given up is not told
   _IsInited = false;
   _Log("All COMPORTS closed");
 }
@@ -491,35 +526,96 @@ static const char* _OpenPort(int Index, bool IsReturn) {
   char acPath[SIO_PATH_SIZE];
   char acDetail[SIO_REASON_SIZE];
   SIO_GetPortPath(Index + 1, acPath, sizeof(acPath));
-  const SIO_TRANSPORT* pTransport = SIO_GetTransport(acPath);
+  SCHEME Scheme = _GetScheme(acPath);
+  const SIO_TRANSPORT* pTransport = Scheme.pTransport;
   acDetail[0] = 0;
   SIO_HANDLE h = pTransport->pfOpen(acPath, acDetail, sizeof(acDetail));
   if (h == SIO_NO_HANDLE) {
     _NoteReason(Index, acPath, _sCannotOpen, acDetail);
     return _sCannotOpen;
   }
+  if (!Scheme.pfFinishOpen) {
+    return _TakePort(Index, pTransport, h, acPath, IsReturn);
+  }
+  OPENING& o = _aOpening[Index];
+  o = {h, pTransport, Scheme.pfFinishOpen, IsReturn, {}};
+  snprintf(o.acPath, sizeof(o.acPath), "%s", acPath);
+  _OpeningMask |= 1 << Index;
+  return _FinishOpening(Index, 0);
+}
+
+// NULL when the port opened, _sOpening while it is still being opened, else the reason.
+static const char* _FinishOpening(int Index, int WaitMs) {
+  OPENING& o = _aOpening[Index];
+  char acDetail[SIO_REASON_SIZE];
+  acDetail[0] = 0;
+  int r = o.pfFinish(o.h, WaitMs, acDetail, sizeof(acDetail));
+  if (r > 0) {
+    return _sOpening;
+  }
+  _OpeningMask &= ~(1 << Index);
+  if (r == 0) {
+    return _TakePort(Index, o.pTransport, o.h, o.acPath, o.IsReturn);
+  }
+  char acError[SIO_REASON_SIZE];
+  o.pTransport->pfClose(o.h, acError, sizeof(acError));
+  _NoteReason(Index, o.acPath, _sCannotOpen, acDetail);
+  return _sCannotOpen;
+}
+
+// Each port still being opened is looked at; one that opened is no longer lost.
+static void _StepOpenings(int WaitMs) {
+  for (int i = 0; i < SIO_NUM_PORTS; i++) {
+    if ((_OpeningMask & (1 << i)) && _FinishOpening(i, WaitMs) == nullptr) {
+      _NumOpened++;
+      _LostMask.fetch_and(~(1 << i));
+    }
+  }
+  _ReportIfDue();
+}
+
+static void _CloseOpening(int Index) {
+  char acError[SIO_REASON_SIZE];
+  _aOpening[Index].pTransport->pfClose(_aOpening[Index].h, acError, sizeof(acError));
+  _OpeningMask &= ~(1 << Index);
+}
+
+static SCHEME _GetScheme(const char* sPath) {
+  std::lock_guard<std::mutex> Lock(_PathMutex);
+  for (int i = 0; i < _NumSchemes; i++) {
+    if (strncmp(sPath, _aScheme[i].sScheme, strlen(_aScheme[i].sScheme)) == 0) {
+      return _aScheme[i];
+    }
+  }
+  return _DeviceScheme;
+}
+
+// A port coming back after a loss (IsReturn) is taken only on the device it had, as long
+// as its path is the one it had it at; a new path takes whatever device is there.
+static const char* _TakePort(int Index, const SIO_TRANSPORT* pTransport, SIO_HANDLE h,
+                             const char* sPath, bool IsReturn) {
   char acId[SIO_DEVICE_ID_SIZE];
   char acError[SIO_REASON_SIZE];
   pTransport->pfGetDeviceId(h, acId, sizeof(acId));
-  if (IsReturn && _aacDeviceId[Index][0] && strcmp(acPath, _aacIdPath[Index]) == 0 &&
+  if (IsReturn && _aacDeviceId[Index][0] && strcmp(sPath, _aacIdPath[Index]) == 0 &&
       strcmp(acId, _aacDeviceId[Index]) != 0) {
     pTransport->pfClose(h, acError, sizeof(acError));
-    _NoteReason(Index, acPath, _sOtherDevice, nullptr);
+    _NoteReason(Index, sPath, _sOtherDevice, nullptr);
     if (!(_RefusalLogged & (1 << Index))) {
       _RefusalLogged |= 1 << Index;
-      LOG_AddLineF("COM%d: %s is %s", Index + 1, acPath, _sOtherDevice);
+      LOG_AddLineF("COM%d: %s is %s", Index + 1, sPath, _sOtherDevice);
     }
     return _sOtherDevice;
   }
   _RefusalLogged &= ~(1 << Index);
   snprintf(_aacDeviceId[Index], SIO_DEVICE_ID_SIZE, "%s", acId);
-  snprintf(_aacIdPath[Index], SIO_PATH_SIZE, "%s", acPath);
+  snprintf(_aacIdPath[Index], SIO_PATH_SIZE, "%s", sPath);
   _SetHandle(Index, pTransport, h);
   int Baudrate = _Baudrate.load();
   LOG_AddLineF("COM%d opened (%d baud, Handle %x)", Index + 1, Baudrate, (unsigned)h);
   const char* sReason = pTransport->pfConfigure(h, Baudrate);
   if (sReason) {
-    _NoteReason(Index, acPath, sReason, nullptr);
+    _NoteReason(Index, sPath, sReason, nullptr);
   }
   return sReason;
 }
@@ -535,7 +631,7 @@ static void _NoteReason(int Index, const char* sPath, const char* sReason, const
 
 // Only the retries of a lost port keep quiet after a failed one, so that an unplugged
 // adapter does not fill the log; a reopening the program asked for is always logged.
-static const char* _Init(bool IsRetry) {
+static void _Init(bool IsRetry) {
   assert(!_IsInited || _IsOwner());
   // A port whose last write failed is lost as well, before the selection is looked at.
   _CloseFailedWriters();
@@ -562,12 +658,23 @@ static const char* _Init(bool IsRetry) {
   Lost &= ~_OpenMask.load();
   _LostMask.store(Lost);
   _RetryFailed = Lost != 0;
-  if (NumOpened == 0 && !_IsQuiet) {
+  _IsReportDue = true;
+  _IsReportQuiet = _IsQuiet;
+  _NumOpened = NumOpened;
+  _ReportSelection = PortSelection;
+  _IsQuiet = false;
+  _ReportIfDue();
+}
+
+static void _ReportIfDue(void) {
+  if (!_IsReportDue || (_NumOpened == 0 && _OpeningMask != 0)) {
+    return;
+  }
+  _IsReportDue = false;
+  if (_NumOpened == 0 && !_IsReportQuiet) {
     LOG_AddText(_sNoPort);
   }
-  _IsQuiet = false;
-  _ReportOpening(NumOpened != 0, PortSelection);
-  return NumOpened ? nullptr : _acReport;
+  _ReportOpening(_NumOpened != 0, _ReportSelection);
 }
 
 static void _ReportOpening(bool IsOpen, int PortSelection) {

@@ -22,9 +22,9 @@
 #define SIO_REASON_SIZE 128      // why a port could not be opened, one line
 #define SIO_DEVICE_ID_SIZE 320   // what tells one device from another behind the same path
 #define SIO_MAX_TRANSPORTS 8     // path schemes that can be registered
-// A network port's connection must be made within this (it stays below the longest wait
-// of a start for the first opening); a send that finds no room for this long loses the
-// connection, which is then made anew like a lost port's.
+// A network port's connection, the lookup of its host name included, must be made within
+// this (it stays below the longest wait of a start for the first opening); a send that finds no
+// room for this long loses the connection, which is then made anew like a lost port's.
 #define SIO_NET_CONNECT_MS 2000
 #define SIO_NET_SEND_MS 2000
 // A connection that carries nothing is probed after this many seconds of quiet, and lost
@@ -81,7 +81,8 @@ const SIO_TRANSPORT* SIO_GetTransport(const char* sPath);
 
 // Opens the selected ports (closing them first when they are open). Returns NULL when a
 // selected port opened, else the report: "None of the selected com ports is available !"
-// and, a line each, every path tried and why it failed. The owner of the table calls it.
+// and, a line each, every path tried and why it failed. The owner of the table calls it; it
+// waits for the network ports' connections.
 const char* SIO_Init(void);
 void SIO_Exit(void);
 const char* SIO_OpenPort(int Index); // Index 0 is COM1; NULL or the reason
@@ -109,7 +110,10 @@ void SIO_RetryLostPorts(void);
 
 // The protocol thread's step before each wait: opens the ports when the thread begins and
 // reopens them when the baud rate, the selection or a path changed; retries lost ports
-// about once a second.
+// about once a second. It never waits for a network port's connection: the port is being
+// opened (neither open nor counted) across the steps, which serve the other port meanwhile,
+// and the opening's outcome (SIO_WaitForOpening) is told once a port opened or none is left
+// being opened.
 void SIO_KeepPortsOpen(void);
 
 // With both ports selected, requests go to one port at a time until a board answers; the

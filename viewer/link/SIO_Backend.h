@@ -36,10 +36,29 @@ void SIO__SetDeviceDirectories(const char* sDevDir, const char* sSysTtyDir);
 extern const SIO_TRANSPORT SIO__NetRaw;
 extern const SIO_TRANSPORT SIO__NetRfc2217;
 
+// A network port's connection is made across the protocol thread's steps: pfOpen of these
+// transports only begins it, and this takes its outcome, waiting up to WaitMs: 1 while it
+// is still being made, 0 when it is, -1 when it failed (the reason in pReason). The whole
+// of it, the lookup of a host name included, is bounded by SIO_NET_CONNECT_MS.
+typedef int (*SIO_PF_FINISH_OPEN)(SIO_HANDLE h, int WaitMs, char* pReason, int SizeOfReason);
+int SIO__NetFinishOpen(SIO_HANDLE h, int WaitMs, char* pReason, int SizeOfReason);
+
 // Stream sockets for them; only connections out, never a listening socket.
-// Connects within TimeoutMs; on failure returns SIO_NO_HANDLE and the reason.
-SIO_HANDLE SIO__SocketConnect(const char* sHost, const char* sPort, int TimeoutMs, char* pReason,
-                              int SizeOfReason);
+typedef struct SIO_ADDRESSES SIO_ADDRESSES; // what a host stands for
+// Finds the addresses of a host. Without AllowNames only a numeric address is taken, which
+// takes no time; the result is then 1 for a host name. With AllowNames the system's resolver
+// is asked, which may take as long as it likes. 0 on success (*ppList to be freed), -1 with
+// the reason.
+int SIO__SocketLookup(const char* sHost, const char* sPort, bool AllowNames, SIO_ADDRESSES** ppList,
+                      char* pReason, int SizeOfReason);
+void SIO__SocketFreeAddresses(SIO_ADDRESSES* pList);
+int SIO__SocketGetNumAddresses(const SIO_ADDRESSES* pList);
+// Begins a connection to the address of that index without waiting; SIO_NO_HANDLE and the
+// reason when it failed at once.
+SIO_HANDLE SIO__SocketBeginConnect(const SIO_ADDRESSES* pList, int Index, char* pReason,
+                                   int SizeOfReason);
+// Waits up to Ms for the connection: 1 not made yet, 0 made, -1 failed (with the reason).
+int SIO__SocketEndConnect(SIO_HANDLE s, int Ms, char* pReason, int SizeOfReason);
 int SIO__SocketReceive(SIO_HANDLE s, void* pDest, int NumBytesMax); // never waits; < 0: gone
 // Sends what the connection has room for now: the count, 0 when it has none, < 0 when it
 // failed.

@@ -5,16 +5,28 @@
 // table opens, reads and closes it, and a writer sends under the table's lock and the
 // connection's own, which keeps the Telnet answers of the reader and the data of the
 // writer from interleaving.
+//
+// A connection is made in steps that do not hold up the owner's thread, which serves the
+// other port meanwhile: a host that drops every packet costs its whole connection time-out,
+// and a lookup of a name may hang on an unreachable name server. A numeric address needs
+// no lookup; a name is looked up by a thread of its own, whose outcome the steps take or,
+// past the time-out, abandon to it.
 #include "SIO.h"
 #include "SIO_Backend.h"
 #include "SIO_Telnet.h"
 
 #include "OS.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
 
 #define _NUM_CONNECTIONS SIO_NUM_PORTS
 #define _HOST_SIZE SIO_PATH_SIZE
@@ -27,10 +39,30 @@ static_assert(SIO_DEVICE_ID_SIZE >= sizeof("rfc2217 ") + _HOST_SIZE + _PORT_TEXT
               "an identity holds the scheme, the host and the port");
 
 namespace {
+// The addresses of a host, shared with the thread that looks a name up.
+struct LOOKUP {
+  std::mutex Mutex;
+  std::condition_variable Done;
+  bool IsDone = false;
+  SIO_ADDRESSES* pList = nullptr;
+  char acReason[SIO_REASON_SIZE] = "";
+  ~LOOKUP() {
+    if (pList) {
+      SIO__SocketFreeAddresses(pList);
+    }
+  }
+};
+
 struct CONNECTION {
   bool IsUsed;
   bool IsTelnet;
-  SIO_HANDLE Socket;
+  bool IsLookedUp;
+  uint32_t Deadline; // of the connection being made
+  char acHost[_HOST_SIZE];
+  std::shared_ptr<LOOKUP> pLookup; // until connected
+  int NumAddresses;
+  int NextAddress;   // the one to try after the socket's
+  SIO_HANDLE Socket; // SIO_NO_HANDLE while none is being connected
   char acId[SIO_DEVICE_ID_SIZE];
   SIO_TELNET Telnet; // the reader's
 };
@@ -40,6 +72,11 @@ static CONNECTION _aConnection[_NUM_CONNECTIONS];
 static std::mutex _aSendMutex[_NUM_CONNECTIONS];
 
 static SIO_HANDLE _Open(const char* sPath, bool IsTelnet, char* pReason, int SizeOfReason);
+static int _BeginLookup(CONNECTION& c, const char* sPort, char* pReason, int SizeOfReason);
+static int _StepOpen(int Index, int WaitMs, char* pReason, int SizeOfReason);
+static int _TakeLookup(CONNECTION& c, int WaitMs, char* pReason, int SizeOfReason);
+static int _StepConnect(int Index, int WaitMs, char* pReason, int SizeOfReason);
+static int _GetMsLeft(uint32_t Deadline);
 static SIO_HANDLE _OpenRaw(const char* sPath, char* pReason, int SizeOfReason);
 static SIO_HANDLE _OpenRfc2217(const char* sPath, char* pReason, int SizeOfReason);
 static int _ParseAddress(const char* sAddress, char* pHost, char* pPort);
@@ -87,26 +124,131 @@ static SIO_HANDLE _Open(const char* sAddress, bool IsTelnet, char* pReason, int 
     snprintf(pReason, (size_t)SizeOfReason, "no free connection");
     return SIO_NO_HANDLE;
   }
-  SIO_HANDLE Socket = SIO__SocketConnect(acHost, acPort, SIO_NET_CONNECT_MS, pReason, SizeOfReason);
-  if (Socket == SIO_NO_HANDLE) {
+  CONNECTION& c = _aConnection[Index];
+  c.IsTelnet = IsTelnet;
+  c.IsLookedUp = false;
+  c.Deadline = OS_GetTickMs() + SIO_NET_CONNECT_MS;
+  c.Socket = SIO_NO_HANDLE;
+  c.NextAddress = 0;
+  snprintf(c.acHost, sizeof(c.acHost), "%s", acHost);
+  snprintf(c.acId, sizeof(c.acId), "%s %s:%s", IsTelnet ? "rfc2217" : "tcp", acHost, acPort);
+  if (_BeginLookup(c, acPort, pReason, SizeOfReason) != 0) {
+    c.pLookup.reset();
     return SIO_NO_HANDLE;
   }
-  CONNECTION& c = _aConnection[Index];
   c.IsUsed = true;
-  c.IsTelnet = IsTelnet;
-  c.Socket = Socket;
-  snprintf(c.acId, sizeof(c.acId), "%s %s:%s", IsTelnet ? "rfc2217" : "tcp", acHost, acPort);
-  if (IsTelnet) {
+  return Index;
+}
+
+// The steps of a connection go on until it is made, it failed or its time is up.
+int SIO__NetFinishOpen(SIO_HANDLE h, int WaitMs, char* pReason, int SizeOfReason) {
+  CONNECTION& c = _aConnection[h];
+  uint32_t WaitEnd = OS_GetTickMs() + (uint32_t)(WaitMs > 0 ? WaitMs : 0);
+  int r = 1;
+  while (r > 0) {
+    int MsLeft = _GetMsLeft(c.Deadline);
+    int Ms = _GetMsLeft(WaitEnd) < MsLeft ? _GetMsLeft(WaitEnd) : MsLeft;
+    r = _StepOpen((int)h, Ms, pReason, SizeOfReason);
+    if (r > 0 && _GetMsLeft(c.Deadline) == 0) {
+      if (c.IsLookedUp) {
+        snprintf(pReason, (size_t)SizeOfReason, "Connection timed out");
+      } else {
+        snprintf(pReason, (size_t)SizeOfReason, "lookup of %s timed out", c.acHost);
+      }
+      return -1;
+    }
+    if (r > 0 && _GetMsLeft(WaitEnd) == 0) {
+      return 1;
+    }
+  }
+  return r;
+}
+
+// A numeric address is taken at once; a name goes to a thread of its own.
+static int _BeginLookup(CONNECTION& c, const char* sPort, char* pReason, int SizeOfReason) {
+  c.pLookup = std::make_shared<LOOKUP>();
+  LOOKUP& l = *c.pLookup;
+  int r = SIO__SocketLookup(c.acHost, sPort, false, &l.pList, pReason, SizeOfReason);
+  if (r <= 0) {
+    l.IsDone = r == 0;
+    return r;
+  }
+  std::string Host = c.acHost;
+  std::string Port = sPort;
+  try {
+    std::thread([pLookup = c.pLookup, Host, Port] {
+      SIO_ADDRESSES* pList = nullptr;
+      char acReason[SIO_REASON_SIZE] = "";
+      SIO__SocketLookup(Host.c_str(), Port.c_str(), true, &pList, acReason, sizeof(acReason));
+      std::lock_guard<std::mutex> Lock(pLookup->Mutex);
+      pLookup->pList = pList;
+      snprintf(pLookup->acReason, sizeof(pLookup->acReason), "%s", acReason);
+      pLookup->IsDone = true;
+      pLookup->Done.notify_all();
+    }).detach();
+  } catch (const std::system_error& e) {
+    snprintf(pReason, (size_t)SizeOfReason, "no thread for the lookup: %s", e.what());
+    return -1;
+  }
+  return 0;
+}
+
+// One step: the lookup's outcome taken, and the connection to an address waited for.
+static int _StepOpen(int Index, int WaitMs, char* pReason, int SizeOfReason) {
+  CONNECTION& c = _aConnection[Index];
+  int r = c.IsLookedUp ? 1 : _TakeLookup(c, WaitMs, pReason, SizeOfReason);
+  return r > 0 && c.IsLookedUp ? _StepConnect(Index, WaitMs, pReason, SizeOfReason) : r;
+}
+
+static int _TakeLookup(CONNECTION& c, int WaitMs, char* pReason, int SizeOfReason) {
+  LOOKUP& l = *c.pLookup;
+  std::unique_lock<std::mutex> Lock(l.Mutex);
+  if (!l.Done.wait_for(Lock, std::chrono::milliseconds(WaitMs), [&] { return l.IsDone; })) {
+    return 1;
+  }
+  if (!l.pList) {
+    snprintf(pReason, (size_t)SizeOfReason, "%s", l.acReason);
+    return -1;
+  }
+  c.IsLookedUp = true;
+  c.NumAddresses = SIO__SocketGetNumAddresses(l.pList);
+  return 1;
+}
+
+// Every address of the host is tried in turn, all within the one time-out. The reason of
+// the last one that failed is the connection's.
+static int _StepConnect(int Index, int WaitMs, char* pReason, int SizeOfReason) {
+  CONNECTION& c = _aConnection[Index];
+  while (c.Socket == SIO_NO_HANDLE) {
+    if (c.NextAddress >= c.NumAddresses) {
+      return -1;
+    }
+    c.Socket = SIO__SocketBeginConnect(c.pLookup->pList, c.NextAddress++, pReason, SizeOfReason);
+  }
+  int r = SIO__SocketEndConnect(c.Socket, WaitMs, pReason, SizeOfReason);
+  if (r < 0) {
+    SIO__SocketClose(c.Socket);
+    c.Socket = SIO_NO_HANDLE;
+    return c.NextAddress < c.NumAddresses ? 1 : -1;
+  }
+  if (r > 0) {
+    return 1;
+  }
+  c.pLookup.reset();
+  if (c.IsTelnet) {
     uint8_t aStart[SIO_TELNET_START_SIZE];
     int n = SIO_TelnetStart(&c.Telnet, aStart);
     if (_SendControl(Index, aStart, n) != 0) {
-      char acError[SIO_REASON_SIZE];
-      _Close(Index, acError, sizeof(acError));
       snprintf(pReason, (size_t)SizeOfReason, "the Telnet negotiation could not be sent");
-      return SIO_NO_HANDLE;
+      return -1;
     }
   }
-  return Index;
+  return 0;
+}
+
+static int _GetMsLeft(uint32_t Deadline) {
+  int32_t Left = (int32_t)(Deadline - OS_GetTickMs());
+  return Left > 0 ? (int)Left : 0;
 }
 
 // "HOST:PORT" or "[IPv6]:PORT", the port a number from 1 to 65535.
@@ -238,7 +380,10 @@ static int _GetNumQueued(SIO_HANDLE h) {
 
 static int _Close(SIO_HANDLE h, char*, int) {
   CONNECTION& c = _aConnection[h];
-  SIO__SocketClose(c.Socket);
+  if (c.Socket != SIO_NO_HANDLE) {
+    SIO__SocketClose(c.Socket);
+  }
+  c.pLookup.reset(); // a lookup still going on ends on its own
   c.IsUsed = false;
   c.Socket = SIO_NO_HANDLE;
   return 0;

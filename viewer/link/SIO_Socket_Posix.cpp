@@ -1,8 +1,7 @@
 // Stream sockets of the network serial ports on POSIX: non-blocking from the start, so that
 // a connection attempt, a receive and a send never wait longer than they are allowed to.
+// Only a lookup of a host name may wait: its caller runs it apart.
 #include "SIO_Backend.h"
-
-#include "OS.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -16,30 +15,79 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-static int _Connect(const struct addrinfo* pAddr, uint32_t Deadline, char* pReason,
-                    int SizeOfReason);
-static int _GetMsLeft(uint32_t Deadline);
+static void _SetOptions(int fd);
 
-// Every address of the host is tried in turn, all within the one time limit.
-SIO_HANDLE SIO__SocketConnect(const char* sHost, const char* sPort, int TimeoutMs, char* pReason,
-                              int SizeOfReason) {
+int SIO__SocketLookup(const char* sHost, const char* sPort, bool AllowNames, SIO_ADDRESSES** ppList,
+                      char* pReason, int SizeOfReason) {
   struct addrinfo Hints = {};
   Hints.ai_family = AF_UNSPEC;
   Hints.ai_socktype = SOCK_STREAM;
-  Hints.ai_flags = AI_NUMERICSERV;
+  Hints.ai_flags = AI_NUMERICSERV | (AllowNames ? 0 : AI_NUMERICHOST);
   struct addrinfo* pList = nullptr;
   int r = getaddrinfo(sHost, sPort, &Hints, &pList);
+  if (r == EAI_NONAME && !AllowNames) {
+    return 1;
+  }
   if (r != 0) {
     snprintf(pReason, (size_t)SizeOfReason, "%s", gai_strerror(r));
+    return -1;
+  }
+  *ppList = (SIO_ADDRESSES*)pList;
+  return 0;
+}
+
+void SIO__SocketFreeAddresses(SIO_ADDRESSES* pList) {
+  freeaddrinfo((struct addrinfo*)pList);
+}
+
+int SIO__SocketGetNumAddresses(const SIO_ADDRESSES* pList) {
+  int n = 0;
+  for (const struct addrinfo* p = (const struct addrinfo*)pList; p; p = p->ai_next) {
+    n++;
+  }
+  return n;
+}
+
+SIO_HANDLE SIO__SocketBeginConnect(const SIO_ADDRESSES* pList, int Index, char* pReason,
+                                   int SizeOfReason) {
+  const struct addrinfo* p = (const struct addrinfo*)pList;
+  for (int i = 0; i < Index && p; i++) {
+    p = p->ai_next;
+  }
+  if (!p) {
+    snprintf(pReason, (size_t)SizeOfReason, "no address left");
     return SIO_NO_HANDLE;
   }
-  uint32_t Deadline = OS_GetTickMs() + (uint32_t)TimeoutMs;
-  int fd = -1;
-  for (const struct addrinfo* p = pList; p && fd < 0 && _GetMsLeft(Deadline) > 0; p = p->ai_next) {
-    fd = _Connect(p, Deadline, pReason, SizeOfReason);
+  int fd = socket(p->ai_family, p->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, p->ai_protocol);
+  int Error = fd < 0 ? errno : (connect(fd, p->ai_addr, p->ai_addrlen) != 0 ? errno : 0);
+  if (Error != 0 && Error != EINPROGRESS) {
+    snprintf(pReason, (size_t)SizeOfReason, "%s", strerror(Error));
+    if (fd >= 0) {
+      close(fd);
+    }
+    return SIO_NO_HANDLE;
   }
-  freeaddrinfo(pList);
-  return fd < 0 ? SIO_NO_HANDLE : fd;
+  return fd;
+}
+
+int SIO__SocketEndConnect(SIO_HANDLE s, int Ms, char* pReason, int SizeOfReason) {
+  int fd = (int)s;
+  struct pollfd Poll = {fd, POLLOUT, 0};
+  int r = poll(&Poll, 1, Ms);
+  if (r == 0 || (r < 0 && errno == EINTR)) {
+    return 1;
+  }
+  int Error = 0;
+  socklen_t Len = sizeof(Error);
+  if (r < 0 || getsockopt(fd, SOL_SOCKET, SO_ERROR, &Error, &Len) != 0) {
+    Error = errno;
+  }
+  if (Error != 0) {
+    snprintf(pReason, (size_t)SizeOfReason, "%s", strerror(Error));
+    return -1;
+  }
+  _SetOptions(fd);
+  return 0;
 }
 
 int SIO__SocketReceive(SIO_HANDLE s, void* pDest, int NumBytesMax) {
@@ -76,33 +124,7 @@ void SIO__SocketClose(SIO_HANDLE s) {
   close((int)s);
 }
 
-static int _Connect(const struct addrinfo* pAddr, uint32_t Deadline, char* pReason,
-                    int SizeOfReason) {
-  int fd = socket(pAddr->ai_family, pAddr->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                  pAddr->ai_protocol);
-  if (fd < 0) {
-    snprintf(pReason, (size_t)SizeOfReason, "%s", strerror(errno));
-    return -1;
-  }
-  int Error = 0;
-  if (connect(fd, pAddr->ai_addr, pAddr->ai_addrlen) != 0) {
-    Error = errno;
-  }
-  if (Error == EINPROGRESS) {
-    struct pollfd Poll = {fd, POLLOUT, 0};
-    int r = poll(&Poll, 1, _GetMsLeft(Deadline));
-    socklen_t Len = sizeof(Error);
-    if (r == 0) {
-      Error = ETIMEDOUT;
-    } else if (r < 0 || getsockopt(fd, SOL_SOCKET, SO_ERROR, &Error, &Len) != 0) {
-      Error = errno;
-    }
-  }
-  if (Error != 0) {
-    snprintf(pReason, (size_t)SizeOfReason, "%s", strerror(Error));
-    close(fd);
-    return -1;
-  }
+static void _SetOptions(int fd) {
   // A request is a few bytes and its answer is awaited: sent at once, not gathered. A
   // server that vanished without closing (its cable pulled) is found by the keep-alive
   // probes while the link is quiet, and by the time unacknowledged requests may stay so
@@ -118,10 +140,4 @@ static int _Connect(const struct addrinfo* pAddr, uint32_t Deadline, char* pReas
   setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &Interval, sizeof(Interval));
   setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &Count, sizeof(Count));
   setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &UserTimeout, sizeof(UserTimeout));
-  return fd;
-}
-
-static int _GetMsLeft(uint32_t Deadline) {
-  int32_t Left = (int32_t)(Deadline - OS_GetTickMs());
-  return Left > 0 ? (int)Left : 0;
 }

@@ -1,9 +1,8 @@
 // Stream sockets of the network serial ports on Windows (Winsock 2): non-blocking from the
 // start, so that a connection attempt, a receive and a send never wait longer than they
-// are allowed to. The protocol thread's wait looks at their queues (SIO_Win32).
+// are allowed to; only a lookup of a host name may wait, and its caller runs it apart. The
+// protocol thread's wait looks at their queues (SIO_Win32).
 #include "SIO_Backend.h"
-
-#include "OS.h"
 
 #include <cstdio>
 #include <cstring>
@@ -18,41 +17,94 @@
 static std::once_flag _StartOnce;
 static int _StartResult = -1;
 
-static SOCKET _Connect(const struct addrinfo* pAddr, uint32_t Deadline, char* pReason,
-                       int SizeOfReason);
+static void _SetOptions(SOCKET s);
 static int _Poll(SOCKET s, short Events, int Ms);
-static int _GetMsLeft(uint32_t Deadline);
 static void _GetSystemText(int Error, char* pText, int SizeOfText);
 
-// Every address of the host is tried in turn, all within the one time limit.
-SIO_HANDLE SIO__SocketConnect(const char* sHost, const char* sPort, int TimeoutMs, char* pReason,
-                              int SizeOfReason) {
+int SIO__SocketLookup(const char* sHost, const char* sPort, bool AllowNames, SIO_ADDRESSES** ppList,
+                      char* pReason, int SizeOfReason) {
   std::call_once(_StartOnce, [] {
     WSADATA Data;
     _StartResult = WSAStartup(_WINSOCK_VERSION, &Data);
   });
   if (_StartResult != 0) {
     _GetSystemText(_StartResult, pReason, SizeOfReason);
-    return SIO_NO_HANDLE;
+    return -1;
   }
   struct addrinfo Hints = {};
   Hints.ai_family = AF_UNSPEC;
   Hints.ai_socktype = SOCK_STREAM;
-  Hints.ai_flags = AI_NUMERICSERV;
+  Hints.ai_flags = AI_NUMERICSERV | (AllowNames ? 0 : AI_NUMERICHOST);
   struct addrinfo* pList = NULL;
   int r = getaddrinfo(sHost, sPort, &Hints, &pList);
+  if (r == EAI_NONAME && !AllowNames) {
+    return 1;
+  }
   if (r != 0) {
     _GetSystemText(r, pReason, SizeOfReason);
+    return -1;
+  }
+  *ppList = (SIO_ADDRESSES*)pList;
+  return 0;
+}
+
+void SIO__SocketFreeAddresses(SIO_ADDRESSES* pList) {
+  freeaddrinfo((struct addrinfo*)pList);
+}
+
+int SIO__SocketGetNumAddresses(const SIO_ADDRESSES* pList) {
+  int n = 0;
+  for (const struct addrinfo* p = (const struct addrinfo*)pList; p; p = p->ai_next) {
+    n++;
+  }
+  return n;
+}
+
+SIO_HANDLE SIO__SocketBeginConnect(const SIO_ADDRESSES* pList, int Index, char* pReason,
+                                   int SizeOfReason) {
+  const struct addrinfo* p = (const struct addrinfo*)pList;
+  for (int i = 0; i < Index && p; i++) {
+    p = p->ai_next;
+  }
+  if (!p) {
+    snprintf(pReason, (size_t)SizeOfReason, "no address left");
     return SIO_NO_HANDLE;
   }
-  uint32_t Deadline = OS_GetTickMs() + (uint32_t)TimeoutMs;
-  SOCKET s = INVALID_SOCKET;
-  for (const struct addrinfo* p = pList; p && s == INVALID_SOCKET && _GetMsLeft(Deadline) > 0;
-       p = p->ai_next) {
-    s = _Connect(p, Deadline, pReason, SizeOfReason);
+  SOCKET s = socket(p->ai_family, p->ai_socktype, p->ai_protocol);
+  u_long IsNonBlocking = 1;
+  int Error = s == INVALID_SOCKET ? WSAGetLastError() : 0;
+  if (Error == 0 && ioctlsocket(s, FIONBIO, &IsNonBlocking) != 0) {
+    Error = WSAGetLastError();
   }
-  freeaddrinfo(pList);
-  return s == INVALID_SOCKET ? SIO_NO_HANDLE : (SIO_HANDLE)s;
+  if (Error == 0 && connect(s, p->ai_addr, (int)p->ai_addrlen) != 0) {
+    Error = WSAGetLastError();
+  }
+  if (Error != 0 && Error != WSAEWOULDBLOCK) {
+    _GetSystemText(Error, pReason, SizeOfReason);
+    if (s != INVALID_SOCKET) {
+      closesocket(s);
+    }
+    return SIO_NO_HANDLE;
+  }
+  return (SIO_HANDLE)s;
+}
+
+int SIO__SocketEndConnect(SIO_HANDLE s, int Ms, char* pReason, int SizeOfReason) {
+  int r = _Poll((SOCKET)s, POLLWRNORM, Ms);
+  if (r == 0) {
+    return 1;
+  }
+  int Error = 0;
+  int Len = sizeof(Error);
+  if (getsockopt((SOCKET)s, SOL_SOCKET, SO_ERROR, (char*)&Error, &Len) != 0) {
+    Error = WSAGetLastError();
+  }
+  if (r < 0 || Error != 0) {
+    _GetSystemText(Error != 0 ? Error : WSAECONNREFUSED, pReason, SizeOfReason);
+    return -1;
+  }
+  _SetOptions((SOCKET)s);
+  return 0;
 }
 
 int SIO__SocketReceive(SIO_HANDLE s, void* pDest, int NumBytesMax) {
@@ -87,32 +139,7 @@ void SIO__SocketClose(SIO_HANDLE s) {
   closesocket((SOCKET)s);
 }
 
-static SOCKET _Connect(const struct addrinfo* pAddr, uint32_t Deadline, char* pReason,
-                       int SizeOfReason) {
-  SOCKET s = socket(pAddr->ai_family, pAddr->ai_socktype, pAddr->ai_protocol);
-  if (s == INVALID_SOCKET) {
-    _GetSystemText(WSAGetLastError(), pReason, SizeOfReason);
-    return INVALID_SOCKET;
-  }
-  u_long IsNonBlocking = 1;
-  int Error = ioctlsocket(s, FIONBIO, &IsNonBlocking) != 0 ? WSAGetLastError() : 0;
-  if (Error == 0 && connect(s, pAddr->ai_addr, (int)pAddr->ai_addrlen) != 0) {
-    Error = WSAGetLastError();
-  }
-  if (Error == WSAEWOULDBLOCK) {
-    int r = _Poll(s, POLLWRNORM, _GetMsLeft(Deadline));
-    int Len = sizeof(Error);
-    if (r == 0) {
-      Error = WSAETIMEDOUT;
-    } else if (r < 0 || getsockopt(s, SOL_SOCKET, SO_ERROR, (char*)&Error, &Len) != 0) {
-      Error = WSAGetLastError();
-    }
-  }
-  if (Error != 0) {
-    _GetSystemText(Error, pReason, SizeOfReason);
-    closesocket(s);
-    return INVALID_SOCKET;
-  }
+static void _SetOptions(SOCKET s) {
   // A request is a few bytes and its answer is awaited: sent at once, not gathered. A
   // server that vanished without closing is found by the keep-alive probes (the system
   // sends ten of them at the interval).
@@ -122,7 +149,6 @@ static SOCKET _Connect(const struct addrinfo* pAddr, uint32_t Deadline, char* pR
                                     SIO_NET_KEEPALIVE_INTERVAL_S * 1000u};
   DWORD NumBytes = 0;
   WSAIoctl(s, SIO_KEEPALIVE_VALS, &KeepAlive, sizeof(KeepAlive), NULL, 0, &NumBytes, NULL, NULL);
-  return s;
 }
 
 // A failed connection attempt shows as an error event, not as writable.
@@ -132,11 +158,6 @@ static int _Poll(SOCKET s, short Events, int Ms) {
   Poll.events = Events;
   int r = WSAPoll(&Poll, 1, Ms);
   return (r > 0 && (Poll.revents & (POLLERR | POLLHUP)) && !(Poll.revents & Events)) ? -1 : r;
-}
-
-static int _GetMsLeft(uint32_t Deadline) {
-  int32_t Left = (int32_t)(Deadline - OS_GetTickMs());
-  return Left > 0 ? (int)Left : 0;
 }
 
 static void _GetSystemText(int Error, char* pText, int SizeOfText) {

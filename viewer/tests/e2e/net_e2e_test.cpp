@@ -3,6 +3,7 @@
 // Telnet with RFC 2217's COM Port Control option.
 #include "E2eUtil.h"
 
+#include "LINK.h"
 #include "PROT.h"
 #include "SETTINGS.h"
 #include "SIO.h"
@@ -20,6 +21,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <pty.h>
+#include <set>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -61,6 +63,72 @@ bool _IsListening(int Port) {
   }
   return false;
 }
+
+// A listening socket on 127.0.0.1 that takes one connection into its queue and no more:
+// once Fill() put a connection there that is never accepted, every connection attempt
+// hangs (its handshake is dropped) as towards a host that drops every packet.
+class NARROW_LISTENER {
+public:
+  NARROW_LISTENER() : _Fd(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in Addr = {};
+    Addr.sin_family = AF_INET;
+    Addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t Len = sizeof(Addr);
+    if (bind(_Fd, (sockaddr*)&Addr, sizeof(Addr)) == 0 && listen(_Fd, 0) == 0 &&
+        getsockname(_Fd, (sockaddr*)&Addr, &Len) == 0) {
+      Port = ntohs(Addr.sin_port);
+    }
+  }
+  ~NARROW_LISTENER() {
+    for (int Fd : {_Fd, _Filler, _Accepted}) {
+      if (Fd >= 0) {
+        close(Fd);
+      }
+    }
+  }
+  // Takes the connection in the queue within TimeoutMs.
+  bool Accept(int TimeoutMs) {
+    struct pollfd Poll = {_Fd, POLLIN, 0};
+    _Accepted = poll(&Poll, 1, TimeoutMs) > 0 ? accept(_Fd, nullptr, nullptr) : -1;
+    return _Accepted >= 0;
+  }
+  void CloseAccepted() {
+    close(_Accepted);
+    _Accepted = -1;
+  }
+  bool Fill() {
+    sockaddr_in Addr = {};
+    Addr.sin_family = AF_INET;
+    Addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    Addr.sin_port = htons((uint16_t)Port);
+    _Filler = socket(AF_INET, SOCK_STREAM, 0);
+    return connect(_Filler, (sockaddr*)&Addr, sizeof(Addr)) == 0;
+  }
+  // The local ports of the connections towards it that wait for their handshake (from the
+  // kernel's table, so that every attempt of the link is seen).
+  std::set<int> GetHangingAttempts() const {
+    char acRemote[32];
+    snprintf(acRemote, sizeof(acRemote), "0100007F:%04X", Port);
+    std::set<int> Ports;
+    std::ifstream Table("/proc/net/tcp");
+    std::string Line;
+    while (std::getline(Table, Line)) {
+      std::istringstream Fields(Line);
+      std::string Slot, Local, Remote, State;
+      if (Fields >> Slot >> Local >> Remote >> State && Remote == acRemote && State == "02") {
+        Ports.insert((int)strtol(Local.substr(Local.find(':') + 1).c_str(), nullptr, 16));
+      }
+    }
+    return Ports;
+  }
+  std::string Url() const { return "tcp://127.0.0.1:" + std::to_string(Port); }
+  int Port = -1;
+
+private:
+  int _Fd;
+  int _Filler = -1;
+  int _Accepted = -1;
+};
 
 // ser2net with one raw and one RFC 2217 accepter in front of the same device, started in
 // the foreground so that the test can stop it.
@@ -114,6 +182,17 @@ speed_t _GetPtySpeed(const std::string& Path) {
   return Speed;
 }
 
+// The protocol thread on the ports set, every log line and committed cycle recorded.
+void _StartProtocol() {
+  SETTINGS_SetUpdateDelayMs(0);
+  SETTINGS_SetDoNotCommunicate(0);
+  TASK_Init();
+  PROT_Reset();
+  E2E_LogStart();
+  E2E_CommitsStart();
+  ASSERT_EQ(PROT_Init(), nullptr);
+}
+
 class NetE2e : public ::testing::TestWithParam<std::string> {
 protected:
   void SetUp() override {
@@ -128,13 +207,7 @@ protected:
     SIO_SetPortPath(1, pServer->Url(GetParam()).c_str());
     SIO_SetPortPath(2, E2E_MISSING_PORT);
     SIO_SetConfig(1, Baudrate);
-    SETTINGS_SetUpdateDelayMs(0);
-    SETTINGS_SetDoNotCommunicate(0);
-    TASK_Init();
-    PROT_Reset();
-    E2E_LogStart();
-    E2E_CommitsStart();
-    ASSERT_EQ(PROT_Init(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(_StartProtocol());
     IsLinkRunning = true;
   }
   void TearDown() override {
@@ -210,6 +283,48 @@ TEST_P(NetE2e, LinkRecoversAfterTheServerIsRestarted) {
   EXPECT_GE(E2E_LogCount("COM1 opened (115200 baud, Handle 0)"), 1);
 }
 
+// A server whose device cannot be opened (not there yet) tells so and closes each
+// connection: the port is lost and tried again, and once the device is there the link
+// comes up on the same port.
+TEST_P(NetE2e, LinkComesUpWhenTheServersDeviceAppears) {
+  std::string Link = E2E_GetConfigHome() + "/board-" + GetParam();
+  unlink(Link.c_str());
+  pServer = std::make_unique<SER2NET>(Link);
+  StartLink(_BAUD);
+  EXPECT_TRUE(E2E_WaitFor([] { return E2E_LogCount("COM1 opened (115200 baud, Handle 0)") >= 2; },
+                          3 * _START_MS))
+      << "connected and lost again";
+  EXPECT_TRUE(E2E_Commits().empty());
+  EXPECT_NE(LINK_GetState(), LINK_CONNECTED);
+  ASSERT_EQ(symlink(pSim->PtyPath().c_str(), Link.c_str()), 0);
+  EXPECT_TRUE(E2E_WaitCommits(2, 3 * _START_MS));
+  EXPECT_EQ(LINK_GetState(), LINK_CONNECTED);
+  EXPECT_EQ(SIO_GetOpenPorts(), 1);
+  unlink(Link.c_str());
+}
+
+// A server that keeps the connection open while its device says nothing (a device that is
+// busy elsewhere, a board that is off) is a port that is open and gets no reply.
+TEST_P(NetE2e, SilentDeviceBehindTheServerIsNoReplyWithThePortOpen) {
+  int Master = -1;
+  int Slave = -1;
+  char acSlave[64];
+  ASSERT_EQ(openpty(&Master, &Slave, acSlave, nullptr, nullptr), 0);
+  pServer = std::make_unique<SER2NET>(acSlave);
+  StartLink(_BAUD);
+  EXPECT_TRUE(E2E_WaitFor([] { return LINK_GetState() == LINK_NO_REPLY; }, _START_MS))
+      << LINK_GetStateText(LINK_GetState());
+  EXPECT_EQ(SIO_GetOpenPorts(), 1);
+  EXPECT_EQ(SIO_GetLostPorts(), 0);
+  EXPECT_FALSE(_ReadFd(Master, 1, 1000).empty()) << "the requests reach the device";
+  PROT_Exit();
+  IsLinkRunning = false;
+  E2E_CommitsStop();
+  SIO_SetPortPath(1, E2E_MISSING_PORT);
+  close(Slave);
+  close(Master);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, NetE2e, ::testing::Values("tcp", "rfc2217"));
 
 // The remote port runs at the link's baud rate from the opening on, not at the server's
@@ -282,4 +397,116 @@ TEST(NetPathE2e, BadAddressesAndRefusedConnectionsAreReported) {
   }
   SIO_Exit();
   SIO_SetPortPath(1, E2E_MISSING_PORT);
+}
+
+// Requests the board received.
+static int _CountBoardRequests(const SIM_PROCESS& Sim) {
+  int n = 0;
+  for (const std::string& Line : Sim.LogLines()) {
+    n += Line.rfind("rx ", 0) == 0;
+  }
+  return n;
+}
+
+// A connection that hangs is made across the protocol thread's steps: the step that begins
+// it returns before its outcome, which a later step takes.
+TEST(NetOpeningE2e, HangingConnectionIsTakenUpByLaterSteps) {
+  NARROW_LISTENER Listener;
+  ASSERT_TRUE(Listener.Fill());
+  SIO_SetPortPath(1, Listener.Url().c_str());
+  SIO_SetConfig(1, _BAUD);
+  int NumOpenings = SIO_GetNumOpenings();
+  SIO_KeepPortsOpen();
+  EXPECT_EQ(SIO_GetNumOpenings(), NumOpenings) << "the first step waited for the outcome";
+  EXPECT_EQ(SIO_GetOpenPorts(), 0);
+  EXPECT_EQ(Listener.GetHangingAttempts().size(), 1u);
+  int NumSteps = 1;
+  for (; SIO_GetNumOpenings() == NumOpenings && NumSteps < 100000; NumSteps++) {
+    SIO_Wait(10);
+    SIO_KeepPortsOpen();
+  }
+  EXPECT_GT(NumSteps, 2);
+  char acReport[SIO_REPORT_SIZE];
+  EXPECT_EQ(SIO_WaitForOpening(NumOpenings, 0, acReport, sizeof(acReport)), -1);
+  EXPECT_NE(std::string(acReport).find("COM1 " + Listener.Url() +
+                                       ": Can not open com-port (Connection timed out)"),
+            std::string::npos)
+      << acReport;
+  EXPECT_TRUE(Listener.GetHangingAttempts().empty()) << "the attempt given up is closed";
+  SIO_Exit();
+  // An opening ended by the owner's end is not told: the next owner's opening is the one.
+  SIO_KeepPortsOpen();
+  SIO_Exit();
+  SIO_SetPortPath(1, E2E_MISSING_PORT);
+  NumOpenings = SIO_GetNumOpenings();
+  SIO_KeepPortsOpen();
+  EXPECT_EQ(SIO_GetNumOpenings(), NumOpenings + 1);
+  SIO_Exit();
+}
+
+// A numeric address is connected without a lookup; a name (here one that the hosts file
+// knows) is looked up apart and then connected, each of its addresses in turn.
+TEST(NetOpeningE2e, NumericAddressesAndNamesAreConnected) {
+  for (const char* sHost : {"127.0.0.1", "localhost"}) {
+    SCOPED_TRACE(sHost);
+    NARROW_LISTENER Listener;
+    std::string Url = std::string("tcp://") + sHost + ":" + std::to_string(Listener.Port);
+    SIO_SetPortPath(1, Url.c_str());
+    SIO_SetConfig(1, _BAUD);
+    EXPECT_EQ(SIO_Init(), nullptr);
+    EXPECT_EQ(SIO_GetOpenPorts(), 1);
+    EXPECT_TRUE(Listener.Accept(_START_MS));
+    SIO_Exit();
+  }
+  SIO_SetPortPath(1, E2E_MISSING_PORT);
+}
+
+// COM1 on a network port whose host has gone silent, COM2 on the board: while the network
+// port tries again and again, each attempt hanging until its time-out, the board's port is
+// served as before. Counted per attempt of the network port, not per second: a thread held
+// up by the attempts serves about one request per attempt.
+TEST(NetOpeningE2e, OtherPortKeepsItsPaceWhileANetworkPortHangs) {
+  SIM_PROCESS Sim({"--baud", std::to_string(_BAUD), "--scenario",
+                   E2E_WriteTempFile("board.scn", E2E_acScenario)});
+  ASSERT_FALSE(Sim.PtyPath().empty());
+  NARROW_LISTENER Listener;
+  SIO_SetPortPath(1, Listener.Url().c_str());
+  SIO_SetPortPath(2, Sim.PtyPath().c_str());
+  SIO_SetConfig(0, _BAUD);
+  // The first request goes to COM1, which must be lost before it could time out and leave
+  // the link to COM2 alone.
+  PROT_SetReplyTimeout(_START_MS);
+  ASSERT_NO_FATAL_FAILURE(_StartProtocol());
+  ASSERT_TRUE(Listener.Accept(_START_MS));
+  ASSERT_TRUE(Listener.Fill());
+  Listener.CloseAccepted();
+  EXPECT_TRUE(E2E_WaitFor([] { return SIO_GetLostPorts() == 1; }, _START_MS));
+  EXPECT_TRUE(E2E_WaitCommits(1, 2 * _START_MS));
+  // Attempts are told apart by their local ports; the first one seen may have begun late.
+  std::set<int> Attempts;
+  std::vector<int> aRequestsAtAttempt;
+  const size_t NumAttempts = 4;
+  E2E_WaitFor(
+      [&] {
+        for (int Port : Listener.GetHangingAttempts()) {
+          if (Attempts.insert(Port).second) {
+            aRequestsAtAttempt.push_back(_CountBoardRequests(Sim));
+          }
+        }
+        return Attempts.size() >= NumAttempts;
+      },
+      (int)NumAttempts * 4 * SIO_NET_CONNECT_MS);
+  EXPECT_EQ(SIO_GetLostPorts(), 1);
+  EXPECT_EQ(SIO_GetOpenPorts(), 2);
+  PROT_Exit();
+  E2E_CommitsStop();
+  PROT_SetReplyTimeout(PROT_REPLY_TIMEOUT_MS);
+  SIO_SetPortPath(1, E2E_MISSING_PORT);
+  SIO_SetPortPath(2, E2E_MISSING_PORT);
+  ASSERT_EQ(aRequestsAtAttempt.size(), NumAttempts) << "the network port stopped trying";
+  const int MinRequestsPerAttempt = 10;
+  for (size_t i = 2; i < NumAttempts; i++) {
+    EXPECT_GE(aRequestsAtAttempt[i] - aRequestsAtAttempt[i - 1], MinRequestsPerAttempt)
+        << "between attempts " << i << " and " << i + 1;
+  }
 }
