@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QMainWindow>
-#include <QTimer>
 
 class LogoMdiArea;
 class QAction;
@@ -46,5 +45,4 @@ private:
   QHash<int, QAction*> _Actions;
   QMenu* _pWindowMenu = nullptr;
   QLabel* _pHelpLine = nullptr; // the help text over the whole status bar, while one is shown
-  QTimer _StatusTimer;
 };
