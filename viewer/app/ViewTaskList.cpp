@@ -55,17 +55,19 @@ public:
       return;
     }
     const QStaticText& Shaped = _Shaped(Text, Item, Area.width());
+    // Placed as the style places its one line of text: the line's whole pixels centred.
     QSizeF Size = Shaped.size();
+    QRect Line = QStyle::alignedRect(Item.direction, Item.displayAlignment,
+                                     QSize(Area.width(), int(Size.height())), Area);
     qreal x =
-        (Item.displayAlignment & Qt::AlignRight) ? Area.right() + 1 - Size.width() : Area.left();
-    qreal y = Area.top() + (Area.height() - Size.height()) / 2;
+        (Item.displayAlignment & Qt::AlignRight) ? Line.right() + 1 - Size.width() : Line.left();
     p->save();
     p->setFont(Item.font);
     p->setPen(Item.palette.color(_ColorGroup(Item), (Item.state & QStyle::State_Selected)
                                                         ? QPalette::HighlightedText
                                                         : QPalette::Text));
     p->setClipRect(Area);
-    p->drawStaticText(QPointF(x, y), Shaped);
+    p->drawStaticText(QPointF(x, Line.top()), Shaped);
     p->restore();
   }
 
