@@ -32,9 +32,9 @@ static QPointer<ViewWindow> _pWindow;
 namespace {
 
 // The style's own item painter lays out and shapes a cell's text up to three times for each
-// paint (to size the item, to elide it, to draw it), which with 100 tasks was a third of the
-// user-interface thread's time. This one shapes each distinct text once and keeps it, and
-// leaves the style only the item's panel and focus frame, without any text.
+// paint (to size the item, to elide it, to draw it). This one shapes each distinct text once
+// for its font and width and keeps it, and leaves the style only the item's panel and focus
+// frame, without any text.
 class CellPainter : public QStyledItemDelegate {
 public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -59,8 +59,11 @@ public:
     QSizeF Size = Shaped.size();
     QRect Line = QStyle::alignedRect(Item.direction, Item.displayAlignment,
                                      QSize(Area.width(), int(Size.height())), Area);
-    qreal x =
-        (Item.displayAlignment & Qt::AlignRight) ? Line.right() + 1 - Size.width() : Line.left();
+    Qt::Alignment Horizontal = QStyle::visualAlignment(Item.direction, Item.displayAlignment);
+    qreal Free = Line.width() - Size.width();
+    qreal x = Line.left() + ((Horizontal & Qt::AlignRight)     ? Free
+                             : (Horizontal & Qt::AlignHCenter) ? Free / 2
+                                                               : 0);
     p->save();
     p->setFont(Item.font);
     p->setPen(Item.palette.color(_ColorGroup(Item), (Item.state & QStyle::State_Selected)
@@ -82,6 +85,10 @@ private:
   // A text too wide for its cell is cut with an ellipsis, as the style would.
   const QStaticText& _Shaped(const QString& Text, const QStyleOptionViewItem& Item,
                              int Width) const {
+    if (Item.font != _ShapedFont) {
+      _aShaped.clear();
+      _ShapedFont = Item.font;
+    }
     SHAPED_KEY Key(Text, Width);
     auto It = _aShaped.constFind(Key);
     if (It != _aShaped.constEnd()) {
@@ -101,6 +108,7 @@ private:
 
   using SHAPED_KEY = QPair<QString, int>; // the text and the width it had to fit
   mutable QHash<SHAPED_KEY, QStaticText> _aShaped;
+  mutable QFont _ShapedFont; // the font of every text in _aShaped
 };
 
 // Rows sort by the column whose header was clicked, by value rather than by text; until

@@ -624,7 +624,7 @@ void AppTest::linkStateAndStaleValuesAreShown() {
   QVERIFY(WaitFor([&] { return _IsGrey(pSysVars->item(2, 1)->data(Qt::ForegroundRole)); }));
   QVERIFY(WaitFor([] { return SB_GetText(3).startsWith(QStringLiteral("Connected, ")); }, 8000));
   QVERIFY(WaitFor([&] { return !_IsGrey(Cell.data(Qt::ForegroundRole)); }));
-  // Each view takes the new cycle on its own timer.
+  // Each view takes the new cycle on its next refresh.
   QVERIFY(WaitFor([&] { return !_IsGrey(pSysVars->item(2, 1)->data(Qt::ForegroundRole)); }));
 }
 
