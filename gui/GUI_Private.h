@@ -193,6 +193,36 @@ static inline void GUI__WindowToScreen(int* px0, int* py0, int* px1, int* py1) {
 
 /*********************************************************************
  *
+ *       Rectangles
+ *
+ * Inclusive at both ends, as everywhere. GUI__IntersectRect cuts *pDest to *pRect and is
+ * nonzero when something is left; GUI__MergeRect grows *pDest to the smallest rectangle
+ * that holds both.
+ */
+static inline int GUI__IntersectRect(GUI_RECT* pDest, const GUI_RECT* pRect) {
+  if (pRect->x0 > pDest->x0)
+    pDest->x0 = pRect->x0;
+  if (pRect->y0 > pDest->y0)
+    pDest->y0 = pRect->y0;
+  if (pRect->x1 < pDest->x1)
+    pDest->x1 = pRect->x1;
+  if (pRect->y1 < pDest->y1)
+    pDest->y1 = pRect->y1;
+  return pDest->x0 <= pDest->x1 && pDest->y0 <= pDest->y1;
+}
+static inline void GUI__MergeRect(GUI_RECT* pDest, const GUI_RECT* pRect) {
+  if (pRect->x0 < pDest->x0)
+    pDest->x0 = pRect->x0;
+  if (pRect->y0 < pDest->y0)
+    pDest->y0 = pRect->y0;
+  if (pRect->x1 > pDest->x1)
+    pDest->x1 = pRect->x1;
+  if (pRect->y1 > pDest->y1)
+    pDest->y1 = pRect->y1;
+}
+
+/*********************************************************************
+ *
  *       Visible parts
  *
  * GUI__ForEachVisible(pRect, Draw) calls Draw once for each visible part of pRect (screen

@@ -158,6 +158,11 @@ void GL_FillCircleAA_HiRes(int x0, int y0, int r);
  * the foreground colour (background colour in reverse mode; in XOR mode a pixel covered at
  * least half is inverted). Clipped to the context's clipping rectangle. */
 void LCD_SetPixelsAA(int x0, int y, const U8* paIntens, int NumPixels);
+/* A glyph of 4-bit intensities at (x0, y0), XSize x YSize pixels in rows of BytesPerLine
+ * bytes, two pixels a byte, the first in the high nibble: each pixel mixed over the display
+ * in the foreground colour exactly as LCD_SetPixelAA mixes it, whatever the draw mode, and
+ * clipped to the context's clipping rectangle. */
+void LCD_SetGlyphAA4(int x0, int y0, int XSize, int YSize, int BytesPerLine, const U8* pData);
 /* The rows of the antialiasing engine, quicker, in the engine's form: for each pixel from
  * x0 on, the count of its covered subpixels less that of the pixel before (the first one's
  * from 0), turned into an intensity by paCov2Intens. The differences are cleared as they

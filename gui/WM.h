@@ -33,9 +33,11 @@ typedef GUI_HWIN WM_HWIN; /* 0: no window */
 /* Message identifiers. */
 #define WM_CREATE 1             /* sent once the window is in the tree */
 #define WM_MOVE 3               /* the window (and its descendants) moved */
+#define WM_SIZE 6               /* the window's size changed */
 #define WM_DELETE 11            /* sent before the window's children are deleted */
 #define WM_TOUCH 12             /* Data.p: GUI_PID_STATE in window coordinates, or null */
 #define WM_TOUCH_CHILD 13       /* Data.p: the WM_TOUCH message of descendant hWinSrc */
+#define WM_PAINT 15             /* Data.p: the GUI_RECT to repaint, window coordinates */
 #define WM_PID_STATE_CHANGED 17 /* Data.p: WM_PID_STATE_CHANGED_INFO */
 #define WM_CAPTURE_RELEASED 18  /* the window has lost the pointer capture */
 #define WM_SET_ENABLE 19        /* Data.v: 1 enabled, 0 disabled */
@@ -56,7 +58,7 @@ typedef void WM_CALLBACK(WM_MESSAGE* pMsg);
 
 typedef struct {
   GUI_RECT Rect;        /* screen coordinates */
-  GUI_RECT InvalidRect; /* kept for repainting, which this window manager leaves out */
+  GUI_RECT InvalidRect; /* what to repaint, screen coordinates, while WM_SF_INVALID is set */
   WM_CALLBACK* cb;      /* may be null: the window ignores messages */
   WM_HWIN hNextLin;     /* next window of the list of all windows */
   WM_HWIN hParent;      /* 0 for the desktop */
@@ -70,6 +72,20 @@ typedef struct {
 #define WM_H2P(h) ((WM_Obj*)GUI_ALLOC_h2p(h))
 /* The object of hWin, or null when it names no window; for code that holds the lock. */
 WM_Obj* WM__GetObj(WM_HWIN hWin);
+/* The window painted after hWin, the next one of all windows in drawing order (parent
+ * before its children, lower siblings before higher ones); 0 after the last. Lock held. */
+WM_HWIN WM__GetNextInZOrder(WM_HWIN hWin);
+/* pRect (screen coordinates; null: each window whole) is to be repainted in hWin and in
+ * its descendants. Lock held. */
+void WM__InvalidateTree(WM_HWIN hWin, const GUI_RECT* pRect);
+/* If hWin is on the screen (it and its ancestors shown): its rectangle is to be repainted
+ * in every window painted before it, whatever it covers. Called before it goes away from
+ * there. Lock held. */
+void WM__InvalidateBelow(WM_HWIN hWin);
+/* Clears WM_SF_INVALID; every window that goes away passes here. Lock held. */
+void WM__Validate(WM_Obj* pWin);
+/* Windows with something invalid. Lock held. */
+int WM__GetNumInvalid(void);
 
 /* Creation flags; the status bits of the same name mean the same. */
 #define WM_CF_HIDE 0
@@ -80,6 +96,8 @@ WM_Obj* WM__GetObj(WM_HWIN hWin);
 #define WM_SF_ISVIS WM_CF_SHOW
 #define WM_SF_DISABLED WM_CF_DISABLED
 #define WM_SF_DELETING (1 << 8) /* being deleted: no further messages, no second delete */
+#define WM_SF_INVALID (1 << 9)  /* InvalidRect is to be repainted */
+#define WM_SF_PAINTED (1 << 10) /* painted by the WM_Exec that is running */
 
 /*********************************************************************
  *
@@ -108,12 +126,62 @@ WM_HWIN WM_CreateWindow(int x0, int y0, int xSize, int ySize, U16 Style, WM_CALL
 void WM_DeleteWindow(WM_HWIN hWin);
 void WM_MoveWindow(WM_HWIN hWin, int dx, int dy); /* with its descendants; sends WM_MOVE */
 void WM_MoveTo(WM_HWIN hWin, int x, int y);       /* x, y relative to the parent */
-void WM_BringToTop(WM_HWIN hWin);                 /* above all its siblings */
-void WM_BringToBottom(WM_HWIN hWin);              /* below all its siblings */
+/* x0, y0 stay; sizes below 1 are taken as 1. Sends WM_SIZE when the size changes. */
+void WM_SetSize(WM_HWIN hWin, int xSize, int ySize);
+void WM_ResizeWindow(WM_HWIN hWin, int dx, int dy); /* the size grows by dx, dy */
+void WM_BringToTop(WM_HWIN hWin);                   /* above all its siblings */
+void WM_BringToBottom(WM_HWIN hWin);                /* below all its siblings */
 void WM_ShowWindow(WM_HWIN hWin);
 void WM_HideWindow(WM_HWIN hWin);
 int WM_IsVisible(WM_HWIN hWin); /* its own flag; hidden ancestors hide it as well */
 WM_CALLBACK* WM_SetCallback(WM_HWIN hWin, WM_CALLBACK* cb); /* returns the previous one */
+
+/*********************************************************************
+ *
+ *       Repainting
+ *
+ * A window draws itself when its callback gets WM_PAINT: WM_Exec sends it to every window
+ * with something invalid, bottom to top, with the window selected, its origin set and the
+ * drawing clipped to the visible parts of the invalid area. Data.p points to that area in
+ * window coordinates; drawing outside it is cut away, so a callback may simply draw
+ * everything. Each paint starts from the context WM_Exec was called with (colours, font,
+ * draw mode, the display selected), and WM_Exec gives that context back when it is done.
+ *
+ * Each window keeps one invalid rectangle in its own block (WM_Obj.InvalidRect), so
+ * invalidating costs no memory at all: what is invalidated more than once becomes the
+ * smallest rectangle that holds all of it, and what lies between the parts is repainted
+ * too. Invalid areas are cut to the window's rectangle.
+ *
+ * The window manager invalidates by itself: a new window, a window shown or brought to the
+ * top (with its descendants), a moved or resized window (with its descendants, where it is
+ * now), and, where a visible window was, whatever lay below it when it moves, shrinks, is
+ * hidden or deleted: its lower siblings, its ancestors and theirs, and the desktop. The
+ * desktop is painted by its callback (WM_SetCallback) or, without one, filled with the
+ * desktop colour; with neither it is left as it is.
+ */
+/* pRect: window coordinates; null: the whole window. Its children are not invalidated:
+ * they lie over it and paint themselves. */
+void WM_InvalidateRect(WM_HWIN hWin, const GUI_RECT* pRect);
+void WM_InvalidateWindow(WM_HWIN hWin);
+/* Screen coordinates: every window that the rectangle overlaps, the desktop included;
+ * null: every window whole. */
+void WM_InvalidateArea(const GUI_RECT* pRect);
+void WM_ValidateWindow(WM_HWIN hWin); /* nothing of it is to be repainted */
+/* The invalid rectangle in window coordinates into *pRect; 0 (and *pRect untouched) when
+ * nothing of the window is invalid. */
+int WM_GetInvalidRect(WM_HWIN hWin, GUI_RECT* pRect);
+/* Paints every window that has something invalid, each once: a window invalidated again
+ * while this runs (by a callback) is painted by the next call if this one has passed it.
+ * Windows that are hidden or fully covered are not painted and become valid. Returns 1
+ * when a window was painted, else 0, so `while (WM_Exec()) {}` paints until all is valid.
+ * Callbacks may invalidate, create, move or delete windows; a WM_Exec they call does
+ * nothing and returns 0. Not to be called from inside a visible-parts loop (WM_GUI.h). */
+int WM_Exec(void);
+/* Paints hWin now if it has something invalid; its descendants are left alone. */
+void WM_Update(WM_HWIN hWin);
+/* Fills the desktop where it is painted and has no callback; GUI_INVALID_COLOR (the start
+ * value) leaves it as it is. Returns the previous colour. Invalidates the desktop. */
+GUI_COLOR WM_SetDesktopColor(GUI_COLOR Color);
 
 /*********************************************************************
  *

@@ -34,6 +34,10 @@ int WM__InitIVRSearch(const GUI_RECT* pRect);
 int WM__GetNextIVR(void);
 /* Searches running, the outermost included; 0 outside any. */
 int WM__GetIVRDepth(void);
+/* While a window paints (WM_PAINT), its invalid area (screen coordinates) bounds every
+ * search on the display as well, apart from the user clipping rectangle, which the paint
+ * callback keeps for itself. Null ends it. Returns the previous area. Lock held. */
+const GUI_RECT* WM__SetPaintRect(const GUI_RECT* pRect);
 
 /* Origin of the active window in antialiasing coordinates: multiplied by the context's
  * AA_Factor while high-resolution coordinates are on. */

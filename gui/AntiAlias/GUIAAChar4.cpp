@@ -6,7 +6,7 @@
  * which is one of sixteen device indices per colour pair; they are made when the pair
  * changes. The glyph is turned into those indices band by band and each band goes to the
  * device as one bitmap of device indices, copied row by row. Any other text mode mixes
- * pixel by pixel with what the display shows.
+ * with what the display shows, through the mixes that the display's backgrounds keep.
  */
 
 #include "GUI_Private.h"
@@ -90,16 +90,10 @@ char GUIPROP_AA4_IsInFont(const GUI_FONT* pFont, U16 c) {
  *
  *       Static functions
  */
-/* An odd width takes its last pixel from the high nibble of the row's last byte. */
+/* Each pixel as LCD_SetPixelAA mixes it, the glyph clipped and mixed as a whole. An odd
+ * width takes its last pixel from the high nibble of the row's last byte. */
 static void _DrawTrans(const GUI_CHARINFO* pCharInfo, int x0, int y0, int YSize) {
-  int XSize = pCharInfo->XSize;
-  const U8* pRow = pCharInfo->pData;
-  for (int y = 0; y < YSize; y++, pRow += pCharInfo->BytesPerLine) {
-    for (int x = 0; x < XSize; x++) {
-      U8 Byte = pRow[x / 2];
-      LCD_SetPixelAA(x0 + x, y0 + y, (U8)((x & 1) ? (Byte & 0x0F) : (Byte >> 4)));
-    }
-  }
+  LCD_SetGlyphAA4(x0, y0, pCharInfo->XSize, YSize, pCharInfo->BytesPerLine, pCharInfo->pData);
 }
 
 static void _DrawOpaque(const GUI_CHARINFO* pCharInfo, int x0, int y0, int YSize) {

@@ -84,7 +84,13 @@ static inline LCDAA_MIX* _FindBackground(unsigned BkIndex);
 static inline LCDAA_MIX* _SelectBackground(const tLCDDEV_APIList* pDevice, unsigned BkIndex);
 static LCDAA_MIX* _LoadBackground(const tLCDDEV_APIList* pDevice, unsigned BkIndex)
     __attribute__((noinline));
+static inline void _SelectDeviceForeground(const tLCDDEV_APIList* pDevice, unsigned FgIndex);
 static void _SelectForeground(const tLCDDEV_APIList* pDevice, unsigned FgIndex);
+static void _MixPixelsOfDevice(const tLCDDEV_APIList* pDevice, int x0, int y, const U8* paIntens,
+                               int NumPixels);
+static void _MixNibblesOfDevice(const tLCDDEV_APIList* pDevice, int x0, int y, const U8* pRow,
+                                int Begin, int End);
+static inline U8 _GetNibble(const U8* pRow, int i);
 static void _MixCountsInChunks(int x0, int y, I16* paDelta, int NumPixels, const U8* paCov2Intens);
 static unsigned _GetFgIndex(U8 DrawMode);
 static inline unsigned _GetMix(LCDAA_MIX* pMix, unsigned Intens);
@@ -93,6 +99,9 @@ static unsigned _MakeMix(LCDAA_MIX* pMix, unsigned Intens) __attribute__((noinli
 static void _MixRowOfDisplay(int x0, int y, const U8* paIntens, int NumPixels);
 static void _MixPixelsLearning(LCD_PIXELINDEX* pRow, const U8* paIntens, int NumPixels)
     __attribute__((noinline));
+static void _MixNibblesOfDisplay(LCD_PIXELINDEX* pPixel, const U8* pRow, int Begin, int End);
+static inline LCDAA_MIX* _MixPixelOfDisplay(LCD_PIXELINDEX* pPixel, unsigned Intens,
+                                            LCDAA_MIX* pMix);
 static inline void _MixCountsOfDisplay(LCD_PIXELINDEX* pRow, I16* paDelta, int NumPixels,
                                        const U8* paCov2Intens) __attribute__((always_inline));
 static void _MixCountsLearning(LCD_PIXELINDEX* pRow, I16* paDelta, int NumPixels, unsigned Count,
@@ -186,32 +195,41 @@ void LCD_SetPixelsAA(int x0, int y, const U8* paIntens, int NumPixels) {
     }
     return;
   }
-  unsigned FgIndex = _GetFgIndex(DrawMode);
-  if (pDevice != _Cache.pDevice || FgIndex != _Cache.FgIndex) {
-    _SelectForeground(pDevice, FgIndex);
-  }
+  _SelectDeviceForeground(pDevice, _GetFgIndex(DrawMode));
 #ifdef LCD_L0_ROWS_IN_RAM
   if (pDevice == &LCD_L0_APIList) {
     _MixRowOfDisplay(x0, y, paIntens, NumPixels);
     return;
   }
 #endif
-  LCDAA_MIX* pMix = &_Cache.aaMix[0][0];
-  for (int i = 0; i < NumPixels; i++) {
-    unsigned Intens = paIntens[i];
-    if (Intens == 0) {
-      continue;
+  _MixPixelsOfDevice(pDevice, x0, y, paIntens, NumPixels);
+}
+
+/* Glyphs are small and mostly uncovered, so they are clipped once, not pixel by pixel, and
+ * on the display a byte of no coverage is passed over as a whole. */
+void LCD_SetGlyphAA4(int x0, int y0, int XSize, int YSize, int BytesPerLine, const U8* pData) {
+  const LCD_RECT* pClip = &GUI_Context.ClipRect;
+  int Begin = pClip->x0 > x0 ? pClip->x0 - x0 : 0;
+  int End = pClip->x1 - x0 < XSize ? pClip->x1 - x0 + 1 : XSize;
+  int yBegin = pClip->y0 > y0 ? pClip->y0 - y0 : 0;
+  int yEnd = pClip->y1 - y0 < YSize ? pClip->y1 - y0 + 1 : YSize;
+  if (Begin >= End || yBegin >= yEnd) {
+    return;
+  }
+  const tLCDDEV_APIList* pDevice = GUI__pDeviceAPI;
+  _SelectDeviceForeground(pDevice, GUI_Context.LCD.aColorIndex16[1]);
+  const U8* pRow = pData + yBegin * BytesPerLine;
+#ifdef LCD_L0_ROWS_IN_RAM
+  if (pDevice == &LCD_L0_APIList) {
+    for (int y = yBegin; y < yEnd; y++, pRow += BytesPerLine) {
+      _MixNibblesOfDisplay(LCD_L0_GetpRow(x0 + Begin, y0 + y), pRow, Begin, End);
     }
-    int x = x0 + i;
-    if (Intens >= LCDAA_INTENS_FULL) {
-      pDevice->pfSetPixelIndex(x, y, (int)FgIndex);
-      continue;
-    }
-    unsigned BkIndex = pDevice->pfGetPixelIndex(x, y);
-    if (BkIndex != pMix->BkIndex) {
-      pMix = _SelectBackground(pDevice, BkIndex);
-    }
-    pDevice->pfSetPixelIndex(x, y, (int)_GetMix(pMix, Intens));
+    LCD_L0_RowChanged();
+    return;
+  }
+#endif
+  for (int y = yBegin; y < yEnd; y++, pRow += BytesPerLine) {
+    _MixNibblesOfDevice(pDevice, x0, y0 + y, pRow, Begin, End);
   }
 }
 
@@ -266,6 +284,12 @@ void LCD_SetCountsAA(int x0, int y, I16* paDelta, const U8* paCov2Intens, const 
  *
  *       Static functions
  */
+static inline void _SelectDeviceForeground(const tLCDDEV_APIList* pDevice, unsigned FgIndex) {
+  if (pDevice != _Cache.pDevice || FgIndex != _Cache.FgIndex) {
+    _SelectForeground(pDevice, FgIndex);
+  }
+}
+
 static void _SelectForeground(const tLCDDEV_APIList* pDevice, unsigned FgIndex) {
   _Cache.pDevice = pDevice;
   _Cache.FgIndex = FgIndex;
@@ -313,6 +337,48 @@ static LCDAA_MIX* _LoadBackground(const tLCDDEV_APIList* pDevice, unsigned BkInd
   pMix->aIndex[LCDAA_INTENS_FULL] = (LCD_PIXELINDEX)_Cache.FgIndex;
   pMix->ValidMask = (U16)(1u | (1u << LCDAA_INTENS_FULL));
   return pMix;
+}
+
+/* Through the device's table, a pixel read back and written at a time. */
+static void _MixPixelsOfDevice(const tLCDDEV_APIList* pDevice, int x0, int y, const U8* paIntens,
+                               int NumPixels) {
+  unsigned FgIndex = _Cache.FgIndex;
+  LCDAA_MIX* pMix = &_Cache.aaMix[0][0];
+  for (int i = 0; i < NumPixels; i++) {
+    unsigned Intens = paIntens[i];
+    if (Intens == 0) {
+      continue;
+    }
+    int x = x0 + i;
+    if (Intens >= LCDAA_INTENS_FULL) {
+      pDevice->pfSetPixelIndex(x, y, (int)FgIndex);
+      continue;
+    }
+    unsigned BkIndex = pDevice->pfGetPixelIndex(x, y);
+    if (BkIndex != pMix->BkIndex) {
+      pMix = _SelectBackground(pDevice, BkIndex);
+    }
+    pDevice->pfSetPixelIndex(x, y, (int)_GetMix(pMix, Intens));
+  }
+}
+
+/* Nibbles Begin to End - 1 of a glyph row, the glyph's left edge at x0, a chunk of
+ * intensities at a time. */
+static void _MixNibblesOfDevice(const tLCDDEV_APIList* pDevice, int x0, int y, const U8* pRow,
+                                int Begin, int End) {
+  U8 aIntens[LCDAA_CHUNK];
+  for (int First = Begin; First < End; First += LCDAA_CHUNK) {
+    int n = End - First < LCDAA_CHUNK ? End - First : LCDAA_CHUNK;
+    for (int i = 0; i < n; i++) {
+      aIntens[i] = _GetNibble(pRow, First + i);
+    }
+    _MixPixelsOfDevice(pDevice, x0 + First, y, aIntens, n);
+  }
+}
+
+/* Pixel i of a row of two pixels a byte, the first in the high nibble. */
+static inline U8 _GetNibble(const U8* pRow, int i) {
+  return (U8)((i & 1) ? (pRow[i >> 1] & 0x0F) : (pRow[i >> 1] >> 4));
 }
 
 /* A row that is not mixed on the spot goes through LCD_SetPixelsAA, its counts made into
@@ -379,6 +445,39 @@ static inline void _MixCountsOfDisplay(LCD_PIXELINDEX* pRow, I16* paDelta, int N
     _MixCountsLearning(pRowEnd + i, pDeltaEnd + i, (int)-i, Count, paCov2Intens);
   }
   *pDeltaEnd = 0; /* the difference that closes the row */
+}
+
+/* Nibbles Begin to End - 1 of a glyph row onto the display's row from pPixel on. */
+static void _MixNibblesOfDisplay(LCD_PIXELINDEX* pPixel, const U8* pRow, int Begin, int End) {
+  LCDAA_MIX* pMix = _Cache.pLast;
+  const U8* pByte = pRow + (Begin >> 1);
+  if (Begin & 1) {
+    pMix = _MixPixelOfDisplay(pPixel++, *pByte++ & 0x0Fu, pMix);
+    Begin++;
+  }
+  const U8* pPairsEnd = pByte + ((End - Begin) >> 1);
+  for (; pByte != pPairsEnd; pByte++, pPixel += 2) {
+    unsigned Byte = *pByte;
+    if (Byte != 0) {
+      pMix = _MixPixelOfDisplay(pPixel, Byte >> 4, pMix);
+      pMix = _MixPixelOfDisplay(pPixel + 1, Byte & 0x0Fu, pMix);
+    }
+  }
+  if ((End - Begin) & 1) {
+    pMix = _MixPixelOfDisplay(pPixel, *pByte >> 4u, pMix);
+  }
+  _Cache.pLast = pMix;
+}
+
+/* One pixel at an intensity of 0 to 15, pMix the mixes of the pixel before; returns those of
+ * this one. Full coverage needs no mixes, so it does not look its background up. */
+static inline LCDAA_MIX* _MixPixelOfDisplay(LCD_PIXELINDEX* pPixel, unsigned Intens,
+                                            LCDAA_MIX* pMix) {
+  if (Intens == LCDAA_INTENS_FULL) {
+    *pPixel = (LCD_PIXELINDEX)_Cache.FgIndex;
+    return pMix;
+  }
+  return Intens ? _LearnPixel(pPixel, Intens, pMix) : pMix;
 }
 
 /* Any intensity; pixels of none are left alone whatever lies below them. */

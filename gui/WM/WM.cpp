@@ -70,6 +70,20 @@ WM_HWIN WM_GetDesktopWindow(void) {
   return _hDesktop;
 }
 
+WM_HWIN WM__GetNextInZOrder(WM_HWIN hWin) {
+  const WM_Obj* pWin = WM_H2P(hWin);
+  if (pWin->hFirstChild) {
+    return pWin->hFirstChild;
+  }
+  while (pWin->hNext == 0) {
+    if (pWin->hParent == 0) {
+      return 0;
+    }
+    pWin = WM_H2P(pWin->hParent);
+  }
+  return pWin->hNext;
+}
+
 WM_Obj* WM__GetObj(WM_HWIN hWin) {
   if (hWin <= 0) {
     return nullptr;
@@ -129,7 +143,9 @@ void WM_DeleteWindow(WM_HWIN hWin) {
 void WM_MoveWindow(WM_HWIN hWin, int dx, int dy) {
   GUI_LOCK();
   if (WM__GetObj(hWin) && (dx || dy)) {
+    WM__InvalidateBelow(hWin);
     _MoveTree(hWin, dx, dy);
+    WM__InvalidateTree(hWin, nullptr);
     if (hWin == GUI_Context.hAWin) {
       WM_SelectWindow(hWin);
     }
@@ -150,22 +166,56 @@ void WM_MoveTo(WM_HWIN hWin, int x, int y) {
   GUI_UNLOCK();
 }
 
-void WM_BringToTop(WM_HWIN hWin) {
+void WM_SetSize(WM_HWIN hWin, int xSize, int ySize) {
   GUI_LOCK();
+  xSize = xSize < 1 ? 1 : xSize;
+  ySize = ySize < 1 ? 1 : ySize;
   WM_Obj* pWin = WM__GetObj(hWin);
-  if (pWin && pWin->hParent) {
-    _UnlinkFromParent(hWin, pWin);
-    _LinkAsChild(hWin, pWin, 0);
+  /* What it no longer covers is repainted below it, all of it where it is now. */
+  if (pWin &&
+      (pWin->Rect.x1 - pWin->Rect.x0 + 1 != xSize || pWin->Rect.y1 - pWin->Rect.y0 + 1 != ySize)) {
+    WM__InvalidateBelow(hWin);
+    pWin->Rect.x1 = static_cast<I16>(pWin->Rect.x0 + xSize - 1);
+    pWin->Rect.y1 = static_cast<I16>(pWin->Rect.y0 + ySize - 1);
+    WM__InvalidateTree(hWin, nullptr);
+    _SendSimple(hWin, WM_SIZE, 0);
   }
   GUI_UNLOCK();
 }
 
+void WM_ResizeWindow(WM_HWIN hWin, int dx, int dy) {
+  GUI_LOCK();
+  const WM_Obj* pWin = WM__GetObj(hWin);
+  if (pWin) {
+    WM_SetSize(hWin, pWin->Rect.x1 - pWin->Rect.x0 + 1 + dx,
+               pWin->Rect.y1 - pWin->Rect.y0 + 1 + dy);
+  }
+  GUI_UNLOCK();
+}
+
+/* What it covered of its siblings stays covered; what they covered of it shows now. */
+void WM_BringToTop(WM_HWIN hWin) {
+  GUI_LOCK();
+  WM_Obj* pWin = WM__GetObj(hWin);
+  if (pWin && pWin->hParent && pWin->hNext) {
+    _UnlinkFromParent(hWin, pWin);
+    _LinkAsChild(hWin, pWin, 0);
+    WM__InvalidateTree(hWin, nullptr);
+  }
+  GUI_UNLOCK();
+}
+
+/* The siblings it passes on its way down show where it covered them. */
 void WM_BringToBottom(WM_HWIN hWin) {
   GUI_LOCK();
   WM_Obj* pWin = WM__GetObj(hWin);
   if (pWin && pWin->hParent) {
+    WM_HWIN hNextOld = pWin->hNext;
     _UnlinkFromParent(hWin, pWin);
     _LinkAsChild(hWin, pWin, 1);
+    for (WM_HWIN h = pWin->hNext; h != hNextOld; h = WM_H2P(h)->hNext) {
+      WM__InvalidateTree(h, &pWin->Rect);
+    }
   }
   GUI_UNLOCK();
 }
@@ -173,8 +223,9 @@ void WM_BringToBottom(WM_HWIN hWin) {
 void WM_ShowWindow(WM_HWIN hWin) {
   GUI_LOCK();
   WM_Obj* pWin = WM__GetObj(hWin);
-  if (pWin) {
+  if (pWin && !(pWin->Status & WM_SF_ISVIS)) {
     pWin->Status |= WM_SF_ISVIS;
+    WM__InvalidateTree(hWin, nullptr);
   }
   GUI_UNLOCK();
 }
@@ -182,7 +233,8 @@ void WM_ShowWindow(WM_HWIN hWin) {
 void WM_HideWindow(WM_HWIN hWin) {
   GUI_LOCK();
   WM_Obj* pWin = WM__GetObj(hWin);
-  if (pWin) {
+  if (pWin && (pWin->Status & WM_SF_ISVIS)) {
+    WM__InvalidateBelow(hWin);
     pWin->Status &= static_cast<U16>(~WM_SF_ISVIS);
   }
   GUI_UNLOCK();
@@ -479,6 +531,7 @@ static WM_HWIN _Create(const GUI_RECT* pRect, WM_HWIN hParent, U16 Style, WM_CAL
   if (hParent) {
     _LinkAsChild(hWin, pWin, Style & WM_CF_BGND);
   }
+  WM__InvalidateTree(hWin, nullptr);
   _SendSimple(hWin, WM_CREATE, 0);
   return hWin;
 }
@@ -504,10 +557,12 @@ static void _Delete(WM_HWIN hWin) {
     }
   }
   if (pWin->hParent) {
+    WM__InvalidateBelow(hWin);
     _UnlinkFromParent(hWin, pWin);
   }
   _UnlinkFromAll(hWin, pWin);
   _ClearReferences(hWin);
+  WM__Validate(pWin);
   GUI_ALLOC_Free(hWin);
 }
 

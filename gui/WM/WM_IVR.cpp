@@ -53,13 +53,13 @@ static void _CoverIterInit(WM_COVER_ITER* pIter);
 static int _CoverIterNext(WM_COVER_ITER* pIter, GUI_RECT* pRect);
 static int _WalkNext(WM_COVER_ITER* pIter, GUI_RECT* pRect);
 static int _InitBound(const GUI_RECT* pRect);
-static int _Intersect(GUI_RECT* pDest, const GUI_RECT* pRect);
 
 /*********************************************************************
  *
  *       Static data
  */
 static WM_IVR_STATE _IVR;
+static const GUI_RECT* _pPaintRect; /* the area WM_PAINT may draw in; null outside a paint */
 
 /*********************************************************************
  *
@@ -105,6 +105,14 @@ int WM__GetNextIVR(void) {
 
 int WM__GetIVRDepth(void) {
   return _IVR.NumEntered;
+}
+
+/* One for all tasks, like the search: a paint runs inside one hold of the lock. */
+const GUI_RECT* WM__SetPaintRect(const GUI_RECT* pRect) {
+  GUI_DEBUG_ASSERT_LOCKED();
+  const GUI_RECT* pPrev = _pPaintRect;
+  _pPaintRect = pRect;
+  return pPrev;
 }
 
 int WM__GetOrgX_AA(void) {
@@ -233,7 +241,7 @@ static int _WalkNext(WM_COVER_ITER* pIter, GUI_RECT* pRect) {
       pIter->hNext = pWin->hNext;
       if (pWin->Status & WM_SF_ISVIS) {
         *pRect = pWin->Rect;
-        if (_Intersect(pRect, &_IVR.Bound)) {
+        if (GUI__IntersectRect(pRect, &_IVR.Bound)) {
           return 1;
         }
       }
@@ -255,14 +263,14 @@ static int _InitBound(const GUI_RECT* pRect) {
   pBound->y0 = GUI_YMIN;
   pBound->x1 = GUI_XMAX;
   pBound->y1 = GUI_YMAX;
-  if (pRect && !_Intersect(pBound, pRect)) {
+  if (pRect && !GUI__IntersectRect(pBound, pRect)) {
     return 0;
   }
   /* The devices write without clipping of their own, and windows, the desktop included,
    * may lie partly beyond the device's edges. */
   GUI_RECT DevRect;
   GUI__pDeviceAPI->pfGetRect(&DevRect);
-  if (!_Intersect(pBound, &DevRect)) {
+  if (!GUI__IntersectRect(pBound, &DevRect)) {
     return 0;
   }
 #if GUI_SUPPORT_DEVICES
@@ -271,6 +279,9 @@ static int _InitBound(const GUI_RECT* pRect) {
     return 1;
   }
 #endif
+  if (_pPaintRect && !GUI__IntersectRect(pBound, _pPaintRect)) {
+    return 0;
+  }
   /* Another task may have deleted the window this context has selected. */
   const WM_Obj* pWin = WM__GetObj(GUI_Context.hAWin);
   if (pWin == nullptr) {
@@ -282,29 +293,17 @@ static int _InitBound(const GUI_RECT* pRect) {
     User.x1 = static_cast<I16>(User.x1 + GUI_Context.xOff);
     User.y0 = static_cast<I16>(User.y0 + GUI_Context.yOff);
     User.y1 = static_cast<I16>(User.y1 + GUI_Context.yOff);
-    if (!_Intersect(pBound, &User)) {
+    if (!GUI__IntersectRect(pBound, &User)) {
       return 0;
     }
   }
   for (; pWin; pWin = pWin->hParent ? WM_H2P(pWin->hParent) : nullptr) {
-    if (!(pWin->Status & WM_SF_ISVIS) || !_Intersect(pBound, &pWin->Rect)) {
+    if (!(pWin->Status & WM_SF_ISVIS) || !GUI__IntersectRect(pBound, &pWin->Rect)) {
       return 0;
     }
   }
   _CollectCoverers();
   return 1;
-}
-
-static int _Intersect(GUI_RECT* pDest, const GUI_RECT* pRect) {
-  if (pRect->x0 > pDest->x0)
-    pDest->x0 = pRect->x0;
-  if (pRect->y0 > pDest->y0)
-    pDest->y0 = pRect->y0;
-  if (pRect->x1 < pDest->x1)
-    pDest->x1 = pRect->x1;
-  if (pRect->y1 < pDest->y1)
-    pDest->y1 = pRect->y1;
-  return pDest->x0 <= pDest->x1 && pDest->y0 <= pDest->y1;
 }
 
 #endif /* GUI_WINSUPPORT */

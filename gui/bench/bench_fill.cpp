@@ -1,6 +1,7 @@
 // Full-screen clears and fills against memset of the same bytes, for callgrind: each
 // measured case is a function of its own, and the script counts the instructions spent in
-// it (--toggle-collect), so start-up and the loop around it do not count.
+// it (--toggle-collect), so start-up, the loop around it and a first run of the case that
+// warms up do not count.
 //
 //   bench_fill CASE [REPEATS]    CASE: clear-black clear-blue fillrect memset
 
@@ -52,14 +53,18 @@ int main(int argc, char** argv) {
   }
   if (strcmp(argv[1], "clear-black") == 0) {
     GUI_SetBkColor(GUI_BLACK);
+    GUI_Clear();
     BENCH_ClearBlack(Repeats);
   } else if (strcmp(argv[1], "clear-blue") == 0) {
     GUI_SetBkColor(GUI_DARKBLUE);
+    GUI_Clear();
     BENCH_ClearBlue(Repeats);
   } else if (strcmp(argv[1], "fillrect") == 0) {
     GUI_SetColor(GUI_DARKGREEN);
+    GUI_FillRect(0, 0, LCD_FB_XSIZE - 1, LCD_FB_YSIZE - 1);
     BENCH_FillRect(Repeats);
   } else if (strcmp(argv[1], "memset") == 0) {
+    memset(LCD_FrameBuffer.aPixel, 0, sizeof(LCD_FrameBuffer.aPixel));
     BENCH_Memset(Repeats);
   } else {
     return 2;

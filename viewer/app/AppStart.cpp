@@ -117,6 +117,15 @@ static int _ParseOptions(int argc, char** argv) {
       }
       continue;
     }
+    bool IsProfile = !strncmp(sArg, "--profile=", 10);
+    if ((!strcmp(sArg, "--profile") && i + 1 < argc) || IsProfile) {
+      const char* sName = IsProfile ? sArg + 10 : argv[++i];
+      if (SETTINGS_SetProfile(sName)) {
+        fprintf(stderr, "KarvelView: --profile: '%s' is not a profile name\n", sName);
+        return -1;
+      }
+      continue;
+    }
     if (!strcmp(sArg, "--port") && i + 1 < argc) {
       sArg = argv[++i];
     } else if (!strncmp(sArg, "--port=", 7)) {
@@ -124,7 +133,7 @@ static int _ParseOptions(int argc, char** argv) {
     } else {
       fprintf(stderr,
               "KarvelView: unknown option '%s'\n"
-              "usage: KarvelView [--port COMn=PATH]... [--reply-timeout MS]\n",
+              "usage: KarvelView [--port COMn=PATH]... [--reply-timeout MS] [--profile NAME]\n",
               sArg);
       return -1;
     }

@@ -12,6 +12,6 @@ MainFrame* APP_Start(void);
 // ports) and writes the settings.
 void APP_Shutdown(MainFrame* pMain);
 
-// The whole program: the options (--port COMn=PATH only), start-up, the event loop and
+// The whole program: the options (--port, --reply-timeout, --profile), start-up, the event loop and
 // shut-down. Returns the exit code.
 int APP_Run(int argc, char** argv);

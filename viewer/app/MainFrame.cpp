@@ -56,7 +56,11 @@ static_assert(CMD_STEP_ON == TRACE_CMD_STEP_ON && CMD_STEP_OFF == TRACE_CMD_STEP
               "step command numbers");
 
 MainFrame::MainFrame() : _pMdiArea(new LogoMdiArea(this)) {
-  setWindowTitle(APP_GetTitle());
+  // Two viewers of two boards are told apart by their profiles.
+  const char* sProfile = SETTINGS_GetProfile();
+  setWindowTitle(sProfile[0]
+                     ? APP_GetTitle() + QStringLiteral(" - ") + QString::fromLatin1(sProfile)
+                     : APP_GetTitle());
   setWindowIcon(APP_MakeIcon());
   setCentralWidget(_pMdiArea);
   _BuildMenus();

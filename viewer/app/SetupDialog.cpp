@@ -71,6 +71,10 @@ QCheckBox* SetupDialog::_CreateCheck(const char* sText, uint8_t* pField, QWidget
   return pCheck;
 }
 
+QLineEdit* SetupDialog::PathEdit(int PortNumber) const {
+  return _apPath[PortNumber - 1]->lineEdit();
+}
+
 QString SetupDialog::_StoredPath(int PortNumber) const {
   char acPath[SIO_PATH_SIZE];
   SIO_GetPortPath(PortNumber, acPath, sizeof(acPath));
@@ -96,10 +100,22 @@ QWidget* SetupDialog::_CreateCommPage() {
   _pPort->setCurrentIndex(Selection == SETTINGS_COMPORT_COM2 ? 1 : 0);
   pForm->addRow(QStringLiteral("&Baudrate"), _pBaud);
   pForm->addRow(QStringLiteral("&ComPort"), _pPort);
+  static SIO_PORT_INFO _aFound[SIO_MAX_LISTED_PORTS]; // the user-interface thread's
+  int NumFound = SIO_ListPorts(_aFound, SIO_MAX_LISTED_PORTS);
   for (int Port = 1; Port <= SIO_NUM_PORTS; Port++) {
-    _apPath[Port - 1] = new QLineEdit(_StoredPath(Port), pPage);
-    pForm->addRow(QStringLiteral("COM%1 device").arg(Port), _apPath[Port - 1]);
-    connect(_apPath[Port - 1], &QLineEdit::textChanged, this, &SetupDialog::_OnChange);
+    QComboBox* pList = _CreatePathList(_aFound, NumFound, Port, pPage);
+    auto* pAbout = new QLabel(pPage);
+    pAbout->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    pForm->addRow(QStringLiteral("COM%1 device").arg(Port), pList);
+    pForm->addRow(QString(), pAbout);
+    auto ShowAbout = [pList, pAbout](const QString& Path) {
+      int Index = pList->findText(Path);
+      pAbout->setText(Index >= 0 ? pList->itemData(Index, Qt::ToolTipRole).toString() : QString());
+    };
+    ShowAbout(pList->currentText());
+    connect(pList, &QComboBox::editTextChanged, this, ShowAbout);
+    connect(pList, &QComboBox::editTextChanged, this, &SetupDialog::_OnChange);
+    _apPath[Port - 1] = pList;
   }
   _pReplyTimeout = new QSpinBox(pPage);
   _pReplyTimeout->setRange(PROT_MIN_REPLY_TIMEOUT_MS, PROT_MAX_REPLY_TIMEOUT_MS);
@@ -116,6 +132,25 @@ QWidget* SetupDialog::_CreateCommPage() {
     _OnChange();
   });
   return pPage;
+}
+
+// The devices present are offered by the path to store (an adapter's by-id name); any
+// other path, a network port or a console, is typed by hand.
+QComboBox* SetupDialog::_CreatePathList(const SIO_PORT_INFO* paFound, int NumFound, int Port,
+                                        QWidget* pPage) const {
+  auto* pList = new QComboBox(pPage);
+  pList->setEditable(true);
+  pList->setInsertPolicy(QComboBox::NoInsert);
+  pList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  pList->setMinimumContentsLength(SETUP_PATH_MIN_CHARS);
+  for (int i = 0; i < NumFound; i++) {
+    char acAbout[SIO_PORT_TEXT_SIZE];
+    SIO_DescribePort(&paFound[i], acAbout, sizeof(acAbout));
+    pList->addItem(QString::fromLocal8Bit(paFound[i].acPath));
+    pList->setItemData(i, QString::fromLocal8Bit(acAbout), Qt::ToolTipRole);
+  }
+  pList->setEditText(_StoredPath(Port));
+  return pList;
 }
 
 QWidget* SetupDialog::_CreateGeneralPage() {
@@ -214,7 +249,7 @@ void SetupDialog::_OnUseFilter() {
 void SetupDialog::_OnChange() {
   bool Changed = memcmp(&_Work, &Settings, sizeof(SETTINGS)) != 0;
   for (int Port = 1; Port <= SIO_NUM_PORTS; Port++) {
-    Changed |= _apPath[Port - 1]->text() != _StoredPath(Port);
+    Changed |= _apPath[Port - 1]->currentText() != _StoredPath(Port);
   }
   Changed |= _pReplyTimeout && _pReplyTimeout->value() != PROT_GetReplyTimeout();
   Changed |=
@@ -247,7 +282,7 @@ void SetupDialog::_ApplyComm() {
   _Work.comPort = Settings.comPort = uint32_t(Port);
   _Work.baudRate = Settings.baudRate = uint32_t(Rate);
   for (int PortNumber = 1; PortNumber <= SIO_NUM_PORTS; PortNumber++) {
-    QString Path = _apPath[PortNumber - 1]->text();
+    QString Path = _apPath[PortNumber - 1]->currentText();
     if (Path != _StoredPath(PortNumber)) {
       SIO_SavePortPath(PortNumber, Path.toLocal8Bit().constData());
     }

@@ -20,6 +20,7 @@ class QTabWidget;
 #define SETUP_NUM_BAUDRATES 8
 #define SETUP_DELAY_STEP_MS 200
 #define SETUP_DELAY_MAX_STEPS 10
+#define SETUP_PATH_MIN_CHARS 40 // a by-id name is long; the list is at least this wide
 #define SETUP_NO_FILTER_TASK "** None **"
 
 enum SETUP_PAGE { SETUP_PAGE_COMM, SETUP_PAGE_GENERAL, SETUP_PAGE_CPU, SETUP_PAGE_LOG };
@@ -35,7 +36,8 @@ public:
   QDialogButtonBox* Buttons() const { return _pButtons; }
   QComboBox* BaudList() const { return _pBaud; }
   QComboBox* PortList() const { return _pPort; }
-  QLineEdit* PathEdit(int PortNumber) const { return _apPath[PortNumber - 1]; }
+  QLineEdit* PathEdit(int PortNumber) const;
+  QComboBox* PathList(int PortNumber) const { return _apPath[PortNumber - 1]; }
   QSpinBox* ReplyTimeout() const { return _pReplyTimeout; }
   QSlider* DelaySlider() const { return _pDelay; }
   QCheckBox* DoNotCommunicate() const { return _pDoNotCommunicate; }
@@ -60,6 +62,8 @@ private:
   void _ApplyCpu();
   void _ApplyLog();
   QString _StoredPath(int PortNumber) const;
+  QComboBox* _CreatePathList(const SIO_PORT_INFO* paFound, int NumFound, int Port,
+                             QWidget* pPage) const;
 
   SETTINGS _Work;
   QSet<int> _ShownPages;
@@ -67,7 +71,7 @@ private:
   QDialogButtonBox* _pButtons;
   QComboBox* _pBaud = nullptr;
   QComboBox* _pPort = nullptr;
-  QLineEdit* _apPath[SIO_NUM_PORTS] = {};
+  QComboBox* _apPath[SIO_NUM_PORTS] = {};
   QSpinBox* _pReplyTimeout = nullptr;
   QSlider* _pDelay = nullptr;
   QCheckBox* _pDoNotCommunicate = nullptr;

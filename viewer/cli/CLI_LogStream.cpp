@@ -40,6 +40,9 @@ void CLI_LogStreamPoll(CLI_LOG_STREAM* pStream, FILE* pOut) {
     }
     if (End > Pos) {
       fwrite(Text.data() + Pos, 1, End - Pos, pOut);
+      if (pStream->pfOnLine) {
+        pStream->pfOnLine(Text.data() + Pos, End - Pos);
+      }
       fputc('\n', pOut);
     }
     Pos = End + 1;

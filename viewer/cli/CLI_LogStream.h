@@ -8,6 +8,7 @@
 struct CLI_LOG_STREAM {
   std::string Last; // the log text as of the last look
   int ChangeCount = -1;
+  void (*pfOnLine)(const char* sLine, size_t Len) = nullptr; // sees every new line
 };
 
 // Where the new part of Text begins, Text being Last with zero or more whole lines dropped

@@ -1,6 +1,9 @@
 // karvelview-cli: the viewer's link without a window. It polls the board like KarvelView
 // does and prints every committed cycle; the log goes to standard error.
+#include "CLI_Boards.h"
+#include "CLI_Fleet.h"
 #include "CLI_LogStream.h"
+#include "CLI_MetricsServer.h"
 #include "CLI_Options.h"
 #include "CLI_Output.h"
 
@@ -30,6 +33,8 @@ enum {
   _EXIT_NO_PORT = 2,
   _EXIT_TIMEOUT = 3,
 };
+static_assert((int)_EXIT_NO_PORT == CLI_EXIT_NO_PORT && (int)_EXIT_TIMEOUT == CLI_EXIT_TIMEOUT,
+              "the exit statuses the fleet reads");
 
 static volatile sig_atomic_t _StopRequested;
 
@@ -41,13 +46,20 @@ static std::mutex _QueueMutex;
 static std::condition_variable _QueueRoom;
 static std::deque<TARGET_SNAPSHOT> _Queue;
 
+static CLI_ERROR_COUNTS _ErrorCounts;
+static const char* _sBoardName = ""; // of --board: on every record
+
 static void _OnSignal(int);
+static void _CountLogLine(const char* sLine, size_t Len);
+static std::vector<CLI_BOARD_METRICS> _GatherMetrics(void);
 static void _ShowSystemError(const char* sSystemText);
 static void _OnCommit(void);
 static bool _PopCycle(TARGET_SNAPSHOT* pSnap);
 static void _ReportLink(const CLI_OPTIONS& Opt, LINK_STATE* pLast);
 static void _Print(const CLI_OPTIONS& Opt, const TARGET_SNAPSHOT& Snap, bool IsTerminal);
+static std::string _WithBoardName(const CLI_OPTIONS& Opt, const std::string& Text);
 static int _Run(const CLI_OPTIONS& Opt, CLI_LOG_STREAM* pLog);
+static int _ListPorts(void);
 
 int main(int argc, char** argv) {
   CLI_OPTIONS Opt;
@@ -56,6 +68,9 @@ int main(int argc, char** argv) {
   if (r == CLI_OPTIONS_HELP) {
     fputs(CLI_acUsage, stdout);
     return _EXIT_OK;
+  }
+  if (r == CLI_OPTIONS_LIST_PORTS) {
+    return _ListPorts();
   }
   if (r != CLI_OPTIONS_RUN) {
     fprintf(stderr, "karvelview-cli: %s\n%s", acError, CLI_acUsage);
@@ -71,6 +86,12 @@ int main(int argc, char** argv) {
   sigaction(SIGINT, &Action, nullptr);
   sigaction(SIGTERM, &Action, nullptr);
 #endif
+  if (Opt.aBoard.size() > 1) {
+    return CLI_RunFleet(Opt, &_StopRequested);
+  }
+  if (!Opt.aBoard.empty()) {
+    _sBoardName = Opt.aBoard[0].first.c_str();
+  }
   // No SETTINGS_Load: the options are the whole configuration, and nothing is saved.
   SIO_SetConfig(Opt.PortSelection, Opt.Baudrate);
   SETTINGS_SetUpdateDelayMs(Opt.DelayMs);
@@ -78,6 +99,7 @@ int main(int argc, char** argv) {
   SIO_SetShowErrorFunc(_ShowSystemError);
   LOG_Init();
   CLI_LOG_STREAM Log;
+  Log.pfOnLine = _CountLogLine;
   int Exit = _Run(Opt, &Log);
   CLI_LogStreamPoll(&Log, stderr);
   return Exit;
@@ -98,9 +120,14 @@ static int _Run(const CLI_OPTIONS& Opt, CLI_LOG_STREAM* pLog) {
     fprintf(stderr, "karvelview-cli: %s\n", acReport);
     return _EXIT_NO_PORT;
   }
-  bool IsTerminal = isatty(STDOUT_FILENO);
+  if (CLI_StartMetricsOption(Opt, _GatherMetrics) != 0) {
+    PROT_Exit();
+    return _EXIT_ERROR;
+  }
+  // A board's name goes in front of every line, so a table cannot be redrawn in place.
+  bool IsTerminal = isatty(STDOUT_FILENO) && Opt.aBoard.empty();
   if (Opt.Format == CLI_FORMAT_CSV) {
-    fputs(CLI_FormatCsvHeader().c_str(), stdout);
+    fputs((_sBoardName[0] ? CLI_FormatBoardCsvHeader() : CLI_FormatCsvHeader()).c_str(), stdout);
     fflush(stdout);
   }
   int Exit = _EXIT_OK;
@@ -126,9 +153,22 @@ static int _Run(const CLI_OPTIONS& Opt, CLI_LOG_STREAM* pLog) {
       OS_Sleep(_LOOP_PAUSE_MS);
     }
   }
+  CLI_MetricsStop();
   PROT_Exit();
   LINK_RemoveCommitObserver(_OnCommit);
   return Exit;
+}
+
+static void _CountLogLine(const char* sLine, size_t Len) {
+  CLI_CountLogLine(&_ErrorCounts, sLine, Len);
+}
+
+static std::vector<CLI_BOARD_METRICS> _GatherMetrics(void) {
+  std::vector<CLI_BOARD_METRICS> aBoard(1);
+  // One viewer a board: its --board name, else its profile names the board.
+  aBoard[0].Board = _sBoardName[0] ? _sBoardName : SETTINGS_GetProfile();
+  CLI_GatherLocalMetrics(&aBoard[0], _ErrorCounts);
+  return aBoard;
 }
 
 static void _OnSignal(int) {
@@ -171,7 +211,7 @@ static void _ReportLink(const CLI_OPTIONS& Opt, LINK_STATE* pLast) {
   *pLast = State;
   fprintf(stderr, "karvelview-cli: link: %s\n", LINK_GetStateName(State));
   if (Opt.Format == CLI_FORMAT_JSON) {
-    std::string Text = CLI_FormatJsonLink(LINK_GetStateName(State));
+    std::string Text = _WithBoardName(Opt, CLI_FormatJsonLink(LINK_GetStateName(State)));
     fwrite(Text.data(), 1, Text.size(), stdout);
     fflush(stdout);
   }
@@ -190,6 +230,25 @@ static void _Print(const CLI_OPTIONS& Opt, const TARGET_SNAPSHOT& Snap, bool IsT
     Text = CLI_FormatTable(Snap, IsTerminal);
     break;
   }
+  Text = _WithBoardName(Opt, Text);
   fwrite(Text.data(), 1, Text.size(), stdout);
   fflush(stdout);
+}
+
+static int _ListPorts(void) {
+  static SIO_PORT_INFO _aPort[SIO_MAX_LISTED_PORTS];
+  int n = SIO_ListPorts(_aPort, SIO_MAX_LISTED_PORTS);
+  for (int i = 0; i < n; i++) {
+    char acText[SIO_PORT_TEXT_SIZE];
+    SIO_DescribePort(&_aPort[i], acText, sizeof(acText));
+    printf("%s\t%s\n", _aPort[i].acPath, acText);
+  }
+  if (n == 0) {
+    fputs("karvelview-cli: no serial device found\n", stderr);
+  }
+  return _EXIT_OK;
+}
+
+static std::string _WithBoardName(const CLI_OPTIONS& Opt, const std::string& Text) {
+  return _sBoardName[0] ? CLI_AddBoardName(Opt.Format, _sBoardName, Text) : Text;
 }

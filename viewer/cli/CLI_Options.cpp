@@ -1,6 +1,10 @@
 #include "CLI_Options.h"
 
+#include "CLI_Boards.h"
+#include "CLI_MetricsServer.h"
+
 #include "PROT.h"
+#include "SETTINGS.h"
 #include "SIO.h"
 
 #include <cerrno>
@@ -23,10 +27,18 @@ const char CLI_acUsage[] =
     "  --json             one JSON object a cycle, on one line\n"
     "  --csv              a header line, then one line a task and cycle\n"
     "                     (default: a table, redrawn in place on a terminal)\n"
+    "  --list-ports       the serial devices present, one a line: the path to give\n"
+    "                     --port, a tab, the device and its USB adapter; then exit\n"
+    "  --metrics [ADDR:]PORT\n"
+    "                     serve /metrics for Prometheus there (ADDR 127.0.0.1 if not given)\n"
+    "  --profile NAME     the ports file of this profile (letters, digits, - _ .)\n"
+    "  --board NAME=PORT  follow the board on device PORT, its NAME on every record\n"
+    "                     (repeatable: one output stream of all of them)\n"
     "  --help             this text\n"
     "Each change of the link's state is reported on standard error (\"link: connected\",\n"
     "waiting, no-reply, port-lost, no-port, unframed), with --json also as {\"link\":...}.\n"
-    "Ports without --port are those of the viewer's ports file, else /dev/ttyUSB0 (COM1)\n"
+    "Ports without --port are those of the viewer's ports file (of the profile given, as\n"
+    "KarvelView --profile NAME keeps it), else /dev/ttyUSB0 (COM1)\n"
     "and /dev/ttyACM0 (COM2). This is a tool: its options are its whole configuration; it\n"
     "reads no stored settings of KarvelView and never writes them.\n"
     "Exit status: 0 after N cycles or on interrupt, 1 bad options, 2 no selected port could\n"
@@ -43,6 +55,10 @@ enum {
   _OPT_JSON,
   _OPT_CSV,
   _OPT_HELP,
+  _OPT_LIST_PORTS,
+  _OPT_METRICS,
+  _OPT_PROFILE,
+  _OPT_BOARD,
 };
 
 static const struct option _aOption[] = {
@@ -56,6 +72,10 @@ static const struct option _aOption[] = {
     {"json", no_argument, nullptr, _OPT_JSON},
     {"csv", no_argument, nullptr, _OPT_CSV},
     {"help", no_argument, nullptr, _OPT_HELP},
+    {"list-ports", no_argument, nullptr, _OPT_LIST_PORTS},
+    {"metrics", required_argument, nullptr, _OPT_METRICS},
+    {"profile", required_argument, nullptr, _OPT_PROFILE},
+    {"board", required_argument, nullptr, _OPT_BOARD},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -70,16 +90,21 @@ int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, in
                       0,
                       CLI_DEFAULT_TIMEOUT_MS,
                       CLI_FORMAT_TABLE,
-                      PROT_REPLY_TIMEOUT_MS};
+                      PROT_REPLY_TIMEOUT_MS,
+                      -1,
+                      "",
+                      {}};
   acError[0] = 0;
   optind = 0; // also resets getopt's inner state, so the parser can run again
   opterr = 0;
   int c;
   long Value = 0;
   int r = 0;
+  bool IsPortChosen = false; // --port or --com, which --board replaces
   while (r == 0 && (c = getopt_long(argc, argv, ":", _aOption, nullptr)) != -1) {
     switch (c) {
     case _OPT_PORT:
+      IsPortChosen = true;
       if (SIO_ParsePortOption(optarg) != 0) {
         snprintf(acError, (size_t)SizeOfError, "--port: '%s' is not COM1=PATH or COM2=PATH",
                  optarg);
@@ -87,6 +112,7 @@ int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, in
       }
       break;
     case _OPT_COM:
+      IsPortChosen = true;
       r = _ParseNumber("--com", optarg, 0, 2, &Value, acError, SizeOfError);
       pOpt->PortSelection = (int)Value;
       break;
@@ -119,6 +145,23 @@ int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, in
       break;
     case _OPT_HELP:
       return CLI_OPTIONS_HELP;
+    case _OPT_LIST_PORTS:
+      return CLI_OPTIONS_LIST_PORTS;
+    case _OPT_BOARD:
+      r = CLI_AddBoardOption(pOpt, optarg, acError, SizeOfError);
+      break;
+    case _OPT_PROFILE:
+      if (SETTINGS_SetProfile(optarg) != 0) {
+        snprintf(acError, (size_t)SizeOfError, "--profile: '%s' is not a profile name", optarg);
+        r = -1;
+      }
+      break;
+    case _OPT_METRICS:
+      if (CLI_ParseMetricsAddress(optarg, &pOpt->MetricsHost, &pOpt->MetricsPort) != 0) {
+        snprintf(acError, (size_t)SizeOfError, "--metrics: '%s' is not PORT or ADDR:PORT", optarg);
+        r = -1;
+      }
+      break;
     case ':':
       snprintf(acError, (size_t)SizeOfError, "'%s' needs a value", argv[optind - 1]);
       r = -1;
@@ -128,6 +171,9 @@ int CLI_ParseOptions(int argc, char** argv, CLI_OPTIONS* pOpt, char* acError, in
       r = -1;
       break;
     }
+  }
+  if (r == 0) {
+    r = CLI_ApplyBoardOptions(pOpt, IsPortChosen, acError, SizeOfError);
   }
   if (r == 0 && optind < argc) {
     snprintf(acError, (size_t)SizeOfError, "unexpected argument '%s'", argv[optind]);

@@ -1,6 +1,10 @@
 // The command line of karvelview-cli: its whole configuration.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #define CLI_DEFAULT_DELAY_MS 200
 #define CLI_MAX_DELAY_MS 2000 // the update delay's range in the viewer's settings
 #define CLI_DEFAULT_TIMEOUT_MS 5000
@@ -16,7 +20,14 @@ enum CLI_FORMAT {
 enum {
   CLI_OPTIONS_RUN = 0,
   CLI_OPTIONS_HELP = 1,
+  CLI_OPTIONS_LIST_PORTS = 2,
   CLI_OPTIONS_ERROR = -1,
+};
+
+// The exit statuses that tell what became of a board's link.
+enum {
+  CLI_EXIT_NO_PORT = 2, // no selected port could be opened
+  CLI_EXIT_TIMEOUT = 3, // no cycle committed within --timeout
 };
 
 struct CLI_OPTIONS {
@@ -27,6 +38,9 @@ struct CLI_OPTIONS {
   int TimeoutMs;
   CLI_FORMAT Format;
   int ReplyTimeoutMs;
+  int MetricsPort = -1; // --metrics: the endpoint's port, -1 for none
+  std::string MetricsHost;
+  std::vector<std::pair<std::string, std::string>> aBoard; // --board NAME=PORT, in order
 };
 
 // Fills pOpt from the arguments; every --port goes straight to the serial module's port

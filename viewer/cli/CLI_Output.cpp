@@ -20,7 +20,6 @@ static std::string _HexId(uint32_t Id);
 static std::string _Text(const char (&ac)[TASK_NAME_SIZE]);
 static nlohmann::ordered_json _Stack(const STACK_INFO& Stack);
 static std::string _CsvField(const std::string& Field);
-static size_t _Utf8Length(const unsigned char* p, size_t NumLeft);
 static void _AddEscaped(std::string* pText, uint32_t CodePoint);
 static void _AddLine(std::string* pText, const char* sLine, bool InPlace);
 
@@ -153,7 +152,7 @@ std::string CLI_EscapeText(const char* s, size_t MaxLen) {
   size_t Len = strnlen(s, MaxLen);
   std::string Text;
   for (size_t i = 0; i < Len;) {
-    size_t SeqLen = _Utf8Length(p + i, Len - i);
+    size_t SeqLen = CLI_Utf8Length(p + i, Len - i);
     if (SeqLen == 0) {
       Text += _acReplacement;
       i++;
@@ -187,9 +186,7 @@ static std::string _CsvField(const std::string& Field) {
   return Quoted + "\"";
 }
 
-// The length of the well-formed UTF-8 sequence at p (RFC 3629: no overlong forms, no
-// surrogates, nothing above U+10FFFF), or 0 when the byte there starts none.
-static size_t _Utf8Length(const unsigned char* p, size_t NumLeft) {
+size_t CLI_Utf8Length(const unsigned char* p, size_t NumLeft) {
   static const struct {
     unsigned char FirstMin, FirstMax, SecondMin, SecondMax;
     size_t Len;

@@ -17,6 +17,10 @@ std::string CLI_FormatJsonLink(const char* sLink);
 // (\n, \u001B, \\), well-formed UTF-8 stays, any other byte becomes U+FFFD.
 std::string CLI_EscapeText(const char* s, size_t MaxLen);
 
+// The length of the well-formed UTF-8 sequence at p (RFC 3629: no overlong forms, no
+// surrogates, nothing above U+10FFFF), or 0 when the byte there starts none.
+size_t CLI_Utf8Length(const unsigned char* p, size_t NumLeft);
+
 // The header line, then one line a task. Texts from the board are escaped as above; a field
 // with a comma or a double quote is quoted as RFC 4180 says, its quotes doubled.
 std::string CLI_FormatCsvHeader(void);

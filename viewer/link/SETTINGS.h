@@ -126,9 +126,23 @@ int SETTINGS_WriteStore(const uint8_t* pData, size_t size);
 // A value kept there before is replaced. Returns 0 when it is stored.
 int SETTINGS_WriteStoreBeside(const char* sSuffix, const uint8_t* pData, size_t size);
 
+// Profiles: each keeps a record and its files of its own (POSIX: the folder
+// profiles/NAME below the directory of the stored record; Windows: the key Profiles\NAME
+// below the record's key), so viewers of different boards keep their settings apart.
+#define SETTINGS_PROFILE_SIZE 65 // 64 characters and the zero
+#define SETTINGS_PROFILES_FOLDER "profiles"
+// A name becomes a folder name: ASCII letters, digits, '-', '_' and '.', not starting with
+// '.', 1 to SETTINGS_PROFILE_SIZE - 1 characters. Returns whether sName is one.
+bool SETTINGS_IsProfileName(const char* sName);
+// Chooses the profile; set it once at start, before the protocol thread runs. Returns 0,
+// or -1 (and nothing changes) when sName is no profile name.
+int SETTINGS_SetProfile(const char* sName);
+const char* SETTINGS_GetProfile(void); // "" when none was chosen
+
 #ifndef _WIN32
 // Directory of the stored record ($XDG_CONFIG_HOME/Trelmark/KarvelView_V310d, with
-// ~/.config when the variable is unset); other per-user files of the viewer live beside
-// it. Returns 0 and the path, or -1 when no home directory is known or pBuf is too small.
+// ~/.config when the variable is unset, and profiles/NAME below it with a profile); other
+// per-user files of the viewer live beside it. Returns 0 and the path, or -1 when no home directory
+// is known or pBuf is too small.
 int SETTINGS_GetDirectory(char* pBuf, size_t size);
 #endif

@@ -41,7 +41,12 @@ int SETTINGS_GetDirectory(char* pBuf, size_t size) {
   if (pBase == nullptr || pBase[0] != '/') {
     return -1;
   }
-  int n = snprintf(pBuf, size, "%s%s", pBase, pSub);
+  // A profile's folder is one level further down, so that no profile name can be that of
+  // a file of the record's own folder ("ports", "Settings").
+  const char* sProfile = SETTINGS_GetProfile();
+  int n = sProfile[0]
+              ? snprintf(pBuf, size, "%s%s/" SETTINGS_PROFILES_FOLDER "/%s", pBase, pSub, sProfile)
+              : snprintf(pBuf, size, "%s%s", pBase, pSub);
   return (n < 0 || (size_t)n >= size) ? -1 : 0;
 }
 

@@ -7,11 +7,26 @@
 #define SETTINGS_KEY "Software\\Trelmark\\KarvelView_V310d"
 #define SETTINGS_VALUE "Settings"
 #define SETTINGS_VALUE_NAME_SIZE 64
+#define SETTINGS_KEY_SIZE 160
+#define SETTINGS_PROFILES_KEY "Profiles"
+
+static_assert(sizeof(SETTINGS_KEY "\\" SETTINGS_PROFILES_KEY "\\") + SETTINGS_PROFILE_SIZE <=
+                  SETTINGS_KEY_SIZE,
+              "a profile's key fits");
+
+// The record's key, or the key of the chosen profile below it.
+static void _GetKey(char* pKey) {
+  const char* sProfile = SETTINGS_GetProfile();
+  snprintf(pKey, SETTINGS_KEY_SIZE, "%s%s%s", SETTINGS_KEY,
+           sProfile[0] ? "\\" SETTINGS_PROFILES_KEY "\\" : "", sProfile);
+}
 
 int SETTINGS_ReadStore(uint8_t* pBuf, size_t size) {
   HKEY hKey;
   DWORD Disposition;
-  if (RegCreateKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, nullptr, REG_OPTION_NON_VOLATILE,
+  char acKey[SETTINGS_KEY_SIZE];
+  _GetKey(acKey);
+  if (RegCreateKeyExA(HKEY_CURRENT_USER, acKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
                       KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &hKey,
                       &Disposition) != ERROR_SUCCESS) {
     return -1;
@@ -29,7 +44,9 @@ int SETTINGS_ReadStore(uint8_t* pBuf, size_t size) {
 
 static int _WriteValue(const char* sName, const uint8_t* pData, size_t size) {
   HKEY hKey;
-  if (RegOpenKeyExA(HKEY_CURRENT_USER, SETTINGS_KEY, 0, KEY_SET_VALUE, &hKey) != ERROR_SUCCESS) {
+  char acKey[SETTINGS_KEY_SIZE];
+  _GetKey(acKey);
+  if (RegOpenKeyExA(HKEY_CURRENT_USER, acKey, 0, KEY_SET_VALUE, &hKey) != ERROR_SUCCESS) {
     return -1;
   }
   LONG r = RegSetValueExA(hKey, sName, 0, REG_BINARY, pData, (DWORD)size);

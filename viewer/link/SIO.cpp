@@ -25,8 +25,10 @@
 // the receive path at 28 MB/s over a pseudo-terminal; blocks of 4 KB give 65 to 90 MB/s
 // there, and 250 to 300 MB/s when the reads are served from memory (bench_prot_receive).
 #define _READ_BLOCK_SIZE 4096
+#define _NUM_BUILT_IN_SCHEMES 2 // tcp:// and rfc2217://
 
 static_assert(SIO_NUM_PORTS == 2, "the choice between the ports assumes two of them");
+static_assert(_NUM_BUILT_IN_SCHEMES < SIO_MAX_TRANSPORTS, "room for registered schemes");
 static_assert(SIO_REPORT_SIZE >= sizeof("None of the selected com ports is available !") +
                                      SIO_NUM_PORTS * (size_t)(_LINE_SIZE + 1),
               "the report holds its first line and a line a port");
@@ -55,6 +57,7 @@ static std::atomic<int> _PortSelection{0};
 // Changed by the owner under the lock; writers read it under the lock.
 static std::mutex _TableMutex;
 static SIO_HANDLE _ahPort[SIO_NUM_PORTS] = {SIO_NO_HANDLE, SIO_NO_HANDLE};
+static const SIO_TRANSPORT* _apTransport[SIO_NUM_PORTS] = {&SIO__Device, &SIO__Device};
 static int _RouteMask; // the open ports that carry the requests and are read
 static std::atomic<int> _OpenMask{0};
 static std::atomic<int> _LostMask{0};
@@ -90,12 +93,22 @@ static char _acOpeningReport[SIO_REPORT_SIZE];
 
 static std::mutex _PathMutex;
 static char _aacPortPath[SIO_NUM_PORTS][SIO_PATH_SIZE];
+// The path schemes and their transports; a path without a scheme goes to the devices.
+namespace {
+struct SCHEME {
+  const char* sScheme;
+  const SIO_TRANSPORT* pTransport;
+};
+} // namespace
+static SCHEME _aScheme[SIO_MAX_TRANSPORTS] = {{SIO__TCP_SCHEME, &SIO__NetRaw},
+                                              {SIO__RFC2217_SCHEME, &SIO__NetRfc2217}};
+static int _NumSchemes = _NUM_BUILT_IN_SCHEMES;
 static std::atomic<int> _PathGeneration{0};
 static std::atomic<SIO_PF_SHOW_ERROR> _pfShowError{nullptr};
 
 [[maybe_unused]] static bool _IsOwner(void);
 static void _Log(const char* sText);
-static void _SetHandle(int Index, SIO_HANDLE h);
+static void _SetHandle(int Index, const SIO_TRANSPORT* pTransport, SIO_HANDLE h);
 static void _SetRoute(void);
 static void _SetRouteLocked(void);
 static void _ClosePort(int Index);
@@ -129,7 +142,7 @@ int SIO_Read(void* pDest, int NumBytesMax) {
     if (_ahPort[i] == SIO_NO_HANDLE || !(_RouteMask & (1 << i))) {
       continue;
     }
-    int n = SIO__ReadDevice(_ahPort[i], _aReadBlock, _READ_BLOCK_SIZE);
+    int n = _apTransport[i]->pfRead(_ahPort[i], _aReadBlock, _READ_BLOCK_SIZE);
     if (n < 0) {
       _LostMask.fetch_or(1 << i);
       _ClosePort(i);
@@ -153,7 +166,7 @@ int SIO_GetNumBytesWaiting(void) {
   int n = _ReadBlockFill - _ReadBlockPos;
   for (int i = 0; i < SIO_NUM_PORTS; i++) {
     if (_ahPort[i] != SIO_NO_HANDLE && (_RouteMask & (1 << i))) {
-      n += SIO__GetNumBytesQueued(_ahPort[i]);
+      n += _apTransport[i]->pfGetNumBytesQueued(_ahPort[i]);
     }
   }
   return n;
@@ -162,7 +175,7 @@ int SIO_GetNumBytesWaiting(void) {
 void SIO_Write(const void* pData, int NumBytes) {
   std::lock_guard<std::mutex> Lock(_TableMutex);
   for (int i = 0; i < SIO_NUM_PORTS; i++) {
-    if ((_RouteMask & (1 << i)) && SIO__WriteDevice(_ahPort[i], pData, NumBytes) < 0) {
+    if ((_RouteMask & (1 << i)) && _apTransport[i]->pfWrite(_ahPort[i], pData, NumBytes) < 0) {
       _WriteFailedMask.fetch_or(1 << i);
     }
   }
@@ -269,7 +282,7 @@ void SIO_NoteTimeout(void) {
     _SetRoute();
   } else if (_OpenMask.load() == _BOTH_PORTS) {
     _Probe = 1 - _Probe;
-    SIO__FlushInput(_ahPort[_Probe]); // what came while it was not read is stale
+    _apTransport[_Probe]->pfFlushInput(_ahPort[_Probe]); // what came while unread is stale
     _SetRoute();
   }
 }
@@ -296,14 +309,42 @@ void SIO_Wait(int Ms) {
   if (_ReadBlockPos < _ReadBlockFill) {
     return;
   }
-  SIO_HANDLE ahOpen[SIO_NUM_PORTS];
+  SIO_WAIT aWait[SIO_NUM_PORTS];
   int n = 0;
   for (int i = 0; i < SIO_NUM_PORTS; i++) {
     if (_ahPort[i] != SIO_NO_HANDLE && (_RouteMask & (1 << i))) {
-      ahOpen[n++] = _ahPort[i];
+      aWait[n++] = {_apTransport[i], _ahPort[i]};
+      int MsUntilReady = _apTransport[i]->pfGetMsUntilReady(_ahPort[i]);
+      Ms = (MsUntilReady >= 0 && MsUntilReady < Ms) ? MsUntilReady : Ms;
     }
   }
-  SIO__Wait(ahOpen, n, Ms);
+  if (Ms > 0) {
+    SIO__Wait(aWait, n, Ms);
+  }
+}
+
+int SIO_RegisterTransport(const char* sScheme, const SIO_TRANSPORT* pTransport) {
+  std::lock_guard<std::mutex> Lock(_PathMutex);
+  int i = 0;
+  while (i < _NumSchemes && strcmp(_aScheme[i].sScheme, sScheme) != 0) {
+    i++;
+  }
+  if (i == SIO_MAX_TRANSPORTS) {
+    return -1;
+  }
+  _aScheme[i] = {sScheme, pTransport};
+  _NumSchemes += i == _NumSchemes;
+  return 0;
+}
+
+const SIO_TRANSPORT* SIO_GetTransport(const char* sPath) {
+  std::lock_guard<std::mutex> Lock(_PathMutex);
+  for (int i = 0; i < _NumSchemes; i++) {
+    if (strncmp(sPath, _aScheme[i].sScheme, strlen(_aScheme[i].sScheme)) == 0) {
+      return _aScheme[i].pTransport;
+    }
+  }
+  return &SIO__Device;
 }
 
 void SIO_SetPortPath(int PortNumber, const char* sPath) {
@@ -374,9 +415,10 @@ static void _Log(const char* sText) {
   }
 }
 
-static void _SetHandle(int Index, SIO_HANDLE h) {
+static void _SetHandle(int Index, const SIO_TRANSPORT* pTransport, SIO_HANDLE h) {
   std::lock_guard<std::mutex> Lock(_TableMutex);
   _ahPort[Index] = h;
+  _apTransport[Index] = pTransport;
   if (h == SIO_NO_HANDLE) {
     _OpenMask.fetch_and(~(1 << Index));
   } else {
@@ -401,10 +443,11 @@ static void _SetRouteLocked(void) {
 
 static void _ClosePort(int Index) {
   SIO_HANDLE h = _ahPort[Index];
-  _SetHandle(Index, SIO_NO_HANDLE);
+  const SIO_TRANSPORT* pTransport = _apTransport[Index];
+  _SetHandle(Index, pTransport, SIO_NO_HANDLE);
   _WriteFailedMask.fetch_and(~(1 << Index));
   char acError[256];
-  if (SIO__CloseDevice(h, acError, sizeof(acError)) != 0) {
+  if (pTransport->pfClose(h, acError, sizeof(acError)) != 0) {
     SIO_PF_SHOW_ERROR pfShowError = _pfShowError.load();
     if (pfShowError) {
       pfShowError(acError);
@@ -448,17 +491,19 @@ static const char* _OpenPort(int Index, bool IsReturn) {
   char acPath[SIO_PATH_SIZE];
   char acDetail[SIO_REASON_SIZE];
   SIO_GetPortPath(Index + 1, acPath, sizeof(acPath));
-  SIO_HANDLE h = SIO__OpenDevice(acPath, acDetail, sizeof(acDetail));
+  const SIO_TRANSPORT* pTransport = SIO_GetTransport(acPath);
+  acDetail[0] = 0;
+  SIO_HANDLE h = pTransport->pfOpen(acPath, acDetail, sizeof(acDetail));
   if (h == SIO_NO_HANDLE) {
     _NoteReason(Index, acPath, _sCannotOpen, acDetail);
     return _sCannotOpen;
   }
   char acId[SIO_DEVICE_ID_SIZE];
   char acError[SIO_REASON_SIZE];
-  SIO__GetDeviceId(h, acId, sizeof(acId));
+  pTransport->pfGetDeviceId(h, acId, sizeof(acId));
   if (IsReturn && _aacDeviceId[Index][0] && strcmp(acPath, _aacIdPath[Index]) == 0 &&
       strcmp(acId, _aacDeviceId[Index]) != 0) {
-    SIO__CloseDevice(h, acError, sizeof(acError));
+    pTransport->pfClose(h, acError, sizeof(acError));
     _NoteReason(Index, acPath, _sOtherDevice, nullptr);
     if (!(_RefusalLogged & (1 << Index))) {
       _RefusalLogged |= 1 << Index;
@@ -469,10 +514,10 @@ static const char* _OpenPort(int Index, bool IsReturn) {
   _RefusalLogged &= ~(1 << Index);
   snprintf(_aacDeviceId[Index], SIO_DEVICE_ID_SIZE, "%s", acId);
   snprintf(_aacIdPath[Index], SIO_PATH_SIZE, "%s", acPath);
-  _SetHandle(Index, h);
+  _SetHandle(Index, pTransport, h);
   int Baudrate = _Baudrate.load();
   LOG_AddLineF("COM%d opened (%d baud, Handle %x)", Index + 1, Baudrate, (unsigned)h);
-  const char* sReason = SIO__Configure(h, Baudrate);
+  const char* sReason = pTransport->pfConfigure(h, Baudrate);
   if (sReason) {
     _NoteReason(Index, acPath, sReason, nullptr);
   }
@@ -507,7 +552,7 @@ static const char* _Init(bool IsRetry) {
   int NumOpened = 0;
   _Probe = 0;
   for (int i = 0; i < SIO_NUM_PORTS; i++) {
-    _SetHandle(i, SIO_NO_HANDLE);
+    _SetHandle(i, _apTransport[i], SIO_NO_HANDLE);
     if (_IsSelected(i, PortSelection)) {
       NumOpened += _OpenPort(i, (Returning & (1 << i)) != 0) == nullptr;
     } else {

@@ -2,7 +2,9 @@
 // each packet written with one call. The protocol thread owns the port table from its
 // start to its end: it opens, reads, waits on and closes the ports. Other threads only
 // write (SIO_Write), read the figures and change the configuration, which the protocol
-// thread then carries out. The platform's part is in SIO_Backend.h.
+// thread then carries out. Where a port's bytes come from and go to is its transport,
+// chosen by the port's path (see SIO_TRANSPORT below); the platform's part is in
+// SIO_Backend.h.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,65 @@
 #define SIO_REPORT_LINE_SIZE (SIO_PATH_SIZE + 192)
 #define SIO_REPORT_SIZE (64 + SIO_NUM_PORTS * SIO_REPORT_LINE_SIZE)
 #define SIO_OPENING_WAIT_MS 5000 // the longest a start waits for the first opening
+#define SIO_REASON_SIZE 128      // why a port could not be opened, one line
+#define SIO_DEVICE_ID_SIZE 320   // what tells one device from another behind the same path
+#define SIO_MAX_TRANSPORTS 8     // path schemes that can be registered
+// A network port's connection must be made within this (it stays below the longest wait
+// of a start for the first opening); a send that finds no room for this long loses the
+// connection, which is then made anew like a lost port's.
+#define SIO_NET_CONNECT_MS 2000
+#define SIO_NET_SEND_MS 2000
+// A connection that carries nothing is probed after this many seconds of quiet, and lost
+// when the probes go unanswered.
+#define SIO_NET_KEEPALIVE_IDLE_S 5
+#define SIO_NET_KEEPALIVE_INTERVAL_S 2
+#define SIO_NET_KEEPALIVE_COUNT 3
+// Sent bytes that the server has not acknowledged for this long lose the connection
+// (where the system can bound it).
+#define SIO_NET_UNACKED_MS                                                                         \
+  ((SIO_NET_KEEPALIVE_IDLE_S + SIO_NET_KEEPALIVE_INTERVAL_S * SIO_NET_KEEPALIVE_COUNT) * 1000)
+
+// A descriptor, a system handle or whatever a transport hands out for an open port;
+// SIO_NO_HANDLE when closed or when an opening failed.
+typedef intptr_t SIO_HANDLE;
+#define SIO_NO_HANDLE ((SIO_HANDLE)-1)
+
+// Where one port's bytes come from and go to: a serial device (the default), a network
+// connection (paths "tcp://HOST:PORT" and "rfc2217://HOST:PORT"), or what a module
+// registers with SIO_RegisterTransport. The serial module calls these on the thread that
+// owns the port table, except pfWrite, which any writer calls under the table's lock.
+// Every function must be set.
+typedef struct SIO_TRANSPORT {
+  const char* sName; // for the log
+  // Opens the port behind the whole path (scheme included). On failure returns
+  // SIO_NO_HANDLE and the reason in pReason.
+  SIO_HANDLE (*pfOpen)(const char* sPath, char* pReason, int SizeOfReason);
+  // Sets the baud rate and 8N1; called after every opening. NULL or the reason text.
+  const char* (*pfConfigure)(SIO_HANDLE h, int Baudrate);
+  int (*pfRead)(SIO_HANDLE h, void* pDest, int NumBytesMax); // never waits; < 0: port gone
+  // Writes the bytes at once; bytes there is no room for are dropped. < 0: port gone.
+  int (*pfWrite)(SIO_HANDLE h, const void* pData, int NumBytes);
+  void (*pfFlushInput)(SIO_HANDLE h);       // drops what arrived and was not read yet
+  int (*pfGetNumBytesQueued)(SIO_HANDLE h); // what arrived and was not read yet
+  int (*pfClose)(SIO_HANDLE h, char* pErrText, int SizeOfErrText); // 0 on success
+  // A text that is equal for the same device only (a device number, an adapter's serial,
+  // a host and port). Empty when devices cannot be told apart: a lost port is then
+  // reopened on whatever is behind its path.
+  void (*pfGetDeviceId)(SIO_HANDLE h, char* pId, int SizeOfId);
+  // What the protocol thread's wait needs. The wait handle is what the platform waits on
+  // (on POSIX a descriptor that poll takes); SIO_NO_HANDLE for a transport that is no
+  // descriptor. The time until ready is 0 when bytes can be read now, the milliseconds
+  // until the transport has bytes, or -1 when only the wait handle can tell.
+  SIO_HANDLE (*pfGetWaitHandle)(SIO_HANDLE h);
+  int (*pfGetMsUntilReady)(SIO_HANDLE h);
+} SIO_TRANSPORT;
+
+// Makes paths that begin with sScheme (for instance "replay:") go to the transport, from
+// the next opening of a port on. sScheme must stay valid. Registering a scheme again
+// replaces its transport. Returns 0, or -1 when the table of SIO_MAX_TRANSPORTS is full.
+int SIO_RegisterTransport(const char* sScheme, const SIO_TRANSPORT* pTransport);
+// The transport a path goes to.
+const SIO_TRANSPORT* SIO_GetTransport(const char* sPath);
 
 // Opens the selected ports (closing them first when they are open). Returns NULL when a
 // selected port opened, else the report: "None of the selected com ports is available !"
@@ -81,3 +142,27 @@ int SIO_GetPathGeneration(void);
 // Shows the system's text when closing a port fails (the program's "Error" box).
 typedef void (*SIO_PF_SHOW_ERROR)(const char* sSystemText);
 void SIO_SetShowErrorFunc(SIO_PF_SHOW_ERROR pfShowError);
+
+// The serial devices present, for a user to choose from: the USB adapters' names in
+// /dev/serial/by-id first, then ttyUSB* and ttyACM* that no such name leads to, each with
+// its USB vendor, product and serial where the system tells them. The path to store is the
+// by-id name where there is one, so that a replugged adapter is found under another
+// number. Consoles (ttyS*, console) are never listed. Nothing is opened. On Windows: the
+// COM ports the system names.
+#define SIO_MAX_LISTED_PORTS 64
+#define SIO_USB_ID_SIZE 8     // "0403"
+#define SIO_USB_TEXT_SIZE 128 // a manufacturer's, product's or serial text
+#define SIO_PORT_TEXT_SIZE (2 * SIO_PATH_SIZE + 3 * SIO_USB_TEXT_SIZE + 64)
+typedef struct SIO_PORT_INFO {
+  char acPath[SIO_PATH_SIZE];   // what a port's path is set to
+  char acDevice[SIO_PATH_SIZE]; // the device it leads to
+  char acVendorId[SIO_USB_ID_SIZE];
+  char acProductId[SIO_USB_ID_SIZE];
+  char acManufacturer[SIO_USB_TEXT_SIZE];
+  char acProduct[SIO_USB_TEXT_SIZE];
+  char acSerial[SIO_USB_TEXT_SIZE];
+} SIO_PORT_INFO;
+int SIO_ListPorts(SIO_PORT_INFO* paPort, int MaxPorts); // returns the number listed
+// One line: the device and what is known of the adapter, "/dev/ttyUSB0, FTDI FT232R USB
+// UART, 0403:6001, serial A50285BI" (the path itself not repeated).
+void SIO_DescribePort(const SIO_PORT_INFO* pPort, char* pBuf, int SizeOfBuf);

@@ -43,12 +43,27 @@ static const BAUD_CODE _aBaudCode[] = {
     {57600, B57600}, {115200, B115200}, {230400, B230400}, {460800, B460800}, {921600, B921600},
 };
 
+static SIO_HANDLE _OpenDevice(const char* sDevice, char* pReason, int SizeOfReason);
+static const char* _Configure(SIO_HANDLE h, int Baudrate);
+static int _ReadDevice(SIO_HANDLE h, void* pDest, int NumBytesMax);
+static int _WriteDevice(SIO_HANDLE h, const void* pData, int NumBytes);
+static void _FlushInput(SIO_HANDLE h);
+static int _GetNumQueued(SIO_HANDLE h);
+static int _CloseDevice(SIO_HANDLE h, char* pErrText, int SizeOfErrText);
+static void _GetDeviceId(SIO_HANDLE h, char* pId, int SizeOfId);
+static SIO_HANDLE _GetWaitHandle(SIO_HANDLE h);
+static int _GetMsUntilReady(SIO_HANDLE h);
 static int _GetPortsFileName(char* pBuf, int SizeOfBuf);
 static int _ReadPortsFile(int PortNumber, char* pBuf, int SizeOfBuf);
 static unsigned _GetBaudCode(int Baudrate);
 static int _FindSerialId(dev_t Device, char* pName, int SizeOfName);
 
-SIO_HANDLE SIO__OpenDevice(const char* sDevice, char* pReason, int SizeOfReason) {
+const SIO_TRANSPORT SIO__Device = {
+    "serial device", _OpenDevice,  _Configure,   _ReadDevice,    _WriteDevice,     _FlushInput,
+    _GetNumQueued,   _CloseDevice, _GetDeviceId, _GetWaitHandle, _GetMsUntilReady,
+};
+
+static SIO_HANDLE _OpenDevice(const char* sDevice, char* pReason, int SizeOfReason) {
   int fd = open(sDevice, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     snprintf(pReason, (size_t)SizeOfReason, "%s", strerror(errno));
@@ -68,7 +83,7 @@ SIO_HANDLE SIO__OpenDevice(const char* sDevice, char* pReason, int SizeOfReason)
   return fd;
 }
 
-const char* SIO__Configure(SIO_HANDLE h, int Baudrate) {
+static const char* _Configure(SIO_HANDLE h, int Baudrate) {
   struct termios2 t;
   if (ioctl((int)h, TCGETS2, &t) != 0) {
     return "Com-port problem";
@@ -92,7 +107,7 @@ const char* SIO__Configure(SIO_HANDLE h, int Baudrate) {
   return nullptr;
 }
 
-int SIO__ReadDevice(SIO_HANDLE h, void* pDest, int NumBytesMax) {
+static int _ReadDevice(SIO_HANDLE h, void* pDest, int NumBytesMax) {
   ssize_t n = read((int)h, pDest, (size_t)NumBytesMax);
   if (n > 0) {
     return (int)n;
@@ -109,25 +124,25 @@ int SIO__ReadDevice(SIO_HANDLE h, void* pDest, int NumBytesMax) {
   return 0;
 }
 
-int SIO__WriteDevice(SIO_HANDLE h, const void* pData, int NumBytes) {
+static int _WriteDevice(SIO_HANDLE h, const void* pData, int NumBytes) {
   if (write((int)h, pData, (size_t)NumBytes) < 0 && errno != EAGAIN && errno != EINTR) {
     return -1;
   }
   return 0;
 }
 
-void SIO__FlushInput(SIO_HANDLE h) {
+static void _FlushInput(SIO_HANDLE h) {
   ioctl((int)h, TCFLSH, TCIFLUSH);
 }
 
-int SIO__GetNumBytesQueued(SIO_HANDLE h) {
+static int _GetNumQueued(SIO_HANDLE h) {
   int n = 0;
   return ioctl((int)h, TIOCINQ, &n) == 0 ? n : 0;
 }
 
 // The exclusive flag of a pseudo-terminal outlives the descriptor while the other end stays
 // open, so it is released first; otherwise the next open of the same line fails.
-int SIO__CloseDevice(SIO_HANDLE h, char* pErrText, int SizeOfErrText) {
+static int _CloseDevice(SIO_HANDLE h, char* pErrText, int SizeOfErrText) {
   ioctl((int)h, TIOCNXCL);
   if (close((int)h) == 0) {
     return 0;
@@ -136,21 +151,25 @@ int SIO__CloseDevice(SIO_HANDLE h, char* pErrText, int SizeOfErrText) {
   return -1;
 }
 
-void SIO__Wait(const SIO_HANDLE* pahOpen, int NumHandles, int Ms) {
-  if (NumHandles == 0) {
+// Ports without a descriptor have told the serial module how long they have no bytes;
+// the wait is shortened to that already.
+void SIO__Wait(const SIO_WAIT* paWait, int NumPorts, int Ms) {
+  struct pollfd aPoll[SIO_NUM_PORTS];
+  nfds_t NumPoll = 0;
+  for (int i = 0; i < NumPorts; i++) {
+    SIO_HANDLE h = paWait[i].pTransport->pfGetWaitHandle(paWait[i].h);
+    if (h != SIO_NO_HANDLE) {
+      aPoll[NumPoll++] = {(int)h, POLLIN, 0};
+    }
+  }
+  if (NumPoll == 0) {
     OS_Sleep(Ms);
     return;
   }
-  struct pollfd aPoll[SIO_NUM_PORTS];
-  for (int i = 0; i < NumHandles; i++) {
-    aPoll[i].fd = (int)pahOpen[i];
-    aPoll[i].events = POLLIN;
-    aPoll[i].revents = 0;
-  }
-  poll(aPoll, (nfds_t)NumHandles, Ms);
+  poll(aPoll, NumPoll, Ms);
 }
 
-void SIO__GetDeviceId(SIO_HANDLE h, char* pId, int SizeOfId) {
+static void _GetDeviceId(SIO_HANDLE h, char* pId, int SizeOfId) {
   struct stat St;
   if (fstat((int)h, &St) != 0) {
     snprintf(pId, (size_t)SizeOfId, "unknown");
@@ -170,9 +189,22 @@ void SIO__GetDeviceId(SIO_HANDLE h, char* pId, int SizeOfId) {
   }
 }
 
+static SIO_HANDLE _GetWaitHandle(SIO_HANDLE h) {
+  return h;
+}
+
+static int _GetMsUntilReady(SIO_HANDLE) {
+  return -1; // poll tells
+}
+
 void SIO__SetSerialIdDirectory(const char* sDir) {
   std::lock_guard<std::mutex> Lock(_SerialIdDirMutex);
   snprintf(_acSerialIdDir, sizeof(_acSerialIdDir), "%s", sDir ? sDir : _SERIAL_ID_DIR);
+}
+
+void SIO__GetSerialIdDirectory(char* pBuf, int SizeOfBuf) {
+  std::lock_guard<std::mutex> Lock(_SerialIdDirMutex);
+  snprintf(pBuf, (size_t)SizeOfBuf, "%s", _acSerialIdDir);
 }
 
 void SIO__GetDefaultPath(int PortNumber, char* pBuf, int SizeOfBuf) {
@@ -253,10 +285,7 @@ static int _ReadPortsFile(int PortNumber, char* pBuf, int SizeOfBuf) {
 // vendor, product and serial. Of several links the first in name order counts.
 static int _FindSerialId(dev_t Device, char* pName, int SizeOfName) {
   char acDir[SIO_PATH_SIZE];
-  {
-    std::lock_guard<std::mutex> Lock(_SerialIdDirMutex);
-    snprintf(acDir, sizeof(acDir), "%s", _acSerialIdDir);
-  }
+  SIO__GetSerialIdDirectory(acDir, sizeof(acDir));
   DIR* pDir = opendir(acDir);
   if (!pDir) {
     return -1;

@@ -33,17 +33,32 @@ static std::atomic<int> _Baudrate{SIO_DEFAULT_BAUDRATE};
 // Set once a driver failed an event wait; every port's opening tries the event wait again.
 static std::atomic<bool> _IsEventWaitUnsupported{false};
 
+static SIO_HANDLE _OpenDevice(const char* sDevice, char* pReason, int SizeOfReason);
+static const char* _Configure(SIO_HANDLE h, int Baudrate);
+static int _ReadDevice(SIO_HANDLE h, void* pDest, int NumBytesMax);
+static int _WriteDevice(SIO_HANDLE h, const void* pData, int NumBytes);
+static void _FlushInput(SIO_HANDLE h);
+static int _GetNumQueued(SIO_HANDLE h);
+static int _CloseDevice(SIO_HANDLE h, char* pErrText, int SizeOfErrText);
+static void _GetDeviceId(SIO_HANDLE h, char* pId, int SizeOfId);
+static SIO_HANDLE _GetWaitHandle(SIO_HANDLE h);
+static int _GetMsUntilReady(SIO_HANDLE h);
 static int _Write(HANDLE hPort, const void* pData, DWORD NumBytes);
 static DWORD _GetWriteTimeoutMs(DWORD NumBytes);
 static bool _WaitForEvent(const SIO_HANDLE* pahOpen, int NumHandles, int Ms);
 static int _StartWait(HANDLE hPort, OVERLAPPED* pOverlapped, DWORD* pEventMask);
-static bool _IsAnyQueued(const SIO_HANDLE* pahOpen, int NumHandles);
+static bool _IsAnyQueued(const SIO_WAIT* paWait, int NumPorts);
 static BOOL _Complete(HANDLE hPort, BOOL IsStarted, OVERLAPPED* pOverlapped, DWORD TimeoutMs,
                       DWORD* pNumBytes);
 static int _GetNumBytesQueued(HANDLE hPort);
 static void _GetSystemText(DWORD Error, char* pText, int SizeOfText);
 
-SIO_HANDLE SIO__OpenDevice(const char* sDevice, char* pReason, int SizeOfReason) {
+const SIO_TRANSPORT SIO__Device = {
+    "serial device", _OpenDevice,  _Configure,   _ReadDevice,    _WriteDevice,     _FlushInput,
+    _GetNumQueued,   _CloseDevice, _GetDeviceId, _GetWaitHandle, _GetMsUntilReady,
+};
+
+static SIO_HANDLE _OpenDevice(const char* sDevice, char* pReason, int SizeOfReason) {
   // COM10 and above exist only in the device namespace; "\\.\COMn" reaches every port.
   char acDevice[SIO_PATH_SIZE + sizeof(_sDeviceNamespace)];
   const char* sNamespace = strchr(sDevice, '\\') ? "" : _sDeviceNamespace;
@@ -57,7 +72,7 @@ SIO_HANDLE SIO__OpenDevice(const char* sDevice, char* pReason, int SizeOfReason)
   return (SIO_HANDLE)h;
 }
 
-const char* SIO__Configure(SIO_HANDLE h, int Baudrate) {
+static const char* _Configure(SIO_HANDLE h, int Baudrate) {
   HANDLE hPort = (HANDLE)h;
   if (!SetupComm(hPort, SIO_QUEUE_SIZE, SIO_QUEUE_SIZE)) {
     return "SetupComm failed !";
@@ -100,7 +115,7 @@ const char* SIO__Configure(SIO_HANDLE h, int Baudrate) {
 
 // Only what has arrived is read, so the read completes at once; a port whose device went
 // away fails the question.
-int SIO__ReadDevice(SIO_HANDLE h, void* pDest, int NumBytesMax) {
+static int _ReadDevice(SIO_HANDLE h, void* pDest, int NumBytesMax) {
   HANDLE hPort = (HANDLE)h;
   int NumQueued = _GetNumBytesQueued(hPort);
   if (NumQueued <= 0) {
@@ -118,20 +133,20 @@ int SIO__ReadDevice(SIO_HANDLE h, void* pDest, int NumBytesMax) {
   return Ok ? (int)NumBytes : -1;
 }
 
-int SIO__WriteDevice(SIO_HANDLE h, const void* pData, int NumBytes) {
+static int _WriteDevice(SIO_HANDLE h, const void* pData, int NumBytes) {
   return _Write((HANDLE)h, pData, (DWORD)NumBytes);
 }
 
-void SIO__FlushInput(SIO_HANDLE h) {
+static void _FlushInput(SIO_HANDLE h) {
   PurgeComm((HANDLE)h, PURGE_RXCLEAR);
 }
 
-int SIO__GetNumBytesQueued(SIO_HANDLE h) {
+static int _GetNumQueued(SIO_HANDLE h) {
   int NumQueued = _GetNumBytesQueued((HANDLE)h);
   return NumQueued > 0 ? NumQueued : 0;
 }
 
-int SIO__CloseDevice(SIO_HANDLE h, char* pErrText, int SizeOfErrText) {
+static int _CloseDevice(SIO_HANDLE h, char* pErrText, int SizeOfErrText) {
   if (CloseHandle((HANDLE)h)) {
     return 0;
   }
@@ -141,10 +156,19 @@ int SIO__CloseDevice(SIO_HANDLE h, char* pErrText, int SizeOfErrText) {
 
 // The system names no serial number for a COM port here, so any device behind the name is
 // taken back.
-void SIO__GetDeviceId(SIO_HANDLE, char* pId, int SizeOfId) {
+static void _GetDeviceId(SIO_HANDLE, char* pId, int SizeOfId) {
   if (SizeOfId > 0) {
     pId[0] = 0;
   }
+}
+
+// The wait on comm events knows the device transport by its table.
+static SIO_HANDLE _GetWaitHandle(SIO_HANDLE h) {
+  return h;
+}
+
+static int _GetMsUntilReady(SIO_HANDLE) {
+  return -1; // the comm event tells
 }
 
 // Adapters are not told apart by their serials on Windows.
@@ -152,18 +176,28 @@ void SIO__SetSerialIdDirectory(const char*) {}
 
 // Waits for a byte on any open port, as poll does on POSIX: the ports' event waits end the
 // pause as soon as one arrives. A driver that cannot wait for events (Wine's on a
-// pseudo-terminal) has its queue looked at every millisecond instead.
-void SIO__Wait(const SIO_HANDLE* pahOpen, int NumHandles, int Ms) {
+// pseudo-terminal), and a port that is no serial device, have their queues looked at every
+// millisecond instead.
+void SIO__Wait(const SIO_WAIT* paWait, int NumPorts, int Ms) {
   DWORD Start = GetTickCount();
-  if (NumHandles == 0) {
+  if (NumPorts == 0) {
     OS_Sleep(Ms);
     return;
   }
-  if (!_IsEventWaitUnsupported.load() && _WaitForEvent(pahOpen, NumHandles, Ms)) {
-    return;
+  SIO_HANDLE ahDevice[SIO_NUM_PORTS];
+  int NumDevices = 0;
+  for (int i = 0; i < NumPorts; i++) {
+    if (paWait[i].pTransport == &SIO__Device) {
+      ahDevice[NumDevices++] = paWait[i].h;
+    }
   }
-  _IsEventWaitUnsupported.store(true);
-  while ((int)(GetTickCount() - Start) < Ms && !_IsAnyQueued(pahOpen, NumHandles)) {
+  if (NumDevices == NumPorts && !_IsEventWaitUnsupported.load()) {
+    if (_WaitForEvent(ahDevice, NumDevices, Ms)) {
+      return;
+    }
+    _IsEventWaitUnsupported.store(true);
+  }
+  while ((int)(GetTickCount() - Start) < Ms && !_IsAnyQueued(paWait, NumPorts)) {
     Sleep(_QUEUE_POLL_MS);
   }
 }
@@ -251,9 +285,11 @@ static int _StartWait(HANDLE hPort, OVERLAPPED* pOverlapped, DWORD* pEventMask) 
   return _WAIT_READY;
 }
 
-static bool _IsAnyQueued(const SIO_HANDLE* pahOpen, int NumHandles) {
-  for (int i = 0; i < NumHandles; i++) {
-    if (_GetNumBytesQueued((HANDLE)pahOpen[i]) != 0) {
+static bool _IsAnyQueued(const SIO_WAIT* paWait, int NumPorts) {
+  for (int i = 0; i < NumPorts; i++) {
+    const SIO_TRANSPORT* pTransport = paWait[i].pTransport;
+    if (pTransport->pfGetNumBytesQueued(paWait[i].h) != 0 ||
+        pTransport->pfGetMsUntilReady(paWait[i].h) == 0) {
       return true;
     }
   }

@@ -1,6 +1,7 @@
 // A 100 x 100 bitmap drawn at (110, 70) in each format, for callgrind: each measured case
 // is a function of its own, and bitmap_bench.sh counts the instructions spent in it
-// (--toggle-collect), so reading the pictures and encoding them do not count.
+// (--toggle-collect), so reading the pictures and encoding them do not count, nor a first
+// drawing that warms up.
 //
 //   bench_bitmap CASE PHOTO.png FLAT.png [REPEATS]
 //   CASE: m565 m565-copy 565 rle8 rle4
@@ -153,6 +154,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   GUI_SetDrawMode(GUI_DRAWMODE_TRANS);
+  GUI_DrawBitmap(&Bitmap, kX, kY); // warm-up, not counted: first use of the path and its tables
   BENCH_Draw(Repeats);
   return 0;
 }

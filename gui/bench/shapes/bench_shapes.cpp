@@ -1,15 +1,12 @@
-// The plain shapes, white on black into the 320 x 240 frame buffer, for callgrind: each
-// scene runs once to warm up (caches, first-use paths), then once inside BENCH_Measured,
-// the only function whose instructions shapes_bench.sh counts (--toggle-collect).
-// Positions and sizes come from xorshift32 with the seed 0x12345678, restarted for every
-// run, so both runs draw the same shapes.
+// The plain shapes, white on black into the 320 x 240 frame buffer, for callgrind:
+// shapes_bench.sh counts the instructions of the second run of a scene alone
+// (BENCH_Measure.h). Positions and sizes come from xorshift32 with the seed 0x12345678.
 //
 //   bench_shapes SCENE    SCENE: one of the names in _aScene
 
 #include <stdio.h>
-#include <string.h>
 
-#include "BENCH_Random.h"
+#include "BENCH_Measure.h"
 #include "GUI.h"
 
 namespace {
@@ -38,10 +35,31 @@ void Lines() {
   }
 }
 
+void HLines() {
+  for (int i = 0; i < kNumShapes; i++) {
+    int y = Y(), x0 = X();
+    GUI_DrawHLine(y, x0, X());
+  }
+}
+
+void VLines() {
+  for (int i = 0; i < kNumShapes; i++) {
+    int x = X(), y0 = Y();
+    GUI_DrawVLine(x, y0, Y());
+  }
+}
+
 void Rects() {
   for (int i = 0; i < kNumShapes; i++) {
     int x = X(), y = Y();
     GUI_DrawRect(x - R(), y - R(), x + R(), y + R());
+  }
+}
+
+void FilledRects() {
+  for (int i = 0; i < kNumShapes; i++) {
+    int x = X(), y = Y();
+    GUI_FillRect(x - R(), y - R(), x + R(), y + R());
   }
 }
 
@@ -111,6 +129,14 @@ void Arcs() {
   }
 }
 
+void EllipticArcs() {
+  for (int i = 0; i < kNumShapes; i++) {
+    int x = X(), y = Y(), rx = R(), ry = R();
+    int a0 = (int)(BENCH_Next() % 360);
+    GUI_DrawArc(x, y, rx, ry, a0, a0 + 90 + (int)(BENCH_Next() % 180));
+  }
+}
+
 void Gradients() {
   for (int i = 0; i < kNumShapes; i++) {
     int x = X(), y = Y();
@@ -124,12 +150,17 @@ struct Scene {
   void (*pfDraw)(void);
   int PenSize;
   int DrawMode = GUI_DM_NORMAL;
+  int PenShape = GUI_PS_ROUND;
 };
 
 const Scene _aScene[] = {
     {"lines1", Lines, 1},
     {"lines3", Lines, 3},
+    {"lines3square", Lines, 3, GUI_DM_NORMAL, GUI_PS_SQUARE},
+    {"hlines", HLines, 1},
+    {"vlines", VLines, 1},
     {"rects", Rects, 1},
+    {"fillrects", FilledRects, 1},
     {"roundedrects", RoundedRects, 1},
     {"fillroundedrects", FilledRoundedRects, 1},
     {"circles", Circles, 1},
@@ -139,41 +170,26 @@ const Scene _aScene[] = {
     {"polygons1", Polygons, 1},
     {"polygons3", Polygons, 3},
     {"polygons3xor", Polygons, 3, GUI_DM_XOR},
+    {"polygons3flat", Polygons, 3, GUI_DM_NORMAL, GUI_PS_FLAT},
     {"fillpolygons", FilledPolygons, 1},
+    {"arcs1", Arcs, 1},
     {"arcs3", Arcs, 3},
+    {"ellipticarcs3", EllipticArcs, 3},
     {"gradients", Gradients, 1},
 };
 
 } // namespace
 
-extern "C" {
-
-__attribute__((noinline)) void BENCH_Measured(void (*pfDraw)(void)) {
-  pfDraw();
-}
-}
-
 int main(int argc, char** argv) {
-  const Scene* pScene = nullptr;
-  for (const Scene& s : _aScene) {
-    if (argc > 1 && strcmp(argv[1], s.pName) == 0) {
-      pScene = &s;
-    }
-  }
+  const Scene* pScene = BENCH_Start(_aScene, argc, argv);
   if (!pScene) {
-    fprintf(stderr, "usage: %s SCENE\n", argv[0]);
     return 2;
-  }
-  if (GUI_Init() != 0) {
-    return 1;
   }
   GUI_SetColor(GUI_WHITE);
   GUI_SetPenSize((U8)pScene->PenSize);
+  GUI_SetPenShape((U8)pScene->PenShape);
   GUI_SetDrawMode((GUI_DRAWMODE)pScene->DrawMode);
-  BENCH_Seed();
-  pScene->pfDraw();
-  BENCH_Seed();
-  BENCH_Measured(pScene->pfDraw);
+  BENCH_Run(pScene->pfDraw);
   printf("%s: %d shapes\n", pScene->pName, kNumShapes);
   return 0;
 }

@@ -1,62 +1,96 @@
-// 1000 characters of the default font drawn opaque and transparent: 25 lines of 40
-// characters. Run under callgrind (text_bench.sh), which counts the instructions of each
-// drawing function alone; the program itself measures nothing.
-
-#include "GUI_Private.h"
+// 1000 characters of text, white on black into the 320 x 240 frame buffer, for callgrind:
+// the default font and a 4-bpp antialiased one (DejaVu Sans at 11 px, 14 rows high, made
+// by the font converter), each opaque and transparent. Lines as wide as fit, one after the
+// other from the top, again from the top when the display is full, laid out beforehand.
+// text_bench.sh counts the instructions of the second run of a scene alone
+// (BENCH_Measure.h).
+//
+//   bench_text SCENE    SCENE: one of the names in _aScene
 
 #include <stdio.h>
+#include <string.h>
 
-/*********************************************************************
- *       Defines
- */
-#define NUM_LINES 25
-#define NUM_COLUMNS 40
-#define NUM_CHARS (NUM_LINES * NUM_COLUMNS)
+#include "BENCH_Measure.h"
+#include "GUI.h"
+#include "GUI_FontBench11_AA4.h"
 
-/*********************************************************************
- *       Static data
- */
-static char _aacLine[NUM_LINES][NUM_COLUMNS + 1];
+namespace {
 
-/*********************************************************************
- *       Static functions
- */
-static void _MakeText(void) {
-  int c = ' ';
-  for (int y = 0; y < NUM_LINES; ++y) {
-    for (int x = 0; x < NUM_COLUMNS; ++x) {
-      _aacLine[y][x] = (char)c;
-      c = c == '~' ? ' ' : c + 1;
+constexpr int kNumChars = 1000;
+constexpr int kXSize = 320;
+constexpr int kYSize = 240;
+constexpr int kMaxLine = 80; // characters of one line, its end included
+
+const char acText[] = "The quick brown fox jumps over the lazy dog. Pack my box with five dozen "
+                      "liquor jugs! 0123456789 (x + y) * z = 42; ";
+
+struct Line {
+  char acText[kMaxLine];
+  int y;
+};
+
+Line _aLine[kNumChars];
+int _NumLines;
+
+// Laid out in the current font before anything is counted: only the drawing is measured.
+void MakeLines() {
+  int NumDrawn = 0, Pos = 0, y = 0;
+  const int TextLen = (int)strlen(acText);
+  while (NumDrawn < kNumChars) {
+    Line* pLine = &_aLine[_NumLines++];
+    int n = 0, Width = 0;
+    while (NumDrawn + n < kNumChars && n < kMaxLine - 1) {
+      char c = acText[(Pos + n) % TextLen];
+      int w = GUI_GetCharDistX((U16)(unsigned char)c);
+      if (Width + w > kXSize) {
+        break;
+      }
+      pLine->acText[n++] = c;
+      Width += w;
     }
-    _aacLine[y][NUM_COLUMNS] = 0;
+    pLine->acText[n] = 0;
+    if (y + GUI_GetFontDistY() > kYSize) {
+      y = 0;
+    }
+    pLine->y = y;
+    y += GUI_GetFontDistY();
+    Pos += n;
+    NumDrawn += n;
   }
 }
 
-static void _DrawText(void) {
-  for (int y = 0; y < NUM_LINES; ++y) {
-    GUI_DispStringAt(_aacLine[y], 0, y * GUI_GetFontDistY());
+void DrawText() {
+  for (int i = 0; i < _NumLines; i++) {
+    GUI_DispStringAt(_aLine[i].acText, 0, _aLine[i].y);
   }
 }
 
-// Named for callgrind's --toggle-collect; kept out of line so that each is counted alone.
-extern "C" __attribute__((noinline)) void BENCH_DrawOpaque(void) {
-  GUI_SetTextMode(GUI_TM_NORMAL);
-  _DrawText();
-}
+struct Scene {
+  const char* pName;
+  const GUI_FONT* pFont;
+  int TextMode;
+};
 
-extern "C" __attribute__((noinline)) void BENCH_DrawTrans(void) {
-  GUI_SetTextMode(GUI_TM_TRANS);
-  _DrawText();
-}
+const Scene _aScene[] = {
+    {"font6x8-opaque", &GUI_Font6x8, GUI_TM_NORMAL},
+    {"font6x8-trans", &GUI_Font6x8, GUI_TM_TRANS},
+    {"aa4-opaque", &GUI_FontBench11_AA4, GUI_TM_NORMAL},
+    {"aa4-trans", &GUI_FontBench11_AA4, GUI_TM_TRANS},
+};
 
-/*********************************************************************
- *       Public functions
- */
-int main(void) {
-  GUI_Init();
-  _MakeText();
-  BENCH_DrawOpaque();
-  BENCH_DrawTrans();
-  printf("%d characters drawn opaque and transparent\n", NUM_CHARS);
+} // namespace
+
+int main(int argc, char** argv) {
+  const Scene* pScene = BENCH_Start(_aScene, argc, argv);
+  if (!pScene) {
+    return 2;
+  }
+  GUI_SetColor(GUI_WHITE);
+  GUI_SetFont(pScene->pFont);
+  GUI_SetTextMode(pScene->TextMode);
+  MakeLines();
+  BENCH_Run(DrawText);
+  printf("%s: %d characters, font %d pixels high\n", pScene->pName, kNumChars,
+         pScene->pFont->YSize);
   return 0;
 }

@@ -6,10 +6,13 @@
 //   ellipse, circle   radii rx + 1/2, ry + 1/2; outline: less radii rx - 1/2, ry - 1/2
 //   rounded rectangle corner arcs of radius r + 1/2 around the inner corner centres, sides
 //                     on the pixel edges; outline: less radius r - 1/2 one pixel in
-//   wide line         a stroke of the pen's width with the pen's cap; polygon outline: the
-//                     union of its edges' strokes with round caps (the round pen)
+//   wide line         a stroke of the pen's width with the pen's cap (flat: butt, square:
+//                     square, round: round); polygon outline: the union of its edges'
+//                     strokes, each with the pen's cap
 //   polygon           a fill by the non-zero winding rule
-//   arc               a stroke of the pen's width along the circle, butt ends
+//   arc               the band between the ellipses of radii rx - pen / 2, ry - pen / 2 and
+//                     rx + pen / 2, ry + pen / 2, cut by the rays of its two angles (on a
+//                     circle: a stroke of the pen's width along it, butt ends)
 // Cairo is asked for a tolerance of 1/1000 pixel, well below the distance of any centre from
 // these boundaries (half-pixel radii never pass through a centre). Every shape is checked
 // in the normal, XOR and reverse draw modes, at the screen's edges, and inside a window
@@ -114,13 +117,20 @@ CairoPath CairoRounded(int x0, int y0, int x1, int y1, int r, bool Outline) {
   };
 }
 
-// A wide outline is the union of its edges, each a line of the round pen: cairo strokes
-// them one by one with round caps (its own joins add area at inner corners).
-CairoPath CairoPolygon(std::vector<GUI_POINT> aPoint, int x0, int y0, int Pen) {
+cairo_line_cap_t CairoCap(int Shape) {
+  return Shape == GUI_PS_FLAT     ? CAIRO_LINE_CAP_BUTT
+         : Shape == GUI_PS_SQUARE ? CAIRO_LINE_CAP_SQUARE
+                                  : CAIRO_LINE_CAP_ROUND;
+}
+
+// A wide outline is the union of its edges, each a line of the pen: cairo strokes them one
+// by one with the pen's caps (its own joins add area at inner corners).
+CairoPath CairoPolygon(std::vector<GUI_POINT> aPoint, int x0, int y0, int Pen,
+                       int Shape = GUI_PS_ROUND) {
   return [=](cairo_t* cr) {
     if (Pen) {
       cairo_set_line_width(cr, Pen);
-      cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+      cairo_set_line_cap(cr, CairoCap(Shape));
       for (size_t i = 0; i < aPoint.size(); i++) {
         const GUI_POINT& a = aPoint[i];
         const GUI_POINT& b = aPoint[(i + 1) % aPoint.size()];
@@ -142,9 +152,7 @@ CairoPath CairoPolygon(std::vector<GUI_POINT> aPoint, int x0, int y0, int Pen) {
 CairoPath CairoLine(int x0, int y0, int x1, int y1, int Pen, int Shape) {
   return [=](cairo_t* cr) {
     cairo_set_line_width(cr, Pen);
-    cairo_set_line_cap(cr, Shape == GUI_PS_FLAT     ? CAIRO_LINE_CAP_BUTT
-                           : Shape == GUI_PS_SQUARE ? CAIRO_LINE_CAP_SQUARE
-                                                    : CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_cap(cr, CairoCap(Shape));
     cairo_move_to(cr, x0 + 0.5, y0 + 0.5);
     cairo_line_to(cr, x1 + 0.5, y1 + 0.5);
     cairo_stroke(cr);
@@ -158,6 +166,26 @@ CairoPath CairoArc(int x, int y, int r, int a0, int a1, int Pen) {
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
     cairo_arc_negative(cr, x + 0.5, y + 0.5, r, -a0 * kPi / 180, -a1 * kPi / 180);
     cairo_stroke(cr);
+  };
+}
+
+// The arc of an ellipse: the band of the pen's width between two ellipses, kept to the
+// sector from the ray of a0 counter-clockwise to that of a1 (a polygon far outside the band).
+CairoPath CairoEllipticArc(int x, int y, int rx, int ry, int a0, int a1, int Pen) {
+  return [=](cairo_t* cr) {
+    double cx = x + 0.5, cy = y + 0.5;
+    if (a1 - a0 < 360) {
+      double Far = 4.0 * (rx + ry + Pen);
+      cairo_move_to(cr, cx, cy);
+      cairo_arc_negative(cr, cx, cy, Far, -a0 * kPi / 180, -a1 * kPi / 180);
+      cairo_close_path(cr);
+      cairo_clip(cr);
+    }
+    EllipsePath(cr, x, y, rx + Pen / 2.0, ry + Pen / 2.0);
+    if (2 * rx > Pen && 2 * ry > Pen) {
+      EllipsePath(cr, x, y, rx - Pen / 2.0, ry - Pen / 2.0);
+    }
+    FillEvenOdd(cr);
   };
 }
 
@@ -306,7 +334,49 @@ std::vector<Case> Cases() {
        CairoArc(160, 120, 60, 10, 250, 3), 3, GUI_PS_ROUND},
       {"DrawArcPen5Full", [] { GUI_DrawArc(160, 120, 40, 40, 0, 360); },
        CairoArc(160, 120, 40, 0, 360, 5), 5, GUI_PS_ROUND},
+      // Unequal radii: the ends stay on the rays from the centre, not square to the band.
+      {"DrawArcWidePen1", [] { GUI_DrawArc(160, 120, 110, 45, 20, 160); },
+       CairoEllipticArc(160, 120, 110, 45, 20, 160, 1), 1, GUI_PS_ROUND},
+      {"DrawArcTallPen3", [] { GUI_DrawArc(160, 120, 35, 100, 100, 330); },
+       CairoEllipticArc(160, 120, 35, 100, 100, 330, 3), 3, GUI_PS_ROUND},
+      {"DrawArcWidePen4AcrossZero", [] { GUI_DrawArc(40, 60, 90, 50, -70, 35); },
+       CairoEllipticArc(40, 60, 90, 50, -70, 35, 4), 4, GUI_PS_ROUND},
+      {"DrawArcWidePen7MoreThanHalf", [] { GUI_DrawArc(160, 120, 120, 60, 200, 490); },
+       CairoEllipticArc(160, 120, 120, 60, 200, 490, 7), 7, GUI_PS_ROUND},
+      {"DrawArcFlatFull", [] { GUI_DrawArc(100, 60, 70, 14, 0, 360); },
+       CairoEllipticArc(100, 60, 70, 14, 0, 360, 3), 3, GUI_PS_ROUND},
+      {"DrawArcThinPen5", [] { GUI_DrawArc(160, 120, 60, 2, 15, 300); },
+       CairoEllipticArc(160, 120, 60, 2, 15, 300, 5), 5, GUI_PS_ROUND},
   };
+  // Outlines in the flat and the square pen: every edge ends where the pen's shape ends it.
+  for (int Shape : {GUI_PS_FLAT, GUI_PS_SQUARE}) {
+    for (int Pen : {3, 6}) {
+      v.push_back({"DrawPolygonTri", [=] { GUI_DrawPolygon(aTri.data(), 3, 100, 60); },
+                   CairoPolygon(aTri, 100, 60, Pen, Shape), Pen, Shape});
+      v.push_back({"DrawPolygonArrow", [=] { GUI_DrawPolygon(aArrow.data(), 7, 60, 20); },
+                   CairoPolygon(aArrow, 60, 20, Pen, Shape), Pen, Shape});
+    }
+  }
+  // Wide lines' ends: steep, shallow, about as long as the pen is wide, even pens. The
+  // centres on the boundary of a shape cannot be decided by cairo; a pen of 2 on the short
+  // line would be mostly such centres, so it is left out there.
+  const int aLine[][4] = {{150, 10, 120, 130},
+                          {10, 120, 190, 105},
+                          {50, 50, 55, 47},
+                          {30, 100, 31, 60},
+                          {180, 20, 20, 90}};
+  const int kShort = 2;
+  for (int Shape : {GUI_PS_FLAT, GUI_PS_SQUARE, GUI_PS_ROUND}) {
+    for (int Pen : {2, 4, 5, 9}) {
+      for (const auto& l : aLine) {
+        if (Pen == 2 && &l == &aLine[kShort]) {
+          continue;
+        }
+        v.push_back({"DrawLineEnds", [=] { GUI_DrawLine(l[0], l[1], l[2], l[3]); },
+                     CairoLine(l[0], l[1], l[2], l[3], Pen, Shape), Pen, Shape});
+      }
+    }
+  }
   for (int Shape : {GUI_PS_FLAT, GUI_PS_SQUARE, GUI_PS_ROUND}) {
     for (int Pen : {3, 7}) {
       v.push_back({"DrawLine", [] { GUI_DrawLine(23, 31, 241, 157); },
@@ -345,7 +415,8 @@ protected:
 
 TEST_F(Shapes, EqualCairoInEveryDrawMode) {
   for (const Case& c : Cases()) {
-    SCOPED_TRACE(std::string(c.pName) + " pen " + std::to_string(c.Pen));
+    SCOPED_TRACE(std::string(c.pName) + " pen " + std::to_string(c.Pen) + " shape " +
+                 std::to_string(c.Shape));
     Prepare(c);
     c.Draw();
     PixelSet Want = PixelsOf(GUI_WHITE);
@@ -383,7 +454,8 @@ TEST_F(Shapes, ClippedToTheVisibleParts) {
   WM_HWIN hCover = WM_CreateWindow(Cover.x0, Cover.y0, 120, 100, WM_CF_SHOW, nullptr, 0);
   ASSERT_TRUE(hWin && hCover);
   for (const Case& c : Cases()) {
-    SCOPED_TRACE(c.pName);
+    SCOPED_TRACE(std::string(c.pName) + " pen " + std::to_string(c.Pen) + " shape " +
+                 std::to_string(c.Shape));
     Prepare(c);
     WM_SelectWindow(hWin);
     GUI_Clear(); // the desktop's clearing leaves the windows alone
@@ -468,6 +540,116 @@ TEST_F(Shapes, ThinLineIsTheNearestPixels) {
     Reset();
     GUI_DrawLine(l[2], l[3], l[0], l[1]);
     EXPECT_EQ(PixelsOf(GUI_WHITE), Want);
+  }
+}
+
+// Where a centre lies on the pen's boundary, which cairo cannot decide, the rules of
+// GL_DrawLine hold: on the rectangle's left and top edges it is inside, on the right and
+// bottom ones outside (as if moved right and down by a tiny e), and the round pen's circles
+// are left out. On an even pen along a row or a column such centres line whole edges: a pen
+// of n pixels paints n rows across, a square one n columns beyond the ends together.
+bool InPen(int x, int y, int xa, int ya, int xb, int yb, int Pen, int Shape) {
+  const int Twice = 2 * x, TwiceY = 2 * y; // doubled, so that an odd pen's half is whole
+  auto InRange = [](int v, int Lo, int Hi) { return v >= Lo && v < Hi; }; // v + e in (Lo, Hi)
+  int Ext = Shape == GUI_PS_SQUARE ? Pen : 0;
+  bool Horizontal = ya == yb;
+  int Lo = 2 * std::min(Horizontal ? xa : ya, Horizontal ? xb : yb) - Ext;
+  int Hi = 2 * std::max(Horizontal ? xa : ya, Horizontal ? xb : yb) + Ext;
+  int Across = Horizontal ? TwiceY - 2 * ya : Twice - 2 * xa;
+  int Along = Horizontal ? Twice : TwiceY;
+  bool Dot = xa == xb && ya == yb;
+  if ((!Dot || Shape == GUI_PS_SQUARE) && InRange(Across, -Pen, Pen) && InRange(Along, Lo, Hi)) {
+    return true;
+  }
+  if (Shape != GUI_PS_ROUND) {
+    return false;
+  }
+  for (const auto& c : {std::make_pair(xa, ya), std::make_pair(xb, yb)}) {
+    int dx = Twice - 2 * c.first, dy = TwiceY - 2 * c.second;
+    if (dx * dx + dy * dy < Pen * Pen) {
+      return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(Shapes, CentresOnThePensBoundary) {
+  const int aLine[][4] = {
+      {10, 50, 20, 50}, {20, 50, 10, 50}, {50, 10, 50, 21}, {50, 21, 50, 10}, {30, 30, 30, 30}};
+  for (int Shape : {GUI_PS_FLAT, GUI_PS_SQUARE, GUI_PS_ROUND}) {
+    for (int Pen : {2, 3, 4, 6}) {
+      for (const auto& l : aLine) {
+        SCOPED_TRACE(testing::Message() << "shape " << Shape << " pen " << Pen << " line " << l[0]
+                                        << "," << l[1] << " " << l[2] << "," << l[3]);
+        PixelSet Want;
+        for (int y = 0; y < 80; y++) {
+          for (int x = 0; x < 80; x++) {
+            if (InPen(x, y, l[0], l[1], l[2], l[3], Pen, Shape)) {
+              Want.insert({x, y});
+            }
+          }
+        }
+        Reset();
+        GUI_SetPenSize((U8)Pen);
+        GUI_SetPenShape((U8)Shape);
+        GUI_DrawLine(l[0], l[1], l[2], l[3]);
+        EXPECT_EQ(PixelsOf(GUI_WHITE), Want);
+      }
+    }
+  }
+}
+
+// An arc's centres that cairo cannot decide: those on the rays of angles that are multiples
+// of 45 degrees and, at whole radii, those on the band's ellipses. The start ray is inside,
+// the end ray outside, so arcs that meet at an angle share no pixel; the outer ellipse is
+// outside and the inner one inside, so bands of pens that meet share none either.
+bool InArc(int dx, int dy, int rx, int ry, int a0, int a1, int Pen) {
+  long long X = 2 * dx, Y = 2 * dy; // doubled, so that an odd pen's half is whole
+  long long RxO = 2 * rx + Pen, RyO = 2 * ry + Pen, RxI = 2 * rx - Pen, RyI = 2 * ry - Pen;
+  if (X * X * RyO * RyO + Y * Y * RxO * RxO >= RxO * RxO * RyO * RyO) {
+    return false;
+  }
+  if (RxI > 0 && RyI > 0 && X * X * RyI * RyI + Y * Y * RxI * RxI < RxI * RxI * RyI * RyI) {
+    return false;
+  }
+  if (a1 - a0 >= 360) {
+    return true;
+  }
+  // Directions of the rays, counter-clockwise on the screen, whose y points down.
+  static const int aDir[8][2] = {{1, 0},  {1, -1}, {0, -1}, {-1, -1},
+                                 {-1, 0}, {-1, 1}, {0, 1},  {1, 1}};
+  const int* u0 = aDir[((a0 / 45) % 8 + 8) % 8];
+  const int* u1 = aDir[((a1 / 45) % 8 + 8) % 8];
+  // The turn from a ray to the point: >= 0 on the ray or counter-clockwise of it.
+  long long c0 = (long long)u0[1] * dx - (long long)u0[0] * dy;
+  long long c1 = (long long)u1[1] * dx - (long long)u1[0] * dy;
+  bool AfterStart = c0 >= 0, BeforeEnd = c1 < 0;
+  return a1 - a0 <= 180 ? AfterStart && BeforeEnd : AfterStart || BeforeEnd;
+}
+
+TEST_F(Shapes, CentresOnTheArcsBoundary) {
+  const struct {
+    int rx, ry, a0, a1;
+  } aArc[] = {{10, 10, 0, 90},  {12, 7, 90, 180},  {7, 12, 180, 270}, {9, 9, 270, 360},
+              {11, 6, 45, 225}, {8, 13, -90, 135}, {10, 10, 0, 360},  {10, 4, 135, 405}};
+  const int x0 = 40, y0 = 40;
+  for (int Pen : {1, 2, 3, 4}) {
+    for (const auto& a : aArc) {
+      SCOPED_TRACE(testing::Message() << "pen " << Pen << " radii " << a.rx << "," << a.ry
+                                      << " angles " << a.a0 << ".." << a.a1);
+      PixelSet Want;
+      for (int y = 0; y < 80; y++) {
+        for (int x = 0; x < 80; x++) {
+          if (InArc(x - x0, y - y0, a.rx, a.ry, a.a0, a.a1, Pen)) {
+            Want.insert({x, y});
+          }
+        }
+      }
+      Reset();
+      GUI_SetPenSize((U8)Pen);
+      GUI_DrawArc(x0, y0, a.rx, a.ry, a.a0, a.a1);
+      EXPECT_EQ(PixelsOf(GUI_WHITE), Want);
+    }
   }
 }
 

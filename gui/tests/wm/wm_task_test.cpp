@@ -205,4 +205,61 @@ TEST(TaskClock, TimeIsInMillisecondsAndAdvances) {
   EXPECT_GE(dt, 30);
 }
 
+WM_HWIN g_hRed;
+
+void cbFillOwn(WM_MESSAGE* pMsg) {
+  if (pMsg->MsgId == WM_PAINT) {
+    GUI_SetBkColor(pMsg->hWin == g_hRed ? GUI_RED : GUI_BLUE);
+    GUI_Clear();
+  }
+}
+
+// One task moves windows while another repaints them: the lock keeps each walk and each
+// paint whole, the painting task keeps its own colour, and once both are done the picture
+// has no stale pixel.
+TEST_F(TaskLock, OneTaskRepaintsWhileAnotherMovesWindows) {
+  WM_SetDesktopColor(GUI_BLACK);
+  g_hRed = WM_CreateWindow(10, 10, 60, 40, WM_CF_SHOW, cbFillOwn, 0);
+  WM_HWIN hBlue = WM_CreateWindow(100, 60, 50, 50, WM_CF_SHOW, cbFillOwn, 0);
+  Task mover, painter;
+  GUI_COLOR colourAfter = 0;
+  mover.Start([&] {
+    for (int i = 0; i < 300; i++) {
+      int d = (i / 40) % 2 ? -3 : 3;
+      WM_MoveWindow(i % 2 ? g_hRed : hBlue, d, i % 3 - 1);
+    }
+  });
+  painter.Start([&] {
+    LockedSetColor(GUI_YELLOW);
+    for (int i = 0; i < 300; i++) {
+      WM_Exec();
+    }
+    colourAfter = LockedGetColor();
+  });
+  mover.Wait();
+  painter.Wait();
+  painter.Run([] {
+    while (WM_Exec()) {
+    }
+  });
+  EXPECT_EQ(colourAfter, GUI_YELLOW);
+  GUI_RECT red, blue;
+  WM_GetWindowRectEx(g_hRed, &red);
+  WM_GetWindowRectEx(hBlue, &blue);
+  auto In = [](const GUI_RECT& r, int x, int y) {
+    return x >= r.x0 && x <= r.x1 && y >= r.y0 && y <= r.y1;
+  };
+  int wrong = 0;
+  for (int y = 0; y < LCD_FB_YSIZE; y++) {
+    for (int x = 0; x < LCD_FB_XSIZE; x++) {
+      GUI_COLOR want = In(blue, x, y) ? GUI_BLUE : In(red, x, y) ? GUI_RED : GUI_BLACK;
+      wrong += LCD_FrameBuffer.aPixel[y][x] != LCD_Color2Index(want);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
+  WM_DeleteWindow(g_hRed);
+  WM_DeleteWindow(hBlue);
+  WM_SetDesktopColor(GUI_INVALID_COLOR);
+}
+
 } // namespace

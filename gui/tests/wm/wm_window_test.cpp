@@ -5,6 +5,7 @@
 
 #include "GUI_Private.h"
 #include "WM.h"
+#include "WMTEST_Picture.h"
 #include "Driver/LCD_FrameBuffer.h"
 
 #include <gtest/gtest.h>
@@ -32,32 +33,7 @@ protected:
   int Height() const { return _desk.y1 - _desk.y0 + 1; }
   int Index(int x, int y) const { return (y - _desk.y0) * Width() + (x - _desk.x0); }
 
-  // Who is on top at each pixel, painting every window over its parent and lower siblings
-  // and cutting it to its parent.
-  void Paint(WM_HWIN h, GUI_RECT clip, std::vector<WM_HWIN>& map) const {
-    if (!WM_IsVisible(h)) {
-      return;
-    }
-    GUI_RECT r;
-    WM_GetWindowRectEx(h, &r);
-    clip.x0 = std::max(clip.x0, r.x0);
-    clip.y0 = std::max(clip.y0, r.y0);
-    clip.x1 = std::min(clip.x1, r.x1);
-    clip.y1 = std::min(clip.y1, r.y1);
-    for (int y = clip.y0; y <= clip.y1; y++) {
-      for (int x = clip.x0; x <= clip.x1; x++) {
-        map[Index(x, y)] = h;
-      }
-    }
-    for (WM_HWIN c = WM_GetFirstChild(h); c; c = WM_GetNextSibling(c)) {
-      Paint(c, clip, map);
-    }
-  }
-  std::vector<WM_HWIN> Picture() const {
-    std::vector<WM_HWIN> map(Width() * Height(), 0);
-    Paint(WM_GetDesktopWindow(), _desk, map);
-    return map;
-  }
+  std::vector<WM_HWIN> Picture() const { return WMTEST_Picture(_desk); }
   static std::vector<GUI_RECT> Parts(WM_HWIN hWin, const GUI_RECT* pRect) {
     std::vector<GUI_RECT> v;
     GUI_Lock();

@@ -283,6 +283,7 @@ private slots:
   void terminalEchoesAndSendsTypedCharacters();
   void terminalKeepsSelectionAndScrollPosition();
   void terminalScrollbackSaveHexStampsAndEcho();
+  void windowClosedWhileItsSaveDialogIsOpen();
   void terminalShowsTypedTextOnceAgainstTheDemoBoard();
   void logWindowColoursHighlightedLines();
   void logPageShowsTheLogAndWritesTheFile();
@@ -868,6 +869,32 @@ void AppTest::terminalKeepsSelectionAndScrollPosition() {
 // More lines than the link's text holds stay in the window's scrollback, and it saves
 // them; hex view shows the bytes; time stamps start each line when switched on; local echo
 // can be switched off, and the choice is kept for the next start.
+// A window closed while its "Save as..." dialog is open (a signal ending the run, the
+// Window menu) takes the dialog with it; the save then ends quietly, with nothing written.
+void AppTest::windowClosedWhileItsSaveDialogIsOpen() {
+  TempConfig Config;
+  PtyBoard Board;
+  QVERIFY(Board.Ok);
+  RunningApp App(Board.Path());
+  QVERIFY(App.pMain);
+  QVERIFY(TERM_GetEdit());
+  QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+  bool SawDialog = false;
+  QTimer Closer;
+  QObject::connect(&Closer, &QTimer::timeout, [&] {
+    if (qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+      SawDialog = true;
+      Closer.stop();
+      TERM_GetWindow()->close();
+    }
+  });
+  Closer.start(50);
+  _TerminalOption("Save as...")->trigger();
+  QVERIFY(SawDialog);
+  QVERIFY(WaitFor([] { return TERM_GetWindow() == nullptr; }));
+  QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
 void AppTest::terminalScrollbackSaveHexStampsAndEcho() {
   TempConfig Config;
   PtyBoard Board;

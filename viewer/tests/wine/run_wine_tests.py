@@ -29,6 +29,7 @@ import pty
 import re
 import shutil
 import signal
+import socket
 import struct
 import subprocess
 import sys
@@ -395,6 +396,51 @@ class Runner:
         self.report("e2e karvelview-cli.exe --json against the Linux build",
                     len(linux) == E2E_CYCLES and not difference, difference or "%d cycles" % len(linux))
 
+    def case_net(self):
+        """karvelview-cli.exe on a network port: ser2net on 127.0.0.1 in front of the board's
+        pseudo-terminal, as a raw stream and with RFC 2217. Nothing of the prefix's COM
+        ports is used."""
+        sim, path = self._sim([])
+        ports = []
+        for _ in range(2):
+            with socket.socket() as s:
+                s.bind(("127.0.0.1", 0))
+                ports.append(s.getsockname()[1])
+        config = os.path.join(self.prefix.dir, "ser2net.yaml")
+        with open(config, "w") as f:
+            for accepter, port in (("tcp", ports[0]), ("telnet(rfc2217),tcp", ports[1])):
+                f.write("connection: &p%d\n  accepter: %s,127.0.0.1,%d\n"
+                        "  connector: serialdev,%s,115200n81,local\n"
+                        "  options:\n    kickolduser: true\n" % (port, accepter, port, path))
+        server = subprocess.Popen([_find_tool("ser2net"), "-n", "-d", "-c", config],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline and server.poll() is None:
+                with socket.socket() as s:
+                    if s.connect_ex(("127.0.0.1", ports[0])) == 0:
+                        break
+                time.sleep(0.05)
+            for scheme, port in (("tcp", ports[0]), ("rfc2217", ports[1])):
+                r = self.prefix.run([self.args.cli, "--port", "COM1=%s://127.0.0.1:%d" % (scheme, port),
+                                     "--port", "COM2=COM99", "--com", "1", "--baud", "115200",
+                                     "--json", "--cycles", "3"])
+                cycles = [line for line in r.stdout.splitlines() if line.startswith('{"cycle":')]
+                self.report("net: karvelview-cli.exe commits cycles on %s://" % scheme,
+                            r.returncode == 0 and len(cycles) == 3,
+                            "exit %d, %d cycles: %s" % (r.returncode, len(cycles), r.stderr[-300:]))
+            # The COM ports by the names the system gives them; nothing is opened. Wine names
+            # only the ports its mount manager made at boot, not a link made since.
+            r = self.prefix.run([self.args.cli, "--list-ports"])
+            names = [line.split("\t")[0] for line in r.stdout.splitlines()]
+            self.report("net: karvelview-cli.exe --list-ports names COM ports only",
+                        r.returncode == 0 and all(re.match(r"^COM[0-9]+$", n) for n in names),
+                        "exit %d: %r %s" % (r.returncode, names, r.stderr[-300:]))
+        finally:
+            server.terminate()
+            server.wait(timeout=10)
+            self._stop(sim)
+
     def case_safety(self):
         """A link that this run did not make stops the run before a program starts. Only the
         link is made; nothing opens it."""
@@ -465,6 +511,7 @@ def main():
             cases.append(runner.case_line)
         if args.cli and not args.bench:
             cases.append(runner.case_e2e)
+            cases.append(runner.case_net)
         for case in cases:
             try:
                 case()
