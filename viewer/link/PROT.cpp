@@ -17,8 +17,7 @@ static uint8_t _aPacket[PROT_PACKET_BUFFER_SIZE]; // zero behind the payload
 static int _PacketSize;
 static int _ReadPos;
 static PROT_PF_EVARX _pfEvaRx;
-static int _NumDropped;        // noise bytes of this read not logged yet
-static int _ExpectedFrameSize; // of the next frame, 0 when unknown
+static int _NumDropped; // noise bytes of this read not logged yet
 
 // Transmit side: requests from the protocol thread, terminal characters from the
 // user-interface thread.
@@ -100,14 +99,6 @@ int PROT_Receive(void) {
 void PROT_ClearRxBuffer(void) {
   memset(_aRxBuffer, PROT_RX_FREE_FILL, (size_t)_RxFill);
   _RxFill = 0;
-}
-
-int PROT_GetPacketSize(void) {
-  return _PacketSize;
-}
-
-void PROT_ExpectFrame(int NumBytes) {
-  _ExpectedFrameSize = NumBytes;
 }
 
 void PROT_SetEvaRx(PROT_PF_EVARX pfEvaRx) {
@@ -311,7 +302,6 @@ static int _CutPacket(void) {
   memcpy(_aPacket, pPayload, (size_t)N);
   _RemoveFront(N + PROT_FRAME_OVERHEAD);
   _NumPacketsReceived.fetch_add(1);
-  _ExpectedFrameSize = 0;
   _PacketSize = N;
   if (N == 0) {
     _LogDropped();
@@ -334,18 +324,15 @@ static void _NoteReconnect(void) {
 
 // A frame trickles in at the line's pace; waking for every byte of it would cost thousands
 // of wake-ups a second. Once the start of a frame is held, the thread sleeps for as long as
-// the rest needs on the line, but never longer than its usual pause, and wakes a byte early
-// so that the last byte is taken up as it comes. Before its length byte the frame is taken
-// to be as long as link supervision expects (at least a frame's overhead). Bytes that
-// arrived since the last read count as held: without them the thread slept past the
-// frame's end.
+// the rest needs on the line, but never longer than its usual pause. Bytes that arrived
+// since the last read count as held: without them the thread slept past the frame's end.
+// They are asked for only when the frame lacks more than its last byte, which the next
+// wait on the port takes up as it comes.
 static bool _WaitForRestOfFrame(void) {
   if (_RxFill == 0 || _aRxBuffer[0] != PROT_RX_START1) {
     return false;
   }
-  int FrameSize = _RxFill >= 3 ? _aRxBuffer[2] + PROT_FRAME_OVERHEAD
-                               : (_ExpectedFrameSize > PROT_FRAME_OVERHEAD ? _ExpectedFrameSize
-                                                                           : PROT_FRAME_OVERHEAD);
+  int FrameSize = _RxFill >= 3 ? _aRxBuffer[2] + PROT_FRAME_OVERHEAD : PROT_FRAME_OVERHEAD;
   int Baudrate = SIO_GetBaudrate();
   if (FrameSize - _RxFill <= 1 || Baudrate <= 0) {
     return false;

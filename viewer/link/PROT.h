@@ -39,11 +39,6 @@ int PROT_IsStopRequested(void);
 
 int PROT_Receive(void);
 void PROT_ClearRxBuffer(void);
-// Payload size of the packet evaluated last.
-int PROT_GetPacketSize(void);
-// The size that the next frame is likely to have (0: unknown), so that the protocol thread
-// can sleep through a reply before its length byte has come; only the next frame uses it.
-void PROT_ExpectFrame(int NumBytes);
 // Evaluates packets with another function than EvaRx (NULL: EvaRx again).
 void PROT_SetEvaRx(PROT_PF_EVARX pfEvaRx);
 

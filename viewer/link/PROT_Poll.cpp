@@ -11,22 +11,8 @@
 #include "TASK.h"
 
 #include <cstdio>
-#include <cstring>
 
 #define _WAIT_STEP_MS 20 // a pending command or a stop ends the update delay within this
-// Reply sizes remembered by request: room for 100 task status requests, the system and list
-// requests, with few of them sharing a place.
-#define _REPLY_SIZE_BITS 8
-#define _NUM_REPLY_SIZES (1 << _REPLY_SIZE_BITS)
-
-namespace {
-// A request's payload, packed with its length, and the frame size of its last reply.
-struct REPLY_SIZE {
-  uint64_t Request;
-  int FrameSize;
-};
-} // namespace
-static_assert(TASK_MAX_REQUEST_SIZE < sizeof(uint64_t), "a request packs into a key");
 
 // The protocol thread's alone, except the link state that the user interface may show.
 static bool _IsRequestOutstanding;
@@ -38,16 +24,12 @@ static bool _HasTimedOut;       // since the last reply or (re)connect
 static int _NumSysInfoFailures; // framed system information requests in a row in vain
 static bool _IsProbe;           // the outstanding request went out bare to test the board
 static bool _IsBareAnswered;    // a probe was answered, no framed request since
-static REPLY_SIZE _aReplySize[_NUM_REPLY_SIZES];
-static uint64_t _OutstandingRequest; // packed as in _aReplySize
 
 static void _OnReply(void);
 static void _OnTimeout(void);
 static void _OnSysInfoFailure(void);
 static void _UpdateLinkState(void);
 static bool _IsPastDeadline(void);
-static uint64_t _PackRequest(const uint8_t* pPayload, int NumBytes);
-static REPLY_SIZE& _FindReplySize(uint64_t Request);
 static void _WaitUpdateDelay(void);
 
 int PROT_Poll(void) {
@@ -97,9 +79,6 @@ void PROT_Reset(void) {
 void PROT_SendRequest(void) {
   uint8_t aPayload[TASK_MAX_REQUEST_SIZE];
   int n = TASK_BuildRequest(aPayload);
-  _OutstandingRequest = _PackRequest(aPayload, n);
-  const REPLY_SIZE& Expected = _FindReplySize(_OutstandingRequest);
-  PROT_ExpectFrame(Expected.Request == _OutstandingRequest ? Expected.FrameSize : 0);
   _IsProbe = !UnframedTransmit.load() && TASK_GetStage() == STAGE_SYSINFO &&
              _NumSysInfoFailures >= PROT_PROBE_AFTER_FAILURES;
   PROT_LockTransmit();
@@ -129,7 +108,6 @@ void PROT_OnReconnect(void) {
   _NumSysInfoFailures = 0;
   _IsBareAnswered = false;
   _HasTimedOut = false;
-  memset(_aReplySize, 0, sizeof(_aReplySize)); // another board may answer at other lengths
   _UpdateLinkState();
 }
 
@@ -157,8 +135,6 @@ void PROT_GetPortText(char* pBuf, int SizeOfBuf) {
 // ones, the next framed request shows.
 static void _OnReply(void) {
   _IsRequestOutstanding = false;
-  _FindReplySize(_OutstandingRequest) = {_OutstandingRequest,
-                                         PROT_GetPacketSize() + PROT_FRAME_OVERHEAD};
   SIO_NoteReply();
   _HasTimedOut = false;
   _NumSysInfoFailures = 0;
@@ -233,21 +209,4 @@ static void _WaitUpdateDelay(void) {
     OS_Sleep(_WAIT_STEP_MS);
     Remaining -= _WAIT_STEP_MS;
   }
-}
-
-// The same request mostly gets a reply of the same size: the task status request names a
-// task, whose reply is as long as its name. A reply's size tells the protocol thread how
-// long to sleep before the length byte has come.
-static uint64_t _PackRequest(const uint8_t* pPayload, int NumBytes) {
-  uint64_t Key = (uint64_t)NumBytes;
-  for (int i = 0; i < NumBytes; i++) {
-    Key |= (uint64_t)pPayload[i] << (8 * (i + 1));
-  }
-  return Key;
-}
-
-// One place for each request; two that share it take turns.
-static REPLY_SIZE& _FindReplySize(uint64_t Request) {
-  const uint64_t Golden = 0x9E3779B97F4A7C15ull; // Fibonacci hashing
-  return _aReplySize[(Request * Golden) >> (64 - _REPLY_SIZE_BITS)];
 }
