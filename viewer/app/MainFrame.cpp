@@ -33,10 +33,10 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 
 #include <cstring>
 
-#define _STATUS_REFRESH_MS 20
 #define _FIRST_START_SHARE 0.75 // of the screen's free area that a first start takes
 #define _BAR_FRAMES 8           // the status bar is a little higher than the menu bar
 #define _MAX_WINDOW_ITEMS 9     // children listed in the Window menu, with keys 1 to 9
@@ -81,8 +81,7 @@ MainFrame::MainFrame() : _pMdiArea(new LogoMdiArea(this)) {
   move(Stored.topLeft());
   resize(Stored.size());
   _NumRecordingFailures = REC_GetNumFailures();
-  connect(&_StatusTimer, &QTimer::timeout, this, &MainFrame::_RefreshStatus);
-  _StatusTimer.start(_STATUS_REFRESH_MS);
+  connect(VIEW_GetRefreshTimer(), &QTimer::timeout, this, &MainFrame::_RefreshStatus);
   _OpenStoredViews();
   LOGFILE_Apply();
   // The stack alarms of this run, whatever views are open.

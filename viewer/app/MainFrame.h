@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QMainWindow>
-#include <QTimer>
 
 class LogoMdiArea;
 class ReplayBar;
@@ -56,7 +55,6 @@ private:
   QHash<int, QAction*> _Actions;
   QMenu* _pWindowMenu = nullptr;
   QLabel* _pHelpLine = nullptr; // the help text over the whole status bar, while one is shown
-  QTimer _StatusTimer;
   ReplayBar* _pReplayBar = nullptr;
   int _NumRecordingFailures = 0; // told to the user already
 };

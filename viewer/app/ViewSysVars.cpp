@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cstring>
 
-#define _REFRESH_MS 20
 #define _DEFAULT_WIDTH 200
 #define _DEFAULT_HEIGHT 100
 #define _RESET_WIDTH_NAME 100
@@ -50,8 +49,7 @@ public:
       setItem(Row, 1, pValue);
     }
     memset(&_Cache, 0xFF, sizeof(_Cache));
-    connect(&_Timer, &QTimer::timeout, this, &SysVarsList::_Refresh);
-    _Timer.start(_REFRESH_MS);
+    connect(VIEW_GetRefreshTimer(), &QTimer::timeout, this, &SysVarsList::_Refresh);
   }
 
   ~SysVarsList() override {
@@ -112,7 +110,6 @@ private:
 
   TARGET_SNAPSHOT _Cache;
   bool _IsStale = false;
-  QTimer _Timer;
 };
 
 } // namespace

@@ -7,22 +7,109 @@
 
 #include <cstring>
 
+#include <QApplication>
+#include <QHash>
 #include <QHelpEvent>
 #include <QHeaderView>
+#include <QPainter>
 #include <QPointer>
 #include <QSortFilterProxyModel>
+#include <QStaticText>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QToolTip>
 
-#define _REFRESH_MS 20
 #define _DEFAULT_WIDTH 400
 #define _DEFAULT_HEIGHT 100
 #define _CELL_PADDING 8 // beside the style's own margins, so that a fitted text is not elided
+// Shaped texts kept for cells painted again unchanged: a screenful of rows many times over,
+// a few hundred kilobytes.
+#define _MAX_SHAPED_TEXTS 2048
 
 static QPointer<ViewWindow> _pWindow;
 
 namespace {
+
+// The style's own item painter lays out and shapes a cell's text up to three times for each
+// paint (to size the item, to elide it, to draw it). This one shapes each distinct text once
+// for its font and width and keeps it, and leaves the style only the item's panel and focus
+// frame, without any text.
+class CellPainter : public QStyledItemDelegate {
+public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  void paint(QPainter* p, const QStyleOptionViewItem& Option,
+             const QModelIndex& Index) const override {
+    QStyleOptionViewItem Item = Option;
+    initStyleOption(&Item, Index);
+    QString Text = Item.text;
+    Item.text.clear();
+    Item.features &= ~QStyleOptionViewItem::HasDisplay;
+    const QWidget* pWidget = Item.widget;
+    QStyle* pStyle = pWidget ? pWidget->style() : QApplication::style();
+    pStyle->drawControl(QStyle::CE_ItemViewItem, &Item, p, pWidget);
+    int Margin = pStyle->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, pWidget) + 1;
+    QRect Area = Item.rect.adjusted(Margin, 0, -Margin, 0);
+    if (Text.isEmpty() || Area.width() <= 0) {
+      return;
+    }
+    const QStaticText& Shaped = _Shaped(Text, Item, Area.width());
+    // Placed as the style places its one line of text: the line's whole pixels centred.
+    QSizeF Size = Shaped.size();
+    QRect Line = QStyle::alignedRect(Item.direction, Item.displayAlignment,
+                                     QSize(Area.width(), int(Size.height())), Area);
+    Qt::Alignment Horizontal = QStyle::visualAlignment(Item.direction, Item.displayAlignment);
+    qreal Free = Line.width() - Size.width();
+    qreal x = Line.left() + ((Horizontal & Qt::AlignRight)     ? Free
+                             : (Horizontal & Qt::AlignHCenter) ? Free / 2
+                                                               : 0);
+    p->save();
+    p->setFont(Item.font);
+    p->setPen(Item.palette.color(_ColorGroup(Item), (Item.state & QStyle::State_Selected)
+                                                        ? QPalette::HighlightedText
+                                                        : QPalette::Text));
+    p->setClipRect(Area);
+    p->drawStaticText(QPointF(x, Line.top()), Shaped);
+    p->restore();
+  }
+
+private:
+  static QPalette::ColorGroup _ColorGroup(const QStyleOptionViewItem& Item) {
+    if (!(Item.state & QStyle::State_Enabled)) {
+      return QPalette::Disabled;
+    }
+    return (Item.state & QStyle::State_Active) ? QPalette::Normal : QPalette::Inactive;
+  }
+
+  // A text too wide for its cell is cut with an ellipsis, as the style would.
+  const QStaticText& _Shaped(const QString& Text, const QStyleOptionViewItem& Item,
+                             int Width) const {
+    if (Item.font != _ShapedFont) {
+      _aShaped.clear();
+      _ShapedFont = Item.font;
+    }
+    SHAPED_KEY Key(Text, Width);
+    auto It = _aShaped.constFind(Key);
+    if (It != _aShaped.constEnd()) {
+      return *It;
+    }
+    if (_aShaped.size() >= _MAX_SHAPED_TEXTS) {
+      _aShaped.clear();
+    }
+    QFontMetrics Metrics(Item.font);
+    QStaticText Shaped(Metrics.horizontalAdvance(Text) > Width
+                           ? Metrics.elidedText(Text, Item.textElideMode, Width)
+                           : Text);
+    Shaped.setTextFormat(Qt::PlainText);
+    Shaped.prepare(QTransform(), Item.font);
+    return *_aShaped.insert(Key, Shaped);
+  }
+
+  using SHAPED_KEY = QPair<QString, int>; // the text and the width it had to fit
+  mutable QHash<SHAPED_KEY, QStaticText> _aShaped;
+  mutable QFont _ShapedFont; // the font of every text in _aShaped
+};
 
 // Rows sort by the column whose header was clicked, by value rather than by text; until
 // then they keep the board's order.
@@ -32,6 +119,7 @@ public:
     _pSorted->setSourceModel(_pModel);
     _pSorted->setSortRole(TASKLIST_SORT_ROLE);
     setModel(_pSorted);
+    setItemDelegate(new CellPainter(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -46,8 +134,7 @@ public:
     for (int i = 0; i < TASKLIST_NUM_COLUMNS; i++) {
       setColumnWidth(i, _FitNames ? _FittedWidth(i) : Settings.taskListColumnWidth[i]);
     }
-    connect(&_Timer, &QTimer::timeout, this, &TaskListView::_Refresh);
-    _Timer.start(_REFRESH_MS);
+    connect(VIEW_GetRefreshTimer(), &QTimer::timeout, this, &TaskListView::_Refresh);
   }
 
   // The columns that the list does not have are stored as 0.
@@ -113,7 +200,6 @@ private:
   TaskListModel* _pModel; // a child, so that it outlives the view's own clean-up
   QSortFilterProxyModel* _pSorted;
   bool _FitNames; // a first start, until the first names arrived
-  QTimer _Timer;
 };
 
 } // namespace

@@ -20,7 +20,6 @@
 #include <cstring>
 #include <iterator>
 
-#define _REFRESH_MS 20
 #define _DEFAULT_WIDTH 400
 #define _DEFAULT_HEIGHT 100
 #define _NUM_GRID_LINES 11
@@ -464,8 +463,7 @@ public:
     _pScroll->setObjectName(QStringLiteral("TimeScroll"));
     // The view sets the bar with its signals blocked: a change it reports is the user's.
     connect(_pScroll, &QScrollBar::valueChanged, this, [this](int Value) { _ScrollTo(Value); });
-    connect(&_Timer, &QTimer::timeout, this, &TaskLoadView::_Tick);
-    _Timer.start(_REFRESH_MS);
+    connect(VIEW_GetRefreshTimer(), &QTimer::timeout, this, &TaskLoadView::_Tick);
   }
 
   const TASKLOAD_DATA& Data() const { return _Data; }
@@ -708,7 +706,6 @@ private:
   int _CursorSample = -1;
   int _DragX = -1;
   qint64 _DragRightMs = 0;
-  QTimer _Timer;
   uint32_t _ShownCycles = 0;
 };
 

@@ -4,7 +4,20 @@
 #include "WINMISC.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QMdiArea>
+#include <QPointer>
+#include <QTimer>
+
+// The application owns the beat, so that it ends before the application does.
+const QTimer* VIEW_GetRefreshTimer(void) {
+  static QPointer<QTimer> _pTimer;
+  if (!_pTimer) {
+    _pTimer = new QTimer(QCoreApplication::instance());
+    _pTimer->start(VIEW_REFRESH_MS);
+  }
+  return _pTimer;
+}
 
 ViewWindow::ViewWindow(const VIEW_DESC& Desc) : _Desc(Desc) {
   setAttribute(Qt::WA_DeleteOnClose);

@@ -9,6 +9,15 @@
 #include <QMdiSubWindow>
 
 class QMdiArea;
+class QTimer;
+
+#define VIEW_REFRESH_MS 20
+
+// The one refresh beat of the views and the status bar, every VIEW_REFRESH_MS: the
+// user-interface thread wakes once a beat instead of once for each window, and what every
+// window changed on that beat is painted in one pass. Created on first use, on the
+// user-interface thread, and running from then on.
+const QTimer* VIEW_GetRefreshTimer(void);
 
 // Text colour of values that may no longer be true: no cycle committed for a while, or a
 // task the last cycle did not report.

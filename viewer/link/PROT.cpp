@@ -331,14 +331,19 @@ static void _NoteReconnect(void) {
 // of wake-ups a second. Once the start of a frame is held, the thread sleeps for as long as
 // the rest needs on the line, but never longer than its usual pause. Bytes that arrived
 // since the last read count as held: without them the thread slept past the frame's end.
+// They are asked for only when the frame lacks more than its last byte, which the next
+// wait on the port takes up as it comes.
 static bool _WaitForRestOfFrame(void) {
   if (_RxFill == 0 || _aRxBuffer[0] != PROT_RX_START1) {
     return false;
   }
   int FrameSize = _RxFill >= 3 ? _aRxBuffer[2] + PROT_FRAME_OVERHEAD : PROT_FRAME_OVERHEAD;
-  int Missing = FrameSize - _RxFill - SIO_GetNumBytesWaiting();
   int Baudrate = SIO_GetBaudrate();
-  if (Missing <= 1 || Baudrate <= 0) {
+  if (FrameSize - _RxFill <= 1 || Baudrate <= 0) {
+    return false;
+  }
+  int Missing = FrameSize - _RxFill - SIO_GetNumBytesWaiting();
+  if (Missing <= 1) {
     return false;
   }
   int64_t Us = (int64_t)(Missing - 1) * PROT_BITS_PER_BYTE * 1000000 / Baudrate;

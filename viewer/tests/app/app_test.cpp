@@ -27,6 +27,7 @@
 #include <QDialogButtonBox>
 #include <QPainter>
 #include <QStatusBar>
+#include <QStyledItemDelegate>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QToolTip>
@@ -288,6 +289,7 @@ private slots:
   void notReportedTasksAreGrey();
   void traceKeysReachTheBoardAndShowItsState();
   void taskListFitsSortsAndShowsToolTips();
+  void taskCellsPaintAsTheStyleDoes();
   void terminalEchoesAndSendsTypedCharacters();
   void terminalKeepsSelectionAndScrollPosition();
   void terminalScrollbackSaveHexStampsAndEcho();
@@ -633,7 +635,7 @@ void AppTest::linkStateAndStaleValuesAreShown() {
   QVERIFY(WaitFor([&] { return _IsGrey(pSysVars->item(2, 1)->data(Qt::ForegroundRole)); }));
   QVERIFY(WaitFor([] { return SB_GetText(3).startsWith(QStringLiteral("Connected, ")); }, 8000));
   QVERIFY(WaitFor([&] { return !_IsGrey(Cell.data(Qt::ForegroundRole)); }));
-  // Each view takes the new cycle on its own timer.
+  // Each view takes the new cycle on its next refresh.
   QVERIFY(WaitFor([&] { return !_IsGrey(pSysVars->item(2, 1)->data(Qt::ForegroundRole)); }));
 }
 
@@ -684,6 +686,53 @@ void AppTest::traceKeysReachTheBoardAndShowItsState() {
   emit pTrace->aboutToShow();
   QVERIFY(!pStart->isChecked());
   QVERIFY(pStop->isChecked());
+}
+
+// The task list paints its cells itself; the style's own item painter is the reference:
+// plain, right-aligned, cut short, selected and grey cells show the same text, in the same
+// place and colour.
+void AppTest::taskCellsPaintAsTheStyleDoes() {
+  TempConfig Config;
+  SimBoard Board({QStringLiteral("--tasks"), QStringLiteral("100")});
+  RunningApp App(Board.Path());
+  QVERIFY(App.pMain);
+  SETTINGS_SetUpdateDelayMs(0);
+  QTableView* pTable = _TaskTable();
+  QVERIFY(pTable);
+  ViewTaskList_GetWindow()->resize(900, 600);
+  QAbstractItemModel* pModel = pTable->model();
+  auto GreyRow = [&] {
+    for (int Row = 0; Row < pModel->rowCount(); Row++) {
+      if (_IsGrey(pModel->index(Row, 0).data(Qt::ForegroundRole))) {
+        return Row;
+      }
+    }
+    return -1;
+  };
+  QVERIFY(WaitFor([&] { return pModel->rowCount() == 100 && GreyRow() >= 0; }, 20000));
+  int Grey = GreyRow();
+  pTable->scrollTo(pModel->index(Grey, 0), QAbstractItemView::PositionAtCenter);
+  int Selected = Grey == 0 ? 1 : Grey - 1;
+  pTable->selectRow(Selected);
+  pTable->setColumnWidth(2, 40);
+  QVERIFY(pTable->fontMetrics().horizontalAdvance(_Cell(pTable, 0, 2)) > 40); // cut short
+  // Both pictures are taken before the next refresh can change a value.
+  QImage Own = pTable->viewport()->grab().toImage();
+  QVERIFY(_IsGrey(pModel->index(Grey, 0).data(Qt::ForegroundRole)));
+  QVERIFY(pTable->visualRect(pModel->index(Selected, 8)).intersects(pTable->viewport()->rect()));
+  QAbstractItemDelegate* pOwn = pTable->itemDelegate();
+  QStyledItemDelegate Reference;
+  pTable->setItemDelegate(&Reference);
+  QImage Styled = pTable->viewport()->grab().toImage();
+  pTable->setItemDelegate(pOwn);
+  QCOMPARE(Own.size(), Styled.size());
+  int NumDifferent = 0;
+  for (int y = 0; y < Own.height(); y++) {
+    for (int x = 0; x < Own.width(); x++) {
+      NumDifferent += Own.pixel(x, y) != Styled.pixel(x, y);
+    }
+  }
+  QCOMPARE(NumDifferent, 0);
 }
 
 // At a first start every column fits what a 32-bit board shows; a cell cut short shows its
