@@ -42,7 +42,7 @@ struct CLI_OPTIONS {
   int MetricsPort = -1; // --metrics: the endpoint's port, -1 for none
   std::string MetricsHost;
   std::vector<std::pair<std::string, std::string>> aBoard; // --board NAME=PORT, in order
-  int StackAlarmPct; // 0: none; else exit CLI_EXIT_STACK_ALARM when a task's use rises above
+  int StackAlarmPct;       // 0: none; else exit CLI_EXIT_STACK_ALARM when a task's use rises above
   const char* sRecordPath; // --record FILE, NULL when none
   const char* sReplayPath; // --replay FILE, NULL when none
   int ReplaySpeed;         // --speed: 1 to 100, 0 as fast as possible
