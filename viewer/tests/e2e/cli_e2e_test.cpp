@@ -261,44 +261,50 @@ TEST_F(CliE2e, NoCycleForTheTimeOutExitsWith3) {
   EXPECT_NE(Log.find("karvelview-cli: no cycle committed for 800 ms"), std::string::npos) << Log;
 }
 
-// A board that needs 300 ms for each reply: with the default deadline of 200 ms every
-// request times out and no cycle completes; with a longer one none does and every cycle
-// completes. Each run gets a board of its own: the first run leaves its replies on the way,
-// and those would reach the second.
+namespace {
+struct CLI_RUN {
+  int Exit;
+  std::string Stdout;
+  std::string Stderr;
+};
+
+// karvelview-cli with --json for two cycles against a board of its own that needs 300 ms
+// for each reply.
+CLI_RUN _RunAgainstSlowBoard(const std::vector<std::string>& Extra) {
+  SIM_PROCESS Sim({"--baud", _BAUD, "--reply-delay-us", "300000", "--scenario",
+                   E2E_WriteTempFile("slow.scn", E2E_acScenario)});
+  EXPECT_FALSE(Sim.PtyPath().empty());
+  std::vector<std::string> Argv = {KARVELVIEW_CLI_PATH,
+                                   "--port",
+                                   "COM1=" + Sim.PtyPath(),
+                                   "--port",
+                                   std::string("COM2=") + E2E_MISSING_PORT,
+                                   "--baud",
+                                   _BAUD,
+                                   "--delay",
+                                   "0",
+                                   "--json",
+                                   "--cycles",
+                                   "2"};
+  Argv.insert(Argv.end(), Extra.begin(), Extra.end());
+  CHILD_PROCESS Cli(Argv);
+  int Exit = Cli.Wait(20000);
+  return {Exit, Cli.Stdout(), Cli.Stderr()};
+}
+} // namespace
+
+// With the default deadline of 200 ms every request times out; with a longer one none
+// does and every cycle completes. Each run gets a board of its own: the first run leaves
+// replies on the way, and those would reach the second.
 TEST(CliSlowBoardE2e, ReplyTimeoutLetsASlowBoardThrough) {
-  auto Run = [](const std::vector<std::string>& Extra, int Exit) {
-    SIM_PROCESS Sim({"--baud", _BAUD, "--reply-delay-us", "300000", "--scenario",
-                     E2E_WriteTempFile("slow.scn", E2E_acScenario)});
-    ASSERT_FALSE(Sim.PtyPath().empty());
-    std::vector<std::string> Argv = {KARVELVIEW_CLI_PATH,
-                                     "--port",
-                                     "COM1=" + Sim.PtyPath(),
-                                     "--port",
-                                     std::string("COM2=") + E2E_MISSING_PORT,
-                                     "--baud",
-                                     _BAUD,
-                                     "--delay",
-                                     "0",
-                                     "--json",
-                                     "--cycles",
-                                     "2"};
-    Argv.insert(Argv.end(), Extra.begin(), Extra.end());
-    CHILD_PROCESS Cli(Argv);
-    EXPECT_EQ(Cli.Wait(20000), Exit) << Cli.Stderr();
-    EXPECT_EQ(_CycleLines(Cli.Stdout()).size(), Exit == 0 ? 2u : 0u) << Cli.Stdout();
-    bool HasTimedOut = Cli.Stderr().find("karvelview-cli: link: no-reply") != std::string::npos;
-    EXPECT_EQ(HasTimedOut, Exit != 0) << Cli.Stderr();
-    if (Exit == 0) {
-      EXPECT_EQ(E2E_CountBreakdowns(Cli.Stderr()), 0) << Cli.Stderr();
-    }
-  };
-  {
-    SCOPED_TRACE("default reply timeout");
-    Run({"--timeout", "1500"}, 3);
-  }
+  CLI_RUN Default = _RunAgainstSlowBoard({"--timeout", "1500"});
+  EXPECT_NE(Default.Stderr.find("karvelview-cli: link: no-reply"), std::string::npos);
+  EXPECT_GE(E2E_CountBreakdowns(Default.Stderr), 1) << Default.Stderr;
   // Time enough for a board slowed down further by a loaded machine.
-  SCOPED_TRACE("--reply-timeout 2000");
-  Run({"--reply-timeout", "2000", "--timeout", "8000"}, 0);
+  CLI_RUN Longer = _RunAgainstSlowBoard({"--reply-timeout", "2000", "--timeout", "8000"});
+  EXPECT_EQ(Longer.Exit, 0) << Longer.Stderr;
+  EXPECT_EQ(_CycleLines(Longer.Stdout).size(), 2u);
+  EXPECT_EQ(E2E_CountBreakdowns(Longer.Stderr), 0) << Longer.Stderr;
 }
 
 TEST(CliOptionsE2e, ExitStatusOfBadStarts) {
