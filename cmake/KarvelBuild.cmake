@@ -11,6 +11,8 @@ set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 option(KARVEL_WERROR "Treat warnings of the project's own code as errors" OFF)
 set(KARVEL_SANITIZE "" CACHE STRING "Sanitizers for the whole build: address;undefined, thread or empty")
 option(KARVEL_FUZZ "Build the libFuzzer targets (needs clang)" OFF)
+# A sanitizer's build measures the sanitizer, not the code: its presets leave them out.
+option(KARVEL_BENCHMARKS "Build the benchmarks" ON)
 set(KARVEL_FUZZ_SECONDS 10 CACHE STRING "How long each fuzzer runs as a test")
 # Corpora (fuzz/corpus/NAME) and minimised crashers (fuzz/regressions/NAME) of each target.
 get_filename_component(KARVEL_FUZZ_DATA_DIR ${CMAKE_CURRENT_LIST_DIR}/../fuzz ABSOLUTE)

@@ -25,6 +25,15 @@ static inline void BENCH_Run(void (*pfScene)(void)) {
   BENCH_Measured(pfScene);
 }
 
+// As BENCH_Run for scenes of windows, which repaint themselves: nothing is cleared between
+// the runs, so what the windows hold carries over as it does on a screen.
+static inline void BENCH_RunWindows(void (*pfScene)(void)) {
+  BENCH_Seed();
+  pfScene();
+  BENCH_Seed();
+  BENCH_Measured(pfScene);
+}
+
 // The scene of a bench's table (records with a pName) that the first argument names, the
 // library started for it; nullptr, the usage told, when there is none.
 template <typename SCENE, size_t N>

@@ -7,9 +7,8 @@
 //   bench_wm SCENE    SCENE: one of the names in _aScene
 
 #include <stdio.h>
-#include <string.h>
 
-#include "BENCH_Random.h"
+#include "BENCH_Measure.h"
 #include "WM.h"
 
 namespace {
@@ -91,32 +90,13 @@ const Scene _aScene[] = {
 
 } // namespace
 
-extern "C" {
-
-__attribute__((noinline)) void BENCH_Measured(void (*pfRun)(void)) {
-  pfRun();
-}
-}
-
 int main(int argc, char** argv) {
-  const Scene* pScene = nullptr;
-  for (const Scene& s : _aScene) {
-    if (argc > 1 && strcmp(argv[1], s.pName) == 0) {
-      pScene = &s;
-    }
-  }
+  const Scene* pScene = BENCH_Start(_aScene, argc, argv);
   if (!pScene) {
-    fprintf(stderr, "usage: %s SCENE\n", argv[0]);
     return 2;
   }
-  if (GUI_Init() != 0) {
-    return 1;
-  }
   _CreateWindows();
-  BENCH_Seed();
-  pScene->pfRun();
-  BENCH_Seed();
-  BENCH_Measured(pScene->pfRun);
+  BENCH_RunWindows(pScene->pfRun);
   printf("%s: %d steps\n", pScene->pName, kNumSteps);
   return 0;
 }
