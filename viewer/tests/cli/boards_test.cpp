@@ -2,6 +2,7 @@
 // the JSON record read back as the snapshot it was printed from.
 #include "CLI_Boards.h"
 #include "CLI_Options.h"
+#include "CliTestUtil.h"
 #include "CLI_Output.h"
 
 #include "SIO.h"
@@ -17,19 +18,6 @@
 #include <vector>
 
 namespace {
-int _Parse(std::vector<std::string> Args, CLI_OPTIONS* pOpt, std::string* pError) {
-  Args.insert(Args.begin(), "karvelview-cli");
-  std::vector<char*> apArg;
-  for (std::string& s : Args) {
-    apArg.push_back(&s[0]);
-  }
-  apArg.push_back(nullptr);
-  char acError[CLI_ERROR_SIZE];
-  int r = CLI_ParseOptions((int)Args.size(), apArg.data(), pOpt, acError, sizeof(acError));
-  *pError = acError;
-  return r;
-}
-
 // Everything the JSON record holds, with values that do not look alike.
 TARGET_SNAPSHOT _Board() {
   TARGET_SNAPSHOT s{};
@@ -119,7 +107,7 @@ TEST(CliBoards, EveryRecordCarriesTheBoardsName) {
 TEST(CliBoards, BoardOption) {
   CLI_OPTIONS Opt;
   std::string Error;
-  ASSERT_EQ(_Parse({"--board", "a=/tmp/pty-a", "--board=b.2=/tmp/pty-b"}, &Opt, &Error),
+  ASSERT_EQ(CLITEST_Parse({"--board", "a=/tmp/pty-a", "--board=b.2=/tmp/pty-b"}, &Opt, &Error),
             CLI_OPTIONS_RUN)
       << Error;
   ASSERT_EQ(Opt.aBoard.size(), 2u);
@@ -127,7 +115,8 @@ TEST(CliBoards, BoardOption) {
   EXPECT_EQ(Opt.aBoard[1], std::make_pair(std::string("b.2"), std::string("/tmp/pty-b")));
 
   // One board is this process's COM1.
-  ASSERT_EQ(_Parse({"--board", "only=/tmp/pty-only"}, &Opt, &Error), CLI_OPTIONS_RUN) << Error;
+  ASSERT_EQ(CLITEST_Parse({"--board", "only=/tmp/pty-only"}, &Opt, &Error), CLI_OPTIONS_RUN)
+      << Error;
   EXPECT_EQ(Opt.PortSelection, 1);
   char acPath[SIO_PATH_SIZE];
   SIO_GetPortPath(1, acPath, sizeof(acPath));
@@ -153,7 +142,7 @@ TEST(CliBoards, BoardOption) {
   };
   for (const auto& c : aCase) {
     SCOPED_TRACE(c.sError);
-    EXPECT_EQ(_Parse(c.Args, &Opt, &Error), CLI_OPTIONS_ERROR);
+    EXPECT_EQ(CLITEST_Parse(c.Args, &Opt, &Error), CLI_OPTIONS_ERROR);
     EXPECT_EQ(Error, c.sError);
   }
 }

@@ -1,5 +1,6 @@
 #include "CLI_LogStream.h"
 #include "CLI_Options.h"
+#include "CliTestUtil.h"
 #include "CLI_Output.h"
 
 #include "LOG.h"
@@ -29,21 +30,6 @@ public:
 };
 ::testing::Environment* const _pEnv = ::testing::AddGlobalTestEnvironment(new CONFIG_ENV);
 
-int _Parse(std::vector<std::string> Args, CLI_OPTIONS* pOpt, std::string* pError = nullptr) {
-  Args.insert(Args.begin(), "karvelview-cli");
-  std::vector<char*> apArg;
-  for (std::string& s : Args) {
-    apArg.push_back(&s[0]);
-  }
-  apArg.push_back(nullptr);
-  char acError[CLI_ERROR_SIZE];
-  int r = CLI_ParseOptions((int)Args.size(), apArg.data(), pOpt, acError, sizeof(acError));
-  if (pError) {
-    *pError = acError;
-  }
-  return r;
-}
-
 TARGET_SNAPSHOT _OneTask(const char* sName) {
   TARGET_SNAPSHOT s{};
   s.Version = 310;
@@ -70,7 +56,7 @@ TARGET_SNAPSHOT _OneTask(const char* sName) {
 
 TEST(CliOptions, DefaultsAndEveryOption) {
   CLI_OPTIONS Opt;
-  ASSERT_EQ(_Parse({}, &Opt), CLI_OPTIONS_RUN);
+  ASSERT_EQ(CLITEST_Parse({}, &Opt), CLI_OPTIONS_RUN);
   EXPECT_EQ(Opt.PortSelection, 1);
   EXPECT_EQ(Opt.Baudrate, 38400);
   EXPECT_EQ(Opt.DelayMs, 200);
@@ -79,10 +65,10 @@ TEST(CliOptions, DefaultsAndEveryOption) {
   EXPECT_EQ(Opt.Format, CLI_FORMAT_TABLE);
   EXPECT_EQ(Opt.ReplyTimeoutMs, 200);
 
-  ASSERT_EQ(_Parse({"--com", "0", "--baud=115200", "--delay", "0", "--cycles", "3", "--timeout",
-                    "250", "--reply-timeout", "1500", "--csv", "--port", "COM2=/tmp/board",
-                    "--port=COM1=/tmp/other"},
-                   &Opt),
+  ASSERT_EQ(CLITEST_Parse({"--com", "0", "--baud=115200", "--delay", "0", "--cycles", "3",
+                           "--timeout", "250", "--reply-timeout", "1500", "--csv", "--port",
+                           "COM2=/tmp/board", "--port=COM1=/tmp/other"},
+                          &Opt),
             CLI_OPTIONS_RUN);
   EXPECT_EQ(Opt.PortSelection, 0);
   EXPECT_EQ(Opt.Baudrate, 115200);
@@ -98,10 +84,10 @@ TEST(CliOptions, DefaultsAndEveryOption) {
   EXPECT_STREQ(acPath, "/tmp/board");
 
   // The parser starts over on each call.
-  ASSERT_EQ(_Parse({"--json", "--json"}, &Opt), CLI_OPTIONS_RUN);
+  ASSERT_EQ(CLITEST_Parse({"--json", "--json"}, &Opt), CLI_OPTIONS_RUN);
   EXPECT_EQ(Opt.Format, CLI_FORMAT_JSON);
   EXPECT_EQ(Opt.NumCycles, 0);
-  EXPECT_EQ(_Parse({"--baud", "9600", "--help"}, &Opt), CLI_OPTIONS_HELP);
+  EXPECT_EQ(CLITEST_Parse({"--baud", "9600", "--help"}, &Opt), CLI_OPTIONS_HELP);
 }
 
 TEST(CliOptions, BadValuesAreRefused) {
@@ -128,7 +114,7 @@ TEST(CliOptions, BadValuesAreRefused) {
   for (const auto& c : aCase) {
     CLI_OPTIONS Opt;
     std::string Error;
-    EXPECT_EQ(_Parse(c.Args, &Opt, &Error), CLI_OPTIONS_ERROR) << c.sError;
+    EXPECT_EQ(CLITEST_Parse(c.Args, &Opt, &Error), CLI_OPTIONS_ERROR) << c.sError;
     EXPECT_EQ(Error, c.sError);
   }
 }

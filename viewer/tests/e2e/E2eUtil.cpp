@@ -16,8 +16,10 @@
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
+#include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -414,4 +416,19 @@ int E2E_CountLinesWithWords(const std::string& Text, const std::vector<std::stri
     n += Match;
   }
   return n;
+}
+
+int E2E_GetFreePort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in Addr = {};
+  Addr.sin_family = AF_INET;
+  Addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t Len = sizeof(Addr);
+  int Port = -1;
+  if (bind(fd, (sockaddr*)&Addr, sizeof(Addr)) == 0 &&
+      getsockname(fd, (sockaddr*)&Addr, &Len) == 0) {
+    Port = ntohs(Addr.sin_port);
+  }
+  close(fd);
+  return Port;
 }

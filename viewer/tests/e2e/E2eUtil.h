@@ -17,6 +17,10 @@ std::string E2E_GetConfigHome();
 // Writes Text to a new file in the test program's temporary directory; returns its path.
 std::string E2E_WriteTempFile(const std::string& Name, const std::string& Text);
 
+// A TCP port on 127.0.0.1 that nothing listens on now, or -1. Another program may take it
+// before the test does; the test then fails at its start, it cannot pass wrongly.
+int E2E_GetFreePort();
+
 // A board of four tasks, one of them without load; its expected values follow.
 extern const char E2E_acScenario[];
 struct E2E_TASK {

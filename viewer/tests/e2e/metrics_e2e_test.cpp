@@ -20,23 +20,6 @@
 #define _WAIT_MS 90000 // Prometheus starts, then scrapes every second: ample on a loaded machine
 
 namespace {
-// A port nobody listens on now. Another program may take it before Prometheus does; the
-// test then fails at start, it cannot pass wrongly.
-int _FreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in Addr{};
-  Addr.sin_family = AF_INET;
-  Addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t Len = sizeof(Addr);
-  int Port = -1;
-  if (bind(fd, (sockaddr*)&Addr, sizeof(Addr)) == 0 &&
-      getsockname(fd, (sockaddr*)&Addr, &Len) == 0) {
-    Port = ntohs(Addr.sin_port);
-  }
-  close(fd);
-  return Port;
-}
-
 std::string _Dir(const std::string& Path) {
   return Path.substr(0, Path.rfind('/'));
 }
@@ -59,7 +42,7 @@ TEST(MetricsE2e, PrometheusScrapesTwoViewersOfTwoBoards) {
     ASSERT_GT(aPort.back(), 0) << apCli.back()->Stderr();
   }
 
-  int PromPort = _FreePort();
+  int PromPort = E2E_GetFreePort();
   ASSERT_GT(PromPort, 0);
   std::string Config =
       E2E_WriteTempFile("prometheus.yml", "global:\n"

@@ -31,22 +31,6 @@
 #define _START_MS 5000         // for ser2net to listen, a cycle to commit, a program to end
 
 namespace {
-// A port on the loopback interface that nothing listens on.
-int _GetFreePort() {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in Addr = {};
-  Addr.sin_family = AF_INET;
-  Addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t Len = sizeof(Addr);
-  int Port = -1;
-  if (bind(fd, (sockaddr*)&Addr, sizeof(Addr)) == 0 &&
-      getsockname(fd, (sockaddr*)&Addr, &Len) == 0) {
-    Port = ntohs(Addr.sin_port);
-  }
-  close(fd);
-  return Port;
-}
-
 // Whether a socket listens on the port of 127.0.0.1, from the kernel's table: a probing
 // connection would make ser2net open the device, which the next client then finds busy.
 bool _IsListening(int Port) {
@@ -135,7 +119,7 @@ private:
 class SER2NET {
 public:
   explicit SER2NET(const std::string& Device)
-      : RawPort(_GetFreePort()), TelnetPort(_GetFreePort()) {
+      : RawPort(E2E_GetFreePort()), TelnetPort(E2E_GetFreePort()) {
     std::string Line = "  connector: serialdev," + Device + "," _SER2NET_BAUD "n81,local\n";
     std::string Options = "  options:\n    kickolduser: true\n";
     _Config = E2E_WriteTempFile(
@@ -369,7 +353,7 @@ TEST_P(NetE2e, EveryByteValueCrossesUnchangedBothWays) {
 // Paths that are no network address are refused by the port's reason, before any
 // connection is tried; a free port on the loopback interface refuses the connection.
 TEST(NetPathE2e, BadAddressesAndRefusedConnectionsAreReported) {
-  std::string Free = std::to_string(_GetFreePort());
+  std::string Free = std::to_string(E2E_GetFreePort());
   struct CASE {
     std::string Path;
     const char* sReason;
