@@ -50,14 +50,10 @@ typedef struct {
  *
  *       Notifications
  *
- * A widget tells its parent window what happened to it with WM_NOTIFY_PARENT: hWinSrc is
- * the widget, Data.v one of the codes below. The parent's callback may delete the widget.
+ * A widget tells its parent window what happened to it with WM_NOTIFY_PARENT (WM.h): hWinSrc
+ * is the widget, Data.v one of the WM_NOTIFICATION_ codes. The parent's callback may delete
+ * the widget.
  */
-#define WM_NOTIFY_PARENT 38
-#define WM_NOTIFICATION_CLICKED 1       /* the pointer went down on it */
-#define WM_NOTIFICATION_RELEASED 2      /* ... and came up on it: one click */
-#define WM_NOTIFICATION_MOVED_OUT 3     /* ... and left it while down: no click */
-#define WM_NOTIFICATION_VALUE_CHANGED 5 /* its value (check mark, slider position) changed */
 
 /*********************************************************************
  *

@@ -41,7 +41,14 @@ typedef GUI_HWIN WM_HWIN; /* 0: no window */
 #define WM_PID_STATE_CHANGED 17 /* Data.p: WM_PID_STATE_CHANGED_INFO */
 #define WM_CAPTURE_RELEASED 18  /* the window has lost the pointer capture */
 #define WM_SET_ENABLE 19        /* Data.v: 1 enabled, 0 disabled */
+#define WM_NOTIFY_PARENT 38     /* hWinSrc: the child, Data.v: a WM_NOTIFICATION_ code */
 #define WM_USER 0x400           /* the first identifier left to applications */
+
+/* What a child (a widget) tells its parent with WM_NOTIFY_PARENT. */
+#define WM_NOTIFICATION_CLICKED 1       /* the pointer went down on it */
+#define WM_NOTIFICATION_RELEASED 2      /* ... and came up on it: one click */
+#define WM_NOTIFICATION_MOVED_OUT 3     /* ... and left it while down: no click */
+#define WM_NOTIFICATION_VALUE_CHANGED 5 /* its value (check mark, slider position) changed */
 
 typedef struct {
   int MsgId;
