@@ -10,6 +10,8 @@
 #include "SETTINGS.h"
 #include "SIO_Replay.h"
 #include "TASK.h"
+#include "ViewTaskLoad.h"
+#include "ViewWindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -17,9 +19,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTest>
+
+#include <sqlite3.h>
 
 #include <csignal>
 #include <memory>
@@ -43,6 +49,61 @@ SEEN _Committed() {
   return Seen;
 }
 
+struct RECORDED_LOAD {
+  qint64 TimeMs;
+  int Load;
+};
+
+// A task's loads as the recording keeps them, read with SQLite itself: the truth that the
+// diagram is checked against.
+QList<RECORDED_LOAD> _RecordedLoads(const QString& Path, const char* sTask) {
+  QList<RECORDED_LOAD> aLoad;
+  sqlite3* pDb = nullptr;
+  sqlite3_stmt* pStmt = nullptr;
+  if (sqlite3_open_v2(Path.toLocal8Bit().constData(), &pDb, SQLITE_OPEN_READONLY, nullptr) ==
+          SQLITE_OK &&
+      sqlite3_prepare_v2(pDb,
+                         "SELECT c.t_us, t.load FROM tasks t JOIN cycles c USING (cycle)"
+                         " WHERE t.name = ? AND t.not_reported = 0 ORDER BY c.t_us",
+                         -1, &pStmt, nullptr) == SQLITE_OK) {
+    sqlite3_bind_text(pStmt, 1, sTask, -1, SQLITE_STATIC);
+    while (sqlite3_step(pStmt) == SQLITE_ROW) {
+      aLoad.append({sqlite3_column_int64(pStmt, 0) / 1000, sqlite3_column_int(pStmt, 1)});
+    }
+  }
+  sqlite3_finalize(pStmt);
+  sqlite3_close(pDb);
+  return aLoad;
+}
+
+// The middle one of the cycles in which the task had this load.
+qint64 _MiddleTimeOf(const QList<RECORDED_LOAD>& aLoad, int Load) {
+  QList<qint64> aTime;
+  for (const RECORDED_LOAD& r : aLoad) {
+    if (r.Load == Load) {
+      aTime.append(r.TimeMs);
+    }
+  }
+  return aTime.isEmpty() ? -1 : aTime[aTime.size() / 2];
+}
+
+void _Hover(QWidget* pView, QPoint At) {
+  QMouseEvent Event(QEvent::MouseMove, QPointF(At), QPointF(pView->mapToGlobal(At)), Qt::NoButton,
+                    Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(pView, &Event);
+}
+
+// The rows of column x, within the plot, in the colour of the first pen.
+QList<int> _FirstPenRows(const QImage& Image, int x, int PlotHeight) {
+  QList<int> aRow;
+  for (int y = 0; y < PlotHeight; y++) {
+    if (Image.pixelColor(x, y) == ViewTaskLoad_PenColor(0)) {
+      aRow.append(y);
+    }
+  }
+  return aRow;
+}
+
 } // namespace
 
 class ReplayTest : public QObject {
@@ -51,6 +112,7 @@ class ReplayTest : public QObject {
 private slots:
   void recordThenReplayAndSteerIt();
   void recordingThatFailsIsToldInABox();
+  void diagramBrowsesTheWholeRecording();
 };
 
 void ReplayTest::recordThenReplayAndSteerIt() {
@@ -153,6 +215,116 @@ void ReplayTest::recordingThatFailsIsToldInABox() {
   uint32_t Committed = LINK_GetNumCommitted();
   QVERIFY(WaitFor([&] { return LINK_GetNumCommitted() >= Committed + 3; }, 20000));
   pBox->close();
+}
+
+// A task at 20 % for four seconds, then at 70 % for four more. The replay is held at its
+// first cycle, and yet the diagram shows both stretches where the recording has them: its
+// axis is the recording's time, its data the recording's own.
+void ReplayTest::diagramBrowsesTheWholeRecording() {
+  TempConfig Config;
+  BoxWatcher Boxes;
+  QString Path = Config.Home() + QStringLiteral("/loads.kvrec");
+  {
+    SimBoard Board({QStringLiteral("--tasks"), QStringLiteral("0")});
+    RunningApp App(Board.Path());
+    QVERIFY(App.pMain);
+    SETTINGS_SetUpdateDelayMs(50);
+    QVERIFY(Board.Command(QStringLiteral("add 0x3000 Probe load=20")));
+    QVERIFY(WaitFor([] { return TASK_GetNumTasks() == 1; }, 20000));
+    QCOMPARE(REC_Start(Path.toLocal8Bit().constData()), (const char*)nullptr);
+    QTest::qWait(4000);
+    QVERIFY(Board.Command(QStringLiteral("remove Probe")));
+    QVERIFY(Board.Command(QStringLiteral("add 0x3000 Probe load=70")));
+    QTest::qWait(4000);
+    REC_Stop();
+  }
+  QList<RECORDED_LOAD> aLoad = _RecordedLoads(Path, "Probe");
+  qint64 At20Ms = _MiddleTimeOf(aLoad, 2000);
+  qint64 At70Ms = _MiddleTimeOf(aLoad, 7000);
+  QVERIFY2(At20Ms > 0 && At70Ms > At20Ms + 1000, qPrintable(QString::number(aLoad.size())));
+  qint64 LastMs = aLoad.last().TimeMs;
+
+  Settings.cpuUseFilter = 0;
+  Settings.cpuLoadOpen = 1;
+  RunningApp App(QString::fromLatin1(_sNoDevice));
+  QVERIFY(App.pMain);
+  QCOMPARE(App.pMain->StartReplay(Path), QString());
+  ReplayBar* pBar = App.pMain->GetReplayBar();
+  pBar->SteppingBox()->setChecked(true);
+  QVERIFY(ViewTaskLoad_GetWindow());
+  ViewTaskLoad_GetWindow()->resize(1000, 300);
+  QWidget* pView = ViewTaskLoad_GetWindow()->widget();
+  TASKLOAD_DATA Data;
+  TASKLOAD_SPAN Span;
+  QSet<QString> Hidden;
+  QVERIFY(WaitFor([&] { return SIO_ReplayGetTimeUs() > 0; }, 20000));
+  QVERIFY(WaitFor(
+      [&] { return ViewTaskLoad_GetShown(&Data, &Span, &Hidden) && Data.aTimeMs.size() > 1; }));
+  QTest::keyClick(pView, Qt::Key_Space); // pause
+  QTest::keyClick(pView, Qt::Key_Plus);  // 15 s
+  QTest::keyClick(pView, Qt::Key_Plus);  // 7.5 s over the width
+  QTest::keyClick(pView, Qt::Key_End);   // follow the replay again
+  QTest::keyClick(pView, Qt::Key_Space);
+  QTest::keyClick(pView, Qt::Key_PageDown); // to the recording's end
+  QTest::keyClick(pView, Qt::Key_PageDown);
+  // Not reached yet by the replay, which waits for its next step.
+  QVERIFY(SIO_ReplayGetTimeUs() / 1000 < At20Ms);
+  QVERIFY(ViewTaskLoad_GetShown(&Data, &Span, &Hidden));
+  QCOMPARE(Span.RightMs, LastMs);
+  QCOMPARE(Span.SpanMs, qint64(7500));
+  auto* pScroll = pView->findChild<QScrollBar*>(QStringLiteral("TimeScroll"));
+  QVERIFY(pScroll);
+  int PlotHeight = pView->height() - pScroll->height() - TASKLOAD_AXIS_HEIGHT;
+  int LegendRight = 0;
+  for (QWidget* pChild : pView->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (pChild->isVisible() && pChild != pScroll) {
+      LegendRight = qMax(LegendRight, pChild->geometry().right());
+    }
+  }
+  QImage Image = pView->grab().toImage();
+  Image.save(QStringLiteral(APP_SCREENSHOT_DIR "/replay-diagram.png"));
+  auto* pLabel = pView->findChild<QLabel*>(QStringLiteral("Cursor"));
+  QVERIFY(pLabel);
+  const struct {
+    qint64 TimeMs;
+    int Load;
+  } aCase[] = {{At20Ms, 2000}, {At70Ms, 7000}};
+  for (const auto& c : aCase) {
+    int x = ViewTaskLoad_TimeToX(Span, pView->width(), c.TimeMs);
+    QVERIFY2(x > LegendRight && x < pView->width(), qPrintable(QString::number(x)));
+    // A flat line at the load's height: the plot's bottom row is 0 %, its top row 100 %.
+    int Expected = (PlotHeight - 1) - qRound(double(PlotHeight - 1) * c.Load / TASK_LOAD_MAX);
+    QList<int> aRow = _FirstPenRows(Image, x, PlotHeight);
+    QVERIFY2(!aRow.isEmpty() && qAbs(aRow.first() - Expected) <= 1 &&
+                 qAbs(aRow.last() - Expected) <= 1,
+             qPrintable(QStringLiteral("x %1: rows %2 to %3, expected %4")
+                            .arg(x)
+                            .arg(aRow.value(0, -1))
+                            .arg(aRow.value(aRow.size() - 1, -1))
+                            .arg(Expected)));
+    _Hover(pView, QPoint(x, PlotHeight / 2));
+    QVERIFY(WaitFor([&] { return pLabel->isVisible(); }));
+    QString Text = pLabel->text();
+    QString Load = QString::asprintf("Probe: %d.00%%", c.Load / 100);
+    QVERIFY2(Text.startsWith(ViewTaskLoad_FormatSeconds(c.TimeMs, 1) + QLatin1Char('\n')) &&
+                 Text.contains(Load),
+             qPrintable(Text));
+  }
+
+  // The slider takes the replay, and the paused diagram with it, to a time: its right edge.
+  QTest::keyClick(pView, Qt::Key_Plus);
+  QTest::keyClick(pView, Qt::Key_Plus); // 1.875 s, so that the time can be at the edge
+  QSlider* pSlider = pBar->TimeSlider();
+  QVERIFY(WaitFor([&] { return pSlider->maximum() > At70Ms / 100; }));
+  pSlider->setSliderDown(true);
+  pSlider->setValue(int(At70Ms / 100));
+  pSlider->setSliderDown(false);
+  QVERIFY(WaitFor([&] {
+    ViewTaskLoad_GetShown(&Data, &Span, &Hidden);
+    return Span.RightMs == At70Ms / 100 * 100;
+  }));
+  QVERIFY(WaitFor([&] { return SIO_ReplayGetTimeUs() / 1000 >= At70Ms / 100 * 100; }));
+  pBar->SteppingBox()->setChecked(false);
 }
 
 QTEST_MAIN(ReplayTest)
