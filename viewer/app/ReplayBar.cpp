@@ -23,6 +23,7 @@ struct LIVE_SETTINGS {
   int Baudrate;
   int32_t UpdateDelayMs;
   int ReplyTimeoutMs;
+  char acCom1Path[SIO_PATH_SIZE];
 };
 } // namespace
 
@@ -110,6 +111,7 @@ QString REPLAY_Start(const QString& Path) {
     _Live.Baudrate = SIO_GetBaudrate();
     _Live.UpdateDelayMs = SETTINGS_GetUpdateDelayMs();
     _Live.ReplyTimeoutMs = PROT_GetReplyTimeout();
+    SIO_GetPortPath(1, _Live.acCom1Path, sizeof(_Live.acCom1Path));
   }
   SIO_ReplayRegister();
   PROT_SetReplyTimeout(Info.ReplyTimeoutMs);
@@ -140,6 +142,16 @@ int REPLAY_GetNumSeeks(void) {
 
 int64_t REPLAY_GetSeekUs(void) {
   return _SeekUs;
+}
+
+void REPLAY_Stop(void) {
+  if (!_Live.IsKept) {
+    return;
+  }
+  REPLAY_RestoreSettings();
+  SIO_SetPortPath(1, _Live.acCom1Path); // the protocol thread reopens the ports
+  _Live.IsKept = false;
+  _Path.clear();
 }
 
 void REPLAY_RestoreSettings(void) {

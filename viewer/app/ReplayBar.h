@@ -49,6 +49,9 @@ QString REPLAY_GetPath(void);
 void REPLAY_Seek(int64_t TimeUs);
 int REPLAY_GetNumSeeks(void);
 int64_t REPLAY_GetSeekUs(void);
+// Ends the replay: the user's port settings come back and the protocol thread reopens the
+// ports. Nothing happens while no replay runs. User-interface thread.
+void REPLAY_Stop(void);
 // Before the settings are stored at exit: the port selection, the baud rate, the update
 // delay and the reply time-out as they were before the first replay.
 void REPLAY_RestoreSettings(void);

@@ -8,6 +8,7 @@
 #include "REC.h"
 #include "ReplayBar.h"
 #include "SETTINGS.h"
+#include "SIO.h"
 #include "SIO_Replay.h"
 #include "TASK.h"
 #include "ViewTaskLoad.h"
@@ -113,6 +114,7 @@ private slots:
   void recordThenReplayAndSteerIt();
   void recordingThatFailsIsToldInABox();
   void diagramBrowsesTheWholeRecording();
+  void closeRecordingReturnsToTheBoard();
 };
 
 void ReplayTest::recordThenReplayAndSteerIt() {
@@ -325,6 +327,51 @@ void ReplayTest::diagramBrowsesTheWholeRecording() {
   }));
   QVERIFY(WaitFor([&] { return SIO_ReplayGetTimeUs() / 1000 >= At70Ms / 100 * 100; }));
   pBar->SteppingBox()->setChecked(false);
+}
+
+// File > Close recording: the board that was there before the replay is polled again, on
+// the user's port, with the user's update delay; the window stays open throughout.
+void ReplayTest::closeRecordingReturnsToTheBoard() {
+  TempConfig Config;
+  BoxWatcher Boxes;
+  QString Path = Config.Home() + QStringLiteral("/short.kvrec");
+  SimBoard Board({QStringLiteral("--tasks"), QStringLiteral("0")});
+  QVERIFY(Board.Command(QStringLiteral("add 0x3000 Recorded load=10")));
+  RunningApp App(Board.Path());
+  QVERIFY(App.pMain);
+  QVERIFY(
+      WaitFor([] { return _Committed().aName == QStringList{QStringLiteral("Recorded")}; }, 20000));
+  QCOMPARE(REC_Start(Path.toLocal8Bit().constData()), (const char*)nullptr);
+  uint32_t First = LINK_GetNumCommitted();
+  QVERIFY(WaitFor([&] { return LINK_GetNumCommitted() >= First + 4; }, 20000));
+  REC_Stop();
+  QVERIFY(Board.Command(QStringLiteral("remove Recorded")));
+  QVERIFY(Board.Command(QStringLiteral("add 0x4000 Fresh load=5")));
+  SETTINGS_SetUpdateDelayMs(150);
+
+  QAction* pClose = App.pMain->Action(CMD_CLOSE_RECORDING);
+  QVERIFY(pClose);
+  QCOMPARE(App.pMain->StartReplay(Path), QString());
+  QVERIFY(App.pMain->GetReplayBar());
+  QVERIFY(WaitFor([] { return SIO_ReplayGetTimeUs() > 0; }, 20000));
+  // Only the recording's task while the replay runs, though the board has another now.
+  QVERIFY(
+      WaitFor([] { return _Committed().aName == QStringList{QStringLiteral("Recorded")}; }, 20000));
+  QCOMPARE(SETTINGS_GetUpdateDelayMs(), 0);
+
+  pClose->trigger();
+  QCOMPARE(App.pMain->GetReplayBar(), (ReplayBar*)nullptr);
+  QCOMPARE(REPLAY_IsActive(), 0);
+  QCOMPARE(SETTINGS_GetUpdateDelayMs(), 150);
+  char acCom1[SIO_PATH_SIZE];
+  SIO_GetPortPath(1, acCom1, sizeof(acCom1));
+  QCOMPARE(QString::fromLocal8Bit(acCom1), Board.Path());
+  QVERIFY(WaitFor([] { return SIO_ReplayGetTimeUs() == 0; }, 20000));
+  QVERIFY(WaitFor([] { return _Committed().aName.contains(QStringLiteral("Fresh")); }, 20000));
+  QVERIFY(WaitFor([] { return LINK_GetState() == LINK_CONNECTED; }, 20000));
+  for (const BoxWatcher::BOX& Box : Boxes.aBox) {
+    QVERIFY2(false, qPrintable(Box.Caption + QStringLiteral(": ") + Box.Text));
+  }
 }
 
 QTEST_MAIN(ReplayTest)
