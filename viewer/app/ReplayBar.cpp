@@ -145,13 +145,10 @@ int64_t REPLAY_GetSeekUs(void) {
 }
 
 void REPLAY_Stop(void) {
-  if (!_Live.IsKept) {
-    return;
+  if (_Live.IsKept) {
+    SIO_SetPortPath(1, _Live.acCom1Path); // the protocol thread reopens the ports
+    REPLAY_RestoreSettings();
   }
-  REPLAY_RestoreSettings();
-  SIO_SetPortPath(1, _Live.acCom1Path); // the protocol thread reopens the ports
-  _Live.IsKept = false;
-  _Path.clear();
 }
 
 void REPLAY_RestoreSettings(void) {
@@ -160,4 +157,6 @@ void REPLAY_RestoreSettings(void) {
     SETTINGS_SetUpdateDelayMs(_Live.UpdateDelayMs);
     PROT_SetReplyTimeout(_Live.ReplyTimeoutMs);
   }
+  _Live.IsKept = false;
+  _Path.clear();
 }

@@ -53,5 +53,5 @@ int64_t REPLAY_GetSeekUs(void);
 // ports. Nothing happens while no replay runs. User-interface thread.
 void REPLAY_Stop(void);
 // Before the settings are stored at exit: the port selection, the baud rate, the update
-// delay and the reply time-out as they were before the first replay.
+// delay and the reply time-out as they were before the first replay; the replay is over.
 void REPLAY_RestoreSettings(void);

@@ -5,6 +5,7 @@
 #include "AppTestUtil.h"
 #include "LINK.h"
 #include "MainFrame.h"
+#include "PROT.h"
 #include "REC.h"
 #include "ReplayBar.h"
 #include "SETTINGS.h"
@@ -30,6 +31,7 @@
 
 #include <csignal>
 #include <memory>
+#include <mutex>
 #include <sys/resource.h>
 
 static const char _sNoDevice[] = "/nonexistent/karvel-test-port";
@@ -88,6 +90,32 @@ qint64 _MiddleTimeOf(const QList<RECORDED_LOAD>& aLoad, int Load) {
   return aTime.isEmpty() ? -1 : aTime[aTime.size() / 2];
 }
 
+// The recorded frames of a stretch of the recording's time (From, To].
+int _NumFramesBetween(const QString& Path, int64_t FromUs, int64_t ToUs) {
+  sqlite3* pDb = nullptr;
+  sqlite3_stmt* pStmt = nullptr;
+  int n = -1;
+  if (sqlite3_open_v2(Path.toLocal8Bit().constData(), &pDb, SQLITE_OPEN_READONLY, nullptr) ==
+          SQLITE_OK &&
+      sqlite3_prepare_v2(pDb, "SELECT count(*) FROM frames WHERE t_us > ? AND t_us <= ?", -1,
+                         &pStmt, nullptr) == SQLITE_OK) {
+    sqlite3_bind_int64(pStmt, 1, FromUs);
+    sqlite3_bind_int64(pStmt, 2, ToUs);
+    n = sqlite3_step(pStmt) == SQLITE_ROW ? sqlite3_column_int(pStmt, 0) : -1;
+  }
+  sqlite3_finalize(pStmt);
+  sqlite3_close(pDb);
+  return n;
+}
+
+// The link's states as the protocol thread tells them.
+std::mutex _StateLock;
+QList<LINK_STATE> _aState;
+void _NoteState(LINK_STATE State) {
+  std::lock_guard<std::mutex> Guard(_StateLock);
+  _aState.append(State);
+}
+
 void _Hover(QWidget* pView, QPoint At) {
   QMouseEvent Event(QEvent::MouseMove, QPointF(At), QPointF(pView->mapToGlobal(At)), Qt::NoButton,
                     Qt::NoButton, Qt::NoModifier);
@@ -115,6 +143,7 @@ private slots:
   void recordingThatFailsIsToldInABox();
   void diagramBrowsesTheWholeRecording();
   void closeRecordingReturnsToTheBoard();
+  void pacedReplayTakesKeysAndSeeksWithoutATimeOut();
 };
 
 void ReplayTest::recordThenReplayAndSteerIt() {
@@ -326,7 +355,8 @@ void ReplayTest::diagramBrowsesTheWholeRecording() {
     return Span.RightMs == At70Ms / 100 * 100;
   }));
   QVERIFY(WaitFor([&] { return SIO_ReplayGetTimeUs() / 1000 >= At70Ms / 100 * 100; }));
-  pBar->SteppingBox()->setChecked(false);
+  // The program ends while the replay waits for a step: the wait holds no lock that the
+  // windows take as they close.
 }
 
 // File > Close recording: the board that was there before the replay is polled again, on
@@ -372,6 +402,74 @@ void ReplayTest::closeRecordingReturnsToTheBoard() {
   for (const BoxWatcher::BOX& Box : Boxes.aBox) {
     QVERIFY2(false, qPrintable(Box.Caption + QStringLiteral(": ") + Box.Text));
   }
+}
+
+// A recording whose cycles are a second apart, replayed at x1: the viewer's request waits
+// most of that second for its recorded time. A key typed meanwhile goes out at once (no
+// recorded frame is due between before and after the write), and seeks back and forth
+// take the outstanding request along, so that it never times out.
+void ReplayTest::pacedReplayTakesKeysAndSeeksWithoutATimeOut() {
+  TempConfig Config;
+  BoxWatcher Boxes;
+  QString Path = Config.Home() + QStringLiteral("/slow.kvrec");
+  {
+    SimBoard Board;
+    RunningApp App(Board.Path());
+    QVERIFY(App.pMain);
+    SETTINGS_SetUpdateDelayMs(1000);
+    QVERIFY(WaitFor([] { return LINK_GetNumCommitted() >= 1; }, 20000));
+    QCOMPARE(REC_Start(Path.toLocal8Bit().constData()), (const char*)nullptr);
+    uint32_t First = LINK_GetNumCommitted();
+    QVERIFY(WaitFor([&] { return LINK_GetNumCommitted() >= First + 6; }, 30000));
+    REC_Stop();
+  }
+  RunningApp App(QString::fromLatin1(_sNoDevice));
+  QVERIFY(App.pMain);
+  {
+    std::lock_guard<std::mutex> Guard(_StateLock);
+    _aState.clear();
+  }
+  QCOMPARE(LINK_AddStateObserver(_NoteState), 0);
+  SIO_ReplaySetSpeed(1); // an earlier test may have left another, or stepping on
+  SIO_ReplaySetStepping(0);
+  QCOMPARE(App.pMain->StartReplay(Path), QString());
+  QVERIFY(WaitFor([] { return SIO_ReplayGetTimeUs() > 0; }, 20000));
+  // The states from the replay's first cycle on: the link before it (the first program's
+  // board, gone at its end, then no port) is not the replay's.
+  LINK_WaitCommitted(LINK_GetNumCommitted(), 20000);
+  {
+    std::lock_guard<std::mutex> Guard(_StateLock);
+    _aState = {LINK_GetState()};
+  }
+  for (int i = 0; i < 3; i++) {
+    uint32_t Seen = LINK_WaitCommitted(LINK_GetNumCommitted(), 20000);
+    QTest::qWait(100); // the next request is on its way, its recorded time a second off
+    int64_t BeforeUs = SIO_ReplayGetTimeUs();
+    PROT_SendTerminalChar('a');
+    int64_t AfterUs = SIO_ReplayGetTimeUs();
+    QCOMPARE(_NumFramesBetween(Path, BeforeUs, AfterUs), 0);
+    QVERIFY(LINK_GetNumCommitted() == Seen);
+  }
+  ReplayBar* pBar = App.pMain->GetReplayBar();
+  QSlider* pSlider = pBar->TimeSlider();
+  QVERIFY(WaitFor([&] { return pSlider->maximum() >= 50; }));
+  for (int Tenths : {40, 10, 35, 5, 30}) {
+    QTest::qWait(300); // a request waits for its time
+    pSlider->setSliderDown(true);
+    pSlider->setValue(Tenths);
+    pSlider->setSliderDown(false);
+    QVERIFY(LINK_WaitCommitted(LINK_GetNumCommitted(), 20000) > 0);
+  }
+  uint32_t Last = LINK_GetNumCommitted();
+  QVERIFY(WaitFor([&] { return LINK_GetNumCommitted() >= Last + 1; }, 20000));
+  LINK_RemoveStateObserver(_NoteState);
+  std::lock_guard<std::mutex> Guard(_StateLock);
+  QVERIFY(!_aState.isEmpty());
+  QStringList aName;
+  for (LINK_STATE State : _aState) {
+    aName.append(QString::fromLatin1(LINK_GetStateName(State)));
+  }
+  QVERIFY2(!_aState.contains(LINK_NO_REPLY), qPrintable(aName.join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(ReplayTest)
