@@ -32,6 +32,7 @@ enum APP_COMMAND {
   CMD_COPY = 32805,
   CMD_RECORD = 32820,
   CMD_OPEN_RECORDING = 32821,
+  CMD_CLOSE_RECORDING = 32822,
 };
 
 // Where a command appears in the menu bar.

@@ -196,6 +196,7 @@ void MainFrame::_UpdateCheckMarks() {
   TRACE_STATE Trace = TRACE_GetTraceState();
   int StepMode = TRACE_GetStepMode();
   _Actions.value(CMD_RECORD)->setChecked(REC_IsRecording());
+  _Actions.value(CMD_CLOSE_RECORDING)->setEnabled(REPLAY_IsActive() != 0);
   _Actions.value(CMD_TRACE_START)->setChecked(Trace == TRACE_STATE_ON);
   _Actions.value(CMD_TRACE_STOP)->setChecked(Trace == TRACE_STATE_OFF);
   _Actions.value(CMD_STEP_ON)->setChecked(StepMode == 1);
@@ -378,6 +379,9 @@ void MainFrame::Dispatch(int CmdId) {
   case CMD_OPEN_RECORDING:
     _OpenRecording();
     break;
+  case CMD_CLOSE_RECORDING:
+    StopReplay();
+    break;
   default:
     break;
   }
@@ -390,6 +394,12 @@ QString MainFrame::StartReplay(const QString& Path) {
     addToolBar(Qt::BottomToolBarArea, _pReplayBar);
   }
   return Error;
+}
+
+void MainFrame::StopReplay() {
+  REPLAY_Stop();
+  delete _pReplayBar;
+  _pReplayBar = nullptr;
 }
 
 // A new file each time: a recording never replaces another.

@@ -29,6 +29,7 @@ public:
   // Turns the link to a recording and shows the bar that steers the replay; an empty text,
   // or why the file cannot be replayed.
   QString StartReplay(const QString& Path);
+  void StopReplay();
   ReplayBar* GetReplayBar() const { return _pReplayBar; }
 
 protected:

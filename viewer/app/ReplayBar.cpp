@@ -23,10 +23,15 @@ struct LIVE_SETTINGS {
   int Baudrate;
   int32_t UpdateDelayMs;
   int ReplyTimeoutMs;
+  char acCom1Path[SIO_PATH_SIZE];
 };
 } // namespace
 
-static LIVE_SETTINGS _Live; // the user-interface thread's
+// The user-interface thread's.
+static LIVE_SETTINGS _Live;
+static QString _Path;
+static int _NumSeeks;
+static int64_t _SeekUs;
 
 static QString _FormatSeconds(int64_t Us) {
   return QString::number((double)Us / 1e6, 'f', 1) + QStringLiteral(" s");
@@ -86,7 +91,7 @@ void ReplayBar::_Refresh() {
 }
 
 void ReplayBar::_Seek() {
-  SIO_ReplaySeek((int64_t)_pSlider->value() * 1000000 / _SLIDER_STEPS_PER_S);
+  REPLAY_Seek((int64_t)_pSlider->value() * 1000000 / _SLIDER_STEPS_PER_S);
 }
 
 QString REPLAY_Start(const QString& Path) {
@@ -106,17 +111,44 @@ QString REPLAY_Start(const QString& Path) {
     _Live.Baudrate = SIO_GetBaudrate();
     _Live.UpdateDelayMs = SETTINGS_GetUpdateDelayMs();
     _Live.ReplyTimeoutMs = PROT_GetReplyTimeout();
+    SIO_GetPortPath(1, _Live.acCom1Path, sizeof(_Live.acCom1Path));
   }
   SIO_ReplayRegister();
   PROT_SetReplyTimeout(Info.ReplyTimeoutMs);
   SETTINGS_SetUpdateDelayMs(0);
   SIO_SetPortPath(1, PortPath.constData()); // the protocol thread reopens the ports
   SIO_SetConfig(1, Info.Baudrate);
+  _Path = Path;
   return QString();
 }
 
 int REPLAY_IsActive(void) {
   return _Live.IsKept;
+}
+
+QString REPLAY_GetPath(void) {
+  return _Path;
+}
+
+void REPLAY_Seek(int64_t TimeUs) {
+  _SeekUs = TimeUs < 0 ? 0 : TimeUs;
+  _NumSeeks++;
+  SIO_ReplaySeek(_SeekUs);
+}
+
+int REPLAY_GetNumSeeks(void) {
+  return _NumSeeks;
+}
+
+int64_t REPLAY_GetSeekUs(void) {
+  return _SeekUs;
+}
+
+void REPLAY_Stop(void) {
+  if (_Live.IsKept) {
+    SIO_SetPortPath(1, _Live.acCom1Path); // the protocol thread reopens the ports
+    REPLAY_RestoreSettings();
+  }
 }
 
 void REPLAY_RestoreSettings(void) {
@@ -125,4 +157,6 @@ void REPLAY_RestoreSettings(void) {
     SETTINGS_SetUpdateDelayMs(_Live.UpdateDelayMs);
     PROT_SetReplyTimeout(_Live.ReplyTimeoutMs);
   }
+  _Live.IsKept = false;
+  _Path.clear();
 }

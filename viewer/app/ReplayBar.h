@@ -42,6 +42,16 @@ private:
 // empty text, or why the file cannot be replayed. User-interface thread.
 QString REPLAY_Start(const QString& Path);
 int REPLAY_IsActive(void);
+// The recording being replayed, for the views that browse it; empty while none is.
+QString REPLAY_GetPath(void);
+// Takes the replay to a time of the recording (the slider, the diagram). The number of
+// seeks so far and the last one's time let a view follow it on its timer.
+void REPLAY_Seek(int64_t TimeUs);
+int REPLAY_GetNumSeeks(void);
+int64_t REPLAY_GetSeekUs(void);
+// Ends the replay: the user's port settings come back and the protocol thread reopens the
+// ports. Nothing happens while no replay runs. User-interface thread.
+void REPLAY_Stop(void);
 // Before the settings are stored at exit: the port selection, the baud rate, the update
-// delay and the reply time-out as they were before the first replay.
+// delay and the reply time-out as they were before the first replay; the replay is over.
 void REPLAY_RestoreSettings(void);

@@ -1,10 +1,14 @@
 #include "ViewTaskLoad.h"
 
+#include "REC.h"
+#include "ReplayBar.h"
 #include "SETTINGS.h"
+#include "SIO_Replay.h"
 #include "ViewWindow.h"
 
 #include <QContextMenuEvent>
 #include <QFont>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -86,11 +90,36 @@ static int _GetExcludedSlot(const TARGET_SNAPSHOT& s) {
   return Excluded;
 }
 
+// The curves to draw among tasks of these names, each as its index and its pen: every one
+// with a pen of its own, or those the filter entries name with the entry's pen.
+static QList<QPair<int, int>> _SelectCurves(const QStringList& aName) {
+  QList<QPair<int, int>> aChosen;
+  if (!Settings.cpuUseFilter) {
+    for (int j = 0; j < aName.size(); j++) {
+      aChosen.append({j, j % TASKLOAD_NUM_PENS});
+    }
+    return aChosen;
+  }
+  for (int k = 0; k < SETTINGS_NUM_FILTER_TASKS; k++) {
+    const char* sFilter = Settings.cpuFilterTask[k];
+    QString Filter = QString::fromLatin1(sFilter, qsizetype(strnlen(sFilter, TASK_NAME_SIZE)));
+    for (int l = 0; l < aName.size(); l++) {
+      if (aName[l] == Filter) {
+        aChosen.append({l, k});
+      }
+    }
+  }
+  return aChosen;
+}
+
+static QString _TaskName(const char* sName) {
+  return QString::fromLatin1(sName, qsizetype(strnlen(sName, TASK_NAME_SIZE)));
+}
+
 static TASKLOAD_CURVE _SlotCurve(const TARGET_SNAPSHOT& s, const TASK_LOAD_HISTORY& History,
                                  int Slot, int Pen, int NumWanted) {
-  const char* sName = s.Tasks[Slot].Name;
   int Count = qMin(int(History.NumSamples), NumWanted);
-  return {QString::fromLatin1(sName, qsizetype(strnlen(sName, TASK_NAME_SIZE))), Pen,
+  return {_TaskName(s.Tasks[Slot].Name), Pen,
           QVector<int32_t>(History.Samples, History.Samples + qMax(0, Count))};
 }
 
@@ -130,22 +159,101 @@ TASKLOAD_DATA ViewTaskLoad_Collect(const TARGET_SNAPSHOT& s, const TASK_LOAD_HIS
   TASKLOAD_DATA Data;
   Data.aTimeMs = _CycleTimes(CycleTimes, SpanMs);
   int NumWanted = int(Data.aTimeMs.size());
-  int n = _NumSlots(s);
-  if (!Settings.cpuUseFilter) {
-    for (int j = 0; j < n; j++) {
-      Data.aCurve.append(_SlotCurve(s, paHistory[j], j, j % TASKLOAD_NUM_PENS, NumWanted));
-    }
-  } else {
-    for (int k = 0; k < SETTINGS_NUM_FILTER_TASKS; k++) {
-      for (int l = 0; l < n; l++) {
-        if (!strncmp(s.Tasks[l].Name, Settings.cpuFilterTask[k], TASK_NAME_SIZE)) {
-          Data.aCurve.append(_SlotCurve(s, paHistory[l], l, k, NumWanted));
-        }
-      }
-    }
+  QStringList aName;
+  for (int j = 0; j < _NumSlots(s); j++) {
+    aName.append(_TaskName(s.Tasks[j].Name));
+  }
+  for (const auto& Chosen : _SelectCurves(aName)) {
+    Data.aCurve.append(
+        _SlotCurve(s, paHistory[Chosen.first], Chosen.first, Chosen.second, NumWanted));
   }
   if (Settings.cpuShowTotal) {
     Data.aCurve.append(_TotalCurve(s, paHistory, NumWanted));
+  }
+  return Data;
+}
+
+namespace {
+// The rows of a recording's cycles gathered into curves, oldest cycle first. A task is one
+// curve by its name wherever its slot is; a cycle that did not report it is a gap.
+struct RECORDED {
+  QVector<qint64> aTimeMs;
+  QStringList aName;
+  QHash<QString, int> Index;
+  QList<QVector<int32_t>> aSamples;
+  QVector<int32_t> aTotal;
+  int ExcludedPrio = -1; // of the cycle's task that the total leaves out, -1 none yet
+  int32_t ExcludedLoad = 0;
+
+  void StartCycle(qint64 TimeMs) {
+    EndCycle();
+    aTimeMs.append(TimeMs);
+    for (QVector<int32_t>& aSample : aSamples) {
+      aSample.append(TASK_SAMPLE_GAP);
+    }
+    aTotal.append(0);
+    ExcludedPrio = -1;
+    ExcludedLoad = 0;
+  }
+  // The total leaves out the lowest priority below 256, the first on ties, as live.
+  void Add(const REC_LOAD_ROW& Row) {
+    QString Name = _TaskName(Row.Name);
+    int i = Index.value(Name, -1);
+    if (i < 0) {
+      i = int(aName.size());
+      Index.insert(Name, i);
+      aName.append(Name);
+      aSamples.append(QVector<int32_t>(aTimeMs.size(), TASK_SAMPLE_GAP));
+    }
+    int32_t Load = Row.NotReported ? 0 : Row.Load;
+    if (!Row.NotReported) {
+      aSamples[i].last() = Row.Load;
+      aTotal.last() += Load;
+    }
+    if (Settings.cpuIgnoreLowestPrio && Row.Prio < _MAX_PRIO &&
+        (ExcludedPrio < 0 || Row.Prio < ExcludedPrio)) {
+      ExcludedPrio = Row.Prio;
+      ExcludedLoad = Load;
+    }
+  }
+  void EndCycle() {
+    if (!aTotal.isEmpty()) {
+      aTotal.last() -= ExcludedLoad;
+    }
+    ExcludedLoad = 0;
+  }
+};
+} // namespace
+
+template <typename T> static QVector<T> _NewestFirst(const QVector<T>& a) {
+  return QVector<T>(a.rbegin(), a.rend());
+}
+
+TASKLOAD_DATA ViewTaskLoad_CollectRecorded(REC_READER* pReader, qint64 FromMs, qint64 ToMs,
+                                           qint64 StepMs) {
+  RECORDED Rec;
+  REC_LOAD_ROW Row;
+  int64_t Cycle = -1;
+  if (REC_ReaderQueryLoads(pReader, FromMs * 1000, ToMs * 1000, StepMs * 1000) == 0) {
+    while (REC_ReaderNextLoad(pReader, &Row)) {
+      if (Row.Cycle != Cycle) {
+        Cycle = Row.Cycle;
+        Rec.StartCycle(Row.TimeUs / 1000);
+      }
+      if (Row.Slot >= 0) {
+        Rec.Add(Row);
+      }
+    }
+  }
+  Rec.EndCycle();
+  TASKLOAD_DATA Data;
+  Data.aTimeMs = _NewestFirst(Rec.aTimeMs);
+  for (const auto& Chosen : _SelectCurves(Rec.aName)) {
+    Data.aCurve.append(
+        {Rec.aName[Chosen.first], Chosen.second, _NewestFirst(Rec.aSamples[Chosen.first])});
+  }
+  if (Settings.cpuShowTotal) {
+    Data.aCurve.append({QStringLiteral("Total"), TASKLOAD_TOTAL, _NewestFirst(Rec.aTotal)});
   }
   return Data;
 }
@@ -448,6 +556,10 @@ private:
 // was committed or the span changed; painting works on that copy without the lock, so a
 // commit never waits for a painter. Paused, the view keeps a copy of the whole history as
 // it was, while the task model goes on collecting; resuming shows the present again.
+//
+// While a recording is replayed, the view reads the recording itself instead, through a
+// read-only connection of its own (never the protocol thread's): the axis spans the whole
+// recording, the present is the replay's clock, and a seek moves the view with it.
 class TaskLoadView : public QWidget {
 public:
   TaskLoadView()
@@ -465,6 +577,9 @@ public:
     connect(_pScroll, &QScrollBar::valueChanged, this, [this](int Value) { _ScrollTo(Value); });
     connect(VIEW_GetRefreshTimer(), &QTimer::timeout, this, &TaskLoadView::_Tick);
   }
+  ~TaskLoadView() override { REC_ReaderClose(&_Reader); }
+  TaskLoadView(const TaskLoadView&) = delete;
+  TaskLoadView& operator=(const TaskLoadView&) = delete;
 
   const TASKLOAD_DATA& Data() const { return _Data; }
   const TASKLOAD_SPAN& Span() const { return _Span; }
@@ -579,18 +694,35 @@ protected:
                    [this] { _Zoom(1.0 / _ZOOM_FACTOR, width() - 1); });
     Menu.addAction(QStringLiteral("Zoom out\t-"), this,
                    [this] { _Zoom(_ZOOM_FACTOR, width() - 1); });
+    if (_IsReplay()) {
+      qint64 AtMs = ViewTaskLoad_XToTime(_Span, width(), pEvent->pos().x());
+      Menu.addAction(QStringLiteral("Replay from here"), this,
+                     [AtMs] { REPLAY_Seek(AtMs * 1000); });
+    }
     Menu.exec(pEvent->globalPos());
   }
 
 private:
   QSize _DiagramSize() const { return QSize(width(), qMax(1, height() - _pScroll->height())); }
   int _PlotHeight() const { return _DiagramSize().height() - TASKLOAD_AXIS_HEIGHT; }
-  qint64 _NewestMs() const { return _Data.aTimeMs.isEmpty() ? 0 : _Data.aTimeMs.first(); }
+  qint64 _NewestMs() const {
+    if (_IsReplay()) {
+      return _RecordedLastMs;
+    }
+    return _Data.aTimeMs.isEmpty() ? 0 : _Data.aTimeMs.first();
+  }
   qint64 _OldestMs() const {
+    if (_IsReplay()) {
+      return _RecordedFirstMs;
+    }
     return _Paused ? _Data.aTimeMs.value(_Data.aTimeMs.size() - 1) : _HistoryStartMs;
   }
+  bool _IsReplay() const { return _Reader.pDb != nullptr; }
 
   void _Tick() {
+    if (_TickReplay()) {
+      return;
+    }
     uint32_t NumCycles;
     {
       TASK_READ_LOCK Lock;
@@ -602,8 +734,72 @@ private:
     }
   }
 
+  // The replay's side of the timer; false when no recording is open.
+  bool _TickReplay() {
+    QString Path = REPLAY_GetPath();
+    if (Path != _ReplayPath) {
+      _OpenRecording(Path);
+    }
+    if (!_IsReplay()) {
+      return false;
+    }
+    if (REPLAY_GetNumSeeks() != _NumSeeks) {
+      _NumSeeks = REPLAY_GetNumSeeks();
+      if (_Paused) {
+        _ScrollTo(REPLAY_GetSeekUs() / 1000);
+        return true;
+      }
+    }
+    if (!_Paused && SIO_ReplayGetTimeUs() / 1000 != _Span.RightMs) {
+      _Collect();
+    }
+    return true;
+  }
+
+  // A recording that cannot be read leaves the view on the task model, as live.
+  void _OpenRecording(const QString& Path) {
+    REC_ReaderClose(&_Reader);
+    _ReplayPath = Path;
+    _LoadedStepMs = 0;
+    _NumSeeks = REPLAY_GetNumSeeks();
+    char acError[REC_ERROR_SIZE];
+    if (!Path.isEmpty() &&
+        REC_ReaderOpen(&_Reader, Path.toLocal8Bit().constData(), acError, sizeof(acError)) != 0) {
+      qWarning("CPU load: %s", acError);
+    }
+    _Collect();
+  }
+
+  // Only the shown span and one more on either side, at one cycle a column: the view reads
+  // a screen's worth of a long recording at a time, and scrolling within the margin reads
+  // nothing.
+  void _LoadRecorded() {
+    int64_t FirstUs, LastUs;
+    bool HasCycles = REC_ReaderGetCycleSpan(&_Reader, &FirstUs, &LastUs) == 0;
+    _RecordedFirstMs = HasCycles ? FirstUs / 1000 : 0;
+    _RecordedLastMs = HasCycles ? LastUs / 1000 : 0;
+    qint64 StepMs = qMax<qint64>(1, _Span.SpanMs / qMax(1, width()));
+    qint64 LeftMs = _Span.RightMs - _Span.SpanMs;
+    if (StepMs == _LoadedStepMs && LeftMs >= _LoadedFromMs && _Span.RightMs <= _LoadedToMs) {
+      return;
+    }
+    _LoadedFromMs = LeftMs - _Span.SpanMs;
+    _LoadedToMs = _Span.RightMs + _Span.SpanMs;
+    _LoadedStepMs = StepMs;
+    _Data = ViewTaskLoad_CollectRecorded(&_Reader, _LoadedFromMs, _LoadedToMs, StepMs);
+  }
+
   // Live: the shown span up to the newest cycle. Paused: everything, the span where it was.
+  // A replay: the span up to the replay's clock, or where the user put it.
   void _Collect() {
+    if (_IsReplay()) {
+      if (!_Paused) {
+        _Span.RightMs = SIO_ReplayGetTimeUs() / 1000;
+      }
+      _LoadRecorded();
+      _Show();
+      return;
+    }
     {
       TASK_READ_LOCK Lock;
       const TASK_CYCLE_TIMES& Times = Lock.CycleTimes();
@@ -615,6 +811,10 @@ private:
     if (!_Paused) {
       _Span.RightMs = _NewestMs();
     }
+    _Show();
+  }
+
+  void _Show() {
     _pLegend->SetEntries(ViewTaskLoad_GetEntries(_Data.aCurve));
     _UpdateScrollBar();
     _UpdateCursor();
@@ -628,9 +828,10 @@ private:
     }
     qint64 Lowest = qMin(_NewestMs(), _OldestMs() + _Span.SpanMs);
     _Span.RightMs = qBound(Lowest, RightMs, _NewestMs());
-    _UpdateScrollBar();
-    _UpdateCursor();
-    update();
+    if (_IsReplay()) {
+      _LoadRecorded();
+    }
+    _Show();
   }
 
   // The time at column x stays where it is; live, the present stays at the right edge.
@@ -707,6 +908,15 @@ private:
   int _DragX = -1;
   qint64 _DragRightMs = 0;
   uint32_t _ShownCycles = 0;
+  // The recording being replayed, while there is one.
+  REC_READER _Reader = {};
+  QString _ReplayPath;
+  qint64 _RecordedFirstMs = 0; // its first and last cycle
+  qint64 _RecordedLastMs = 0;
+  qint64 _LoadedFromMs = 0; // what _Data holds of it
+  qint64 _LoadedToMs = 0;
+  qint64 _LoadedStepMs = 0; // 0: nothing loaded
+  int _NumSeeks = 0;        // the replay's seeks that the view has followed
 };
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QVector>
 
 class QMdiArea;
+struct REC_READER;
 class QPainter;
 class ViewWindow;
 
@@ -61,6 +62,12 @@ struct TASKLOAD_SPAN {
 TASKLOAD_DATA ViewTaskLoad_Collect(const TARGET_SNAPSHOT& Snapshot,
                                    const TASK_LOAD_HISTORY* paHistory,
                                    const TASK_CYCLE_TIMES& CycleTimes, qint64 SpanMs);
+
+// The same of a recording: its cycles from FromMs to ToMs of the recording's time, at most
+// one a StepMs (a column's time), with a curve a task name in order of first appearance.
+// Times are the recording's (milliseconds since it started).
+TASKLOAD_DATA ViewTaskLoad_CollectRecorded(REC_READER* pReader, qint64 FromMs, qint64 ToMs,
+                                           qint64 StepMs);
 
 // The diagram for a client area of the image's device-independent size: the plot above,
 // the time axis in seconds in the TASKLOAD_AXIS_HEIGHT pixels below it. The curves whose

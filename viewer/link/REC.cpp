@@ -205,6 +205,72 @@ int64_t REC_ReadEndUs(sqlite3* pDb) {
                   "stopped_us", 0);
 }
 
+int REC_ReaderOpen(REC_READER* pReader, const char* sPath, char* acError, int SizeOfError) {
+  *pReader = REC_READER();
+  pReader->pDb = REC_OpenForReading(sPath, acError, SizeOfError);
+  if (!pReader->pDb) {
+    return -1;
+  }
+  if (sqlite3_prepare_v2(pReader->pDb, "SELECT min(t_us), max(t_us) FROM cycles", -1,
+                         &pReader->pSpan, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(pReader->pDb,
+                         "SELECT c.t_us, c.cycle, t.slot, t.prio, t.load, t.not_reported, t.name"
+                         " FROM (SELECT min(cycle) AS cycle, t_us FROM cycles"
+                         " WHERE t_us BETWEEN ?1 AND ?2 GROUP BY t_us / ?3) c"
+                         " LEFT JOIN tasks t ON t.cycle = c.cycle ORDER BY c.cycle, t.slot",
+                         -1, &pReader->pLoads, nullptr) != SQLITE_OK) {
+    snprintf(acError, (size_t)SizeOfError, "%s: %s", sPath, sqlite3_errmsg(pReader->pDb));
+    REC_ReaderClose(pReader);
+    return -1;
+  }
+  return 0;
+}
+
+void REC_ReaderClose(REC_READER* pReader) {
+  sqlite3_finalize(pReader->pSpan);
+  sqlite3_finalize(pReader->pLoads);
+  sqlite3_close(pReader->pDb);
+  *pReader = REC_READER();
+}
+
+int REC_ReaderGetCycleSpan(REC_READER* pReader, int64_t* pFirstUs, int64_t* pLastUs) {
+  sqlite3_stmt* p = pReader->pSpan;
+  sqlite3_reset(p);
+  bool IsThere = sqlite3_step(p) == SQLITE_ROW && sqlite3_column_type(p, 0) == SQLITE_INTEGER;
+  *pFirstUs = IsThere ? sqlite3_column_int64(p, 0) : -1;
+  *pLastUs = IsThere ? sqlite3_column_int64(p, 1) : -1;
+  sqlite3_reset(p); // a statement left open would keep the reader's snapshot of the file
+  return IsThere ? 0 : -1;
+}
+
+int REC_ReaderQueryLoads(REC_READER* pReader, int64_t FromUs, int64_t ToUs, int64_t StepUs) {
+  sqlite3_stmt* p = pReader->pLoads;
+  sqlite3_reset(p);
+  return sqlite3_bind_int64(p, 1, FromUs) == SQLITE_OK &&
+                 sqlite3_bind_int64(p, 2, ToUs) == SQLITE_OK &&
+                 sqlite3_bind_int64(p, 3, StepUs > 0 ? StepUs : 1) == SQLITE_OK
+             ? 0
+             : -1;
+}
+
+int REC_ReaderNextLoad(REC_READER* pReader, REC_LOAD_ROW* pRow) {
+  sqlite3_stmt* p = pReader->pLoads;
+  if (sqlite3_step(p) != SQLITE_ROW) {
+    sqlite3_reset(p);
+    return 0;
+  }
+  bool HasTask = sqlite3_column_type(p, 2) != SQLITE_NULL;
+  const char* sName = (const char*)sqlite3_column_text(p, 6);
+  pRow->TimeUs = sqlite3_column_int64(p, 0);
+  pRow->Cycle = sqlite3_column_int64(p, 1);
+  pRow->Slot = HasTask ? sqlite3_column_int(p, 2) : -1;
+  pRow->Prio = sqlite3_column_int(p, 3);
+  pRow->Load = sqlite3_column_int(p, 4);
+  pRow->NotReported = sqlite3_column_int(p, 5) != 0;
+  snprintf(pRow->Name, sizeof(pRow->Name), "%s", sName ? sName : "");
+  return 1;
+}
+
 const char* REC_Start(const char* sPath) {
   const char* sError = _Open(sPath);
   if (sError) {

@@ -82,6 +82,39 @@ int64_t REC_ReadSetting(sqlite3* pDb, const char* sName, int64_t Default);
 // When the recording ended: its stop, or after a crash its last frame, cycle or state.
 int64_t REC_ReadEndUs(sqlite3* pDb);
 
+// Reading a recording's cycles while it is replayed: a connection of the reader's own, read
+// only, so that the user-interface thread browses the file beside the protocol thread's
+// replay (write-ahead-log mode lets both read at once). All members are the reader's.
+struct REC_READER {
+  sqlite3* pDb;
+  sqlite3_stmt* pSpan;
+  sqlite3_stmt* pLoads;
+};
+
+// One task's values in one cycle, as the diagram needs them; Slot is -1 for a cycle that
+// had no tasks.
+struct REC_LOAD_ROW {
+  int64_t TimeUs;
+  int64_t Cycle;
+  int Slot;
+  int32_t Prio;
+  int32_t Load;
+  bool NotReported;
+  char Name[TASK_NAME_SIZE];
+};
+
+// 0, or -1 with the reason in acError (as REC_OpenForReading). Any one thread per reader.
+int REC_ReaderOpen(REC_READER* pReader, const char* sPath, char* acError, int SizeOfError);
+void REC_ReaderClose(REC_READER* pReader);
+// The times of the first and the last committed cycle; -1 when there is none.
+int REC_ReaderGetCycleSpan(REC_READER* pReader, int64_t* pFirstUs, int64_t* pLastUs);
+// The cycles from FromUs to ToUs at a resolution of StepUs: of the cycles committed within
+// one step (counted from time 0) only the first, so that a view reads at most one cycle a
+// column through the index on the cycles' times. Then NextLoad gives their tasks' rows in
+// the order of the cycles and slots: 1 for a row, 0 at the end.
+int REC_ReaderQueryLoads(REC_READER* pReader, int64_t FromUs, int64_t ToUs, int64_t StepUs);
+int REC_ReaderNextLoad(REC_READER* pReader, REC_LOAD_ROW* pRow);
+
 // The session recorder. Start (user-interface thread, or the CLI before the protocol thread
 // runs) creates the file and keeps the session's settings; NULL, or the reason. From then on
 // the hooks write; a failure (a full disk) stops the recording with one log line

@@ -3,11 +3,16 @@
 // threads write only terminal characters, which a recording cannot answer and which are
 // dropped before any state is touched, and read or change the clock under its lock.
 //
+// Nothing here waits where a lock of another module is held: the write runs under the
+// serial table's lock (a terminal key would wait behind it), the commit observer under
+// LINK's (a window removing its observer would). Both only note what is due; the protocol
+// thread's wait for bytes (pfGetMsUntilReady) is where the pacing and the stepping happen.
+//
 // The cursor walks the recorded frames in their order. A request of the viewer is matched
 // with the next recorded request of the same bytes (the target); frames received before
 // the target are handed out when they belong to a request that was matched, and passed
-// over when they answered one that the viewer did not send. Frames received after the
-// target are handed out once the clock has reached their time stamps.
+// over when they answered one that the viewer did not send. Every frame handed out waits
+// until the clock has reached its time stamp.
 #include "SIO_Replay.h"
 
 #include "LINK.h"
@@ -20,15 +25,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 
 #define _HANDLE ((SIO_HANDLE)1)
 #define _STEP_US (PROT_LOOP_PAUSE_MS * 1000) // the fastest clock moves on by this at most
-#define _PACE_SLICE_US 10000                 // a paced wait notices a stop request within this
-#define _STEP_WAIT_MS 20                     // so does the wait for the next step
 
 namespace {
 struct ROW {
@@ -50,6 +52,11 @@ static ROW _Row;          // the next row of the cursor, not handed out yet
 static int64_t _CursorId; // the last row taken from the cursor
 static int64_t _TargetId; // the recorded request matched last
 static bool _IsSkipping;  // the rows walked answer a request the viewer did not send
+static bool _IsAnswered;  // a frame received after the target was handed out
+static bool _IsHeld;      // stepping: the cycle committed, the next waits for a step
+static uint8_t _aRequest[REC_MAX_FRAME_SIZE]; // the viewer's last request
+static int _NumRequestBytes;
+static sqlite3_stmt* _pRealign;
 static std::atomic<bool> _IsOpen{false};
 static std::atomic<bool> _IsOver{false};
 static std::atomic<int64_t> _SeekUs{-1}; // a seek asked for, -1 none
@@ -62,12 +69,15 @@ static int64_t _AnchorUs;
 static std::chrono::steady_clock::time_point _AnchorReal;
 static int64_t _EndUs;
 static uint32_t _BaseTickMs;
+// While the viewer's request waits for its recorded time (paced), the link's tick stands at
+// the sending, as if the request went out when it did in the recording; the tick then runs
+// _LagUs behind the clock until the cycle is committed.
+static int64_t _HoldTickUntilUs = -1;
+static uint32_t _HeldTickMs;
+static int64_t _LagUs;
 static std::atomic<int> _Speed{1};
 static std::atomic<bool> _IsStepping{false};
-
-static std::mutex _StepLock;
-static std::condition_variable _StepGranted;
-static int _NumSteps;
+static std::atomic<int> _NumSteps{0};
 
 static SIO_HANDLE _Open(const char* sPath, char* pReason, int SizeOfReason);
 static const char* _Configure(SIO_HANDLE h, int Baudrate);
@@ -88,8 +98,12 @@ static int64_t _GetNowUs(void);
 static int64_t _GetNowLocked(void);
 static void _SetAnchorLocked(int64_t Us);
 static void _MoveClockTo(int64_t Us);
-static void _WaitForClock(int64_t Us);
+static void _NoteRequestTime(int64_t Us);
+static uint32_t _GetTickLocked(void);
+static void _SetTickLocked(uint32_t TickMs);
 static uint32_t _GetTickMs(void);
+static bool _IsHeldForStep(void);
+static bool _FindRealignedRequest(int64_t Us, int64_t* pId, int64_t* pTimeUs);
 static void _OnCommit(void);
 static void _ApplySeek(void);
 
@@ -128,21 +142,14 @@ int SIO_ReplayGetSpeed(void) {
 }
 
 void SIO_ReplaySetStepping(int IsOn) {
-  {
-    std::lock_guard<std::mutex> Guard(_ClockLock);
-    int64_t Now = _GetNowLocked();
-    _IsStepping.store(IsOn != 0);
-    _SetAnchorLocked(Now);
-  }
-  _StepGranted.notify_all();
+  std::lock_guard<std::mutex> Guard(_ClockLock);
+  int64_t Now = _GetNowLocked();
+  _IsStepping.store(IsOn != 0);
+  _SetAnchorLocked(Now);
 }
 
 void SIO_ReplayStep(void) {
-  {
-    std::lock_guard<std::mutex> Guard(_StepLock);
-    _NumSteps++;
-  }
-  _StepGranted.notify_all();
+  _NumSteps.fetch_add(1);
 }
 
 int64_t SIO_ReplayGetTimeUs(void) {
@@ -183,7 +190,11 @@ static SIO_HANDLE _Open(const char* sPath, char* pReason, int SizeOfReason) {
       sqlite3_prepare_v2(_pDb,
                          "SELECT ifnull((SELECT min(id) FROM frames WHERE t_us >= ? AND dir = "
                          "'tx'), (SELECT max(id) + 1 FROM frames))",
-                         -1, &_pSeek, nullptr) != SQLITE_OK) {
+                         -1, &_pSeek, nullptr) != SQLITE_OK ||
+      sqlite3_prepare_v2(_pDb,
+                         "SELECT id, t_us FROM frames WHERE t_us >= ? AND dir = 'tx' AND data = ? "
+                         "ORDER BY t_us, id LIMIT 1",
+                         -1, &_pRealign, nullptr) != SQLITE_OK) {
     snprintf(pReason, (size_t)SizeOfReason, "%s: %s", sFile, sqlite3_errmsg(_pDb));
     _Close(_HANDLE, nullptr, 0);
     return SIO_NO_HANDLE;
@@ -192,6 +203,9 @@ static SIO_HANDLE _Open(const char* sPath, char* pReason, int SizeOfReason) {
   _CursorId = 0;
   _TargetId = 0;
   _IsSkipping = false;
+  _IsAnswered = true;
+  _IsHeld = false;
+  _NumRequestBytes = 0;
   _IsOver.store(false);
   _SeekUs.store(-1);
   int64_t StartUs = _LoadRow() ? _Row.TimeUs : 0;
@@ -199,6 +213,8 @@ static SIO_HANDLE _Open(const char* sPath, char* pReason, int SizeOfReason) {
     std::lock_guard<std::mutex> Guard(_ClockLock);
     _EndUs = REC_ReadEndUs(_pDb);
     _BaseTickMs = OS_GetTickMs() - (uint32_t)(StartUs / 1000);
+    _HoldTickUntilUs = -1;
+    _LagUs = 0;
     _SetAnchorLocked(StartUs);
   }
   OS_SetTickSource(_GetTickMs);
@@ -218,6 +234,7 @@ static int _Read(SIO_HANDLE, void* pDest, int NumBytesMax) {
   }
   memcpy(pDest, _Row.aData, (size_t)_Row.NumBytes);
   int n = _Row.NumBytes;
+  _IsAnswered = _IsAnswered || _Row.Id > _TargetId;
   _TakeRow();
   return n;
 }
@@ -228,10 +245,14 @@ static int _Write(SIO_HANDLE, const void* pData, int NumBytes) {
   if (NumBytes <= 0 || _GetType(p, NumBytes) == RX_TYPE_TERMINAL) {
     return NumBytes;
   }
+  int n = NumBytes < REC_MAX_FRAME_SIZE ? NumBytes : REC_MAX_FRAME_SIZE;
+  memcpy(_aRequest, p, (size_t)n);
+  _NumRequestBytes = n;
+  _IsAnswered = false;
   int64_t Id, TimeUs;
   if (_FindRequest(p, NumBytes, &Id, &TimeUs)) {
     _TargetId = Id;
-    _WaitForClock(TimeUs);
+    _NoteRequestTime(TimeUs);
   }
   return NumBytes;
 }
@@ -248,8 +269,9 @@ static int _Close(SIO_HANDLE, char*, int) {
   sqlite3_finalize(_pNextRow);
   sqlite3_finalize(_pFindRequest);
   sqlite3_finalize(_pSeek);
+  sqlite3_finalize(_pRealign);
   sqlite3_close(_pDb);
-  _pNextRow = _pFindRequest = _pSeek = nullptr;
+  _pNextRow = _pFindRequest = _pSeek = _pRealign = nullptr;
   _pDb = nullptr;
   _IsOpen.store(false);
   return 0;
@@ -271,6 +293,9 @@ static int _GetMsUntilReady(SIO_HANDLE) {
   int64_t NextDueUs = -1;
   if (_FindDeliverable(&NextDueUs)) {
     return 0;
+  }
+  if (_IsHeld) {
+    return -1; // the clock stands until the step: no time-out comes meanwhile
   }
   int64_t Now = _GetNowUs();
   int Speed = _Speed.load();
@@ -336,6 +361,9 @@ static void _TakeRow(void) {
 static bool _FindDeliverable(int64_t* pNextDueUs) {
   *pNextDueUs = -1;
   _ApplySeek();
+  if (_IsHeldForStep()) {
+    return false;
+  }
   while (_pDb && _LoadRow()) {
     bool IsBeforeTarget = _Row.Id < _TargetId;
     if (_Row.Dir == REC_DIR_TX) {
@@ -350,7 +378,7 @@ static bool _FindDeliverable(int64_t* pNextDueUs) {
       _TakeRow();
     } else if (IsBeforeTarget && _IsSkipping) {
       _TakeRow();
-    } else if (IsBeforeTarget || _Row.TimeUs <= _GetNowUs()) {
+    } else if (_Row.TimeUs <= _GetNowUs()) {
       return true;
     } else {
       *pNextDueUs = _Row.TimeUs;
@@ -402,60 +430,108 @@ static void _MoveClockTo(int64_t Us) {
   }
 }
 
-// A request goes out when it went out in the recording: paced, the protocol thread waits
-// for the clock; at the fastest, the clock jumps there.
-static void _WaitForClock(int64_t Us) {
-  for (;;) {
-    int Speed = _Speed.load();
-    if (Speed == SIO_REPLAY_FASTEST || _IsStepping.load()) {
-      _MoveClockTo(Us);
-      return;
-    }
-    int64_t Left = Us - _GetNowUs();
-    if (Left <= 0 || PROT_IsStopRequested()) {
-      return;
-    }
-    int64_t Sleep = Left / Speed + 1;
-    OS_SleepUs((int)(Sleep < _PACE_SLICE_US ? Sleep : _PACE_SLICE_US));
+// A request goes out when it went out in the recording. At the fastest the clock jumps
+// there. Paced, its replies are due only from then on, and the link's tick stands still
+// until the clock is there, so that the reply's deadline counts from the recorded sending.
+static void _NoteRequestTime(int64_t Us) {
+  if (_Speed.load() == SIO_REPLAY_FASTEST || _IsStepping.load()) {
+    _MoveClockTo(Us);
+    return;
   }
+  std::lock_guard<std::mutex> Guard(_ClockLock);
+  int64_t Now = _GetNowLocked();
+  if (Us > Now) {
+    _HeldTickMs = _GetTickLocked();
+    _HoldTickUntilUs = Us;
+    _LagUs += Us - Now;
+  }
+}
+
+static uint32_t _GetTickLocked(void) {
+  int64_t Now = _GetNowLocked();
+  if (_HoldTickUntilUs >= 0 && Now < _HoldTickUntilUs) {
+    return _HeldTickMs;
+  }
+  return _BaseTickMs + (uint32_t)((Now - _LagUs) / 1000);
+}
+
+// Rebases the tick on the clock as it stands, without a hold or a lag.
+static void _SetTickLocked(uint32_t TickMs) {
+  _HoldTickUntilUs = -1;
+  _LagUs = 0;
+  _BaseTickMs = TickMs - (uint32_t)(_GetNowLocked() / 1000);
 }
 
 static uint32_t _GetTickMs(void) {
   std::lock_guard<std::mutex> Guard(_ClockLock);
-  return _BaseTickMs + (uint32_t)(_GetNowLocked() / 1000);
+  return _GetTickLocked();
 }
 
-// The cursor goes to the first request at or after the time, which waits for the viewer's
-// next request like any other. The clock goes there, also backwards; the link's tick does
-// not jump, so that the outstanding request times out after its usual deadline.
+// Stepping holds the replay after each commit until a step is granted; turned off, it lets
+// the replay go on at once.
+static bool _IsHeldForStep(void) {
+  if (!_IsHeld) {
+    return false;
+  }
+  int NumSteps = _NumSteps.load();
+  while (NumSteps > 0 && !_NumSteps.compare_exchange_weak(NumSteps, NumSteps - 1)) {
+  }
+  _IsHeld = NumSteps == 0 && _IsStepping.load();
+  return _IsHeld;
+}
+
+// The viewer's outstanding request, when it has one, is matched with the first recorded
+// request of the same bytes at or after the time, and the replay goes on from there with
+// its replies, so that it is answered as in the recording and never times out. Else the
+// cursor goes to the first request at or after the time, which waits for the viewer's next
+// request like any other. The clock goes there, also backwards; the link's tick does not
+// jump.
 static void _ApplySeek(void) {
   int64_t Us = _SeekUs.exchange(-1);
   if (Us < 0 || !_pDb) {
     return;
   }
-  sqlite3_reset(_pSeek);
-  sqlite3_bind_int64(_pSeek, 1, Us);
-  if (sqlite3_step(_pSeek) != SQLITE_ROW) {
-    return;
+  int64_t Id = 0, RequestUs = Us;
+  if (!_IsAnswered && _FindRealignedRequest(Us, &Id, &RequestUs)) {
+    _CursorId = Id - 1;
+    _TargetId = Id;
+  } else {
+    sqlite3_reset(_pSeek);
+    sqlite3_bind_int64(_pSeek, 1, Us);
+    if (sqlite3_step(_pSeek) != SQLITE_ROW) {
+      return;
+    }
+    _CursorId = sqlite3_column_int64(_pSeek, 0) - 1;
+    _TargetId = 0;
   }
-  _CursorId = sqlite3_column_int64(_pSeek, 0) - 1;
-  _TargetId = 0;
+  _IsSkipping = false;
   _Row.IsValid = false;
   _IsOver.store(false);
   std::lock_guard<std::mutex> Guard(_ClockLock);
-  int64_t Old = _GetNowLocked();
-  Us = Us < _EndUs ? Us : _EndUs;
-  _BaseTickMs += (uint32_t)(Old / 1000 - Us / 1000);
-  _SetAnchorLocked(Us);
+  uint32_t TickMs = _GetTickLocked();
+  _SetAnchorLocked(RequestUs < _EndUs ? RequestUs : _EndUs);
+  _SetTickLocked(TickMs);
 }
 
-// Stepping: the protocol thread waits here, where no request is outstanding.
+static bool _FindRealignedRequest(int64_t Us, int64_t* pId, int64_t* pTimeUs) {
+  sqlite3_reset(_pRealign);
+  sqlite3_bind_int64(_pRealign, 1, Us);
+  sqlite3_bind_blob(_pRealign, 2, _aRequest, _NumRequestBytes, SQLITE_STATIC);
+  if (_NumRequestBytes == 0 || sqlite3_step(_pRealign) != SQLITE_ROW) {
+    return false;
+  }
+  *pId = sqlite3_column_int64(_pRealign, 0);
+  *pTimeUs = sqlite3_column_int64(_pRealign, 1);
+  return true;
+}
+
+// After each commit no request is outstanding: the tick catches up with the clock, and
+// while stepping the next cycle waits for a step.
 static void _OnCommit(void) {
-  std::unique_lock<std::mutex> Guard(_StepLock);
-  while (_IsStepping.load() && _NumSteps == 0 && !PROT_IsStopRequested()) {
-    _StepGranted.wait_for(Guard, std::chrono::milliseconds(_STEP_WAIT_MS));
+  {
+    std::lock_guard<std::mutex> Guard(_ClockLock);
+    _SetTickLocked(_BaseTickMs + (uint32_t)(_GetNowLocked() / 1000));
   }
-  if (_NumSteps > 0) {
-    _NumSteps--;
-  }
+  _IsHeld = true; // a step granted before counts for this cycle, as does stepping's end
+  _IsHeldForStep();
 }
