@@ -285,12 +285,19 @@ TEST_F(CliE2e, StackAlarmExitsWith4WhenATaskCrossesIt) {
   EXPECT_EQ(Last["tasks"][1]["stack"]["used"], 900) << Lines.back();
 }
 
-// A board that needs 300 ms for each reply: with the default deadline of 200 ms every
-// request times out; with a longer one none does and every cycle completes.
-TEST(CliSlowBoardE2e, ReplyTimeoutLetsASlowBoardThrough) {
+namespace {
+struct CLI_RUN {
+  int Exit;
+  std::string Stdout;
+  std::string Stderr;
+};
+
+// karvelview-cli with --json for two cycles against a board of its own that needs 300 ms
+// for each reply.
+CLI_RUN _RunAgainstSlowBoard(const std::vector<std::string>& Extra) {
   SIM_PROCESS Sim({"--baud", _BAUD, "--reply-delay-us", "300000", "--scenario",
                    E2E_WriteTempFile("slow.scn", E2E_acScenario)});
-  ASSERT_FALSE(Sim.PtyPath().empty());
+  EXPECT_FALSE(Sim.PtyPath().empty());
   std::vector<std::string> Argv = {KARVELVIEW_CLI_PATH,
                                    "--port",
                                    "COM1=" + Sim.PtyPath(),
@@ -303,19 +310,25 @@ TEST(CliSlowBoardE2e, ReplyTimeoutLetsASlowBoardThrough) {
                                    "--json",
                                    "--cycles",
                                    "2"};
-  {
-    std::vector<std::string> Default = Argv;
-    Default.insert(Default.end(), {"--timeout", "1500"});
-    CHILD_PROCESS Cli(Default);
-    Cli.Wait(10000);
-    EXPECT_NE(Cli.Stderr().find("karvelview-cli: link: no-reply"), std::string::npos);
-    EXPECT_GE(E2E_CountBreakdowns(Cli.Stderr()), 1) << Cli.Stderr();
-  }
-  Argv.insert(Argv.end(), {"--reply-timeout", "1000", "--timeout", "8000"});
+  Argv.insert(Argv.end(), Extra.begin(), Extra.end());
   CHILD_PROCESS Cli(Argv);
-  EXPECT_EQ(Cli.Wait(20000), 0) << Cli.Stderr();
-  EXPECT_EQ(_CycleLines(Cli.Stdout()).size(), 2u);
-  EXPECT_EQ(E2E_CountBreakdowns(Cli.Stderr()), 0) << Cli.Stderr();
+  int Exit = Cli.Wait(20000);
+  return {Exit, Cli.Stdout(), Cli.Stderr()};
+}
+} // namespace
+
+// With the default deadline of 200 ms every request times out; with a longer one none
+// does and every cycle completes. Each run gets a board of its own: the first run leaves
+// replies on the way, and those would reach the second.
+TEST(CliSlowBoardE2e, ReplyTimeoutLetsASlowBoardThrough) {
+  CLI_RUN Default = _RunAgainstSlowBoard({"--timeout", "1500"});
+  EXPECT_NE(Default.Stderr.find("karvelview-cli: link: no-reply"), std::string::npos);
+  EXPECT_GE(E2E_CountBreakdowns(Default.Stderr), 1) << Default.Stderr;
+  // Time enough for a board slowed down further by a loaded machine.
+  CLI_RUN Longer = _RunAgainstSlowBoard({"--reply-timeout", "2000", "--timeout", "8000"});
+  EXPECT_EQ(Longer.Exit, 0) << Longer.Stderr;
+  EXPECT_EQ(_CycleLines(Longer.Stdout).size(), 2u);
+  EXPECT_EQ(E2E_CountBreakdowns(Longer.Stderr), 0) << Longer.Stderr;
 }
 
 TEST(CliOptionsE2e, ExitStatusOfBadStarts) {

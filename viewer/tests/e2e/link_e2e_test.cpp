@@ -46,6 +46,9 @@ protected:
   // The link is left down, as at program start, so that the next test sees it come up. A
   // pending trace code ends an update delay that is being waited out.
   void TearDown() override {
+    // The outstanding request keeps the deadline it was sent with.
+    int LinkDownMs = 2000 + PROT_GetReplyTimeout();
+    PROT_SetReplyTimeout(PROT_REPLY_TIMEOUT_MS);
     if (IsRunning) {
       SETTINGS_SetDoNotCommunicate(0);
       SETTINGS_SetUpdateDelayMs(0);
@@ -54,7 +57,7 @@ protected:
       if (pSim2) {
         pSim2->Command("silent 3000");
       }
-      EXPECT_TRUE(E2E_WaitFor([] { return !PROT_IsLinkUp(); }, 2000));
+      EXPECT_TRUE(E2E_WaitFor([] { return !PROT_IsLinkUp(); }, LinkDownMs));
       PROT_Exit();
       PendingTraceCode = TRACE_CODE_NONE;
       E2E_CommitsStop();
@@ -365,16 +368,21 @@ TEST_F(LinkE2e, TraceCommandsAreRequestsOfTheirOwn) {
 
 // A board that reads only framed requests, with replies that now and then come after their
 // deadline: each late reply costs the one request, is dropped as late, and the link goes
-// on framed.
+// on framed. The deadline is long enough that no other reply misses it on a loaded machine,
+// and the late reply comes halfway through the deadline of the request sent after the time-
+// out, far from both ends.
 TEST_F(LinkE2e, LateRepliesFromAFramedOnlyBoardCostOneRequestEach) {
+  const int ReplyTimeoutMs = 1500;
+  PROT_SetReplyTimeout(ReplyTimeoutMs);
   StartBoard({"--framed-only"});
   ASSERT_TRUE(E2E_WaitCommits(2, 10000));
+  const std::string Late = "late " + std::to_string(ReplyTimeoutMs * 3 / 2);
   for (int i = 0; i < 3; i++) {
     SCOPED_TRACE(i);
     E2E_LogStart();
-    ASSERT_EQ(pSim->Command("late 400"), "ok");
-    ASSERT_TRUE(E2E_WaitFor([] { return E2E_LogCount("Communication started") == 1; }, 5000));
-    ASSERT_TRUE(E2E_WaitCommits(2, 5000));
+    ASSERT_EQ(pSim->Command(Late), "ok");
+    ASSERT_TRUE(E2E_WaitFor([] { return E2E_LogCount("Communication started") == 1; }, 10000));
+    ASSERT_TRUE(E2E_WaitCommits(2, 10000));
     std::vector<std::string> Lines = E2E_LogLines();
     EXPECT_EQ(_CountBreakdowns(Lines), 1);
     EXPECT_EQ(
