@@ -6,6 +6,7 @@
 #include "SETTINGS.h"
 #include "SIO.h"
 
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -19,6 +20,11 @@ static int _PacketSize;
 static int _ReadPos;
 static PROT_PF_EVARX _pfEvaRx;
 static int _NumDropped; // noise bytes of this read not logged yet
+// While a request given up may still be answered, every packet but terminal text is
+// dropped, and of what the receive path would log only the first line is.
+static bool _IsDiscarding;
+static bool _HasLoggedDiscard;
+static bool _HasLineActivity; // bytes other than terminal text since the last look
 
 // Transmit side: requests from the protocol thread, terminal characters from the
 // user-interface thread.
@@ -42,7 +48,12 @@ static void _RemoveFront(int NumBytes);
 static void _DropToStartDelimiter(void);
 static void _LogDropped(void);
 static void _LogReply(void);
+static void _LogRx(const char* sText);
 static int _CutPacket(void);
+static int _Evaluate(void);
+static void _NoteHeldBytes(int NumRead);
+static bool _IsTerminalTextHeld(void);
+static int _Receive(int* pNumRead);
 static bool _WaitForRestOfFrame(void);
 static void _Send(bool Framed);
 static void _NoteReconnect(void);
@@ -75,7 +86,13 @@ int PROT_IsStopRequested(void) {
 }
 
 int PROT_Receive(void) {
+  int NumRead;
+  return _Receive(&NumRead);
+}
+
+static int _Receive(int* pNumRead) {
   int n = SIO_Read(_aRxBuffer + _RxFill, PROT_RX_BUFFER_SIZE - _RxFill);
+  *pNumRead = n;
   _RxFill += n;
   _NumBytesReceived.fetch_add(n);
   if (_RxFill == 0) {
@@ -85,14 +102,15 @@ int PROT_Receive(void) {
   do {
     r = _CutPacket();
     if (r == RX_CONTINUE) {
-      if (_aPacket[0] != RX_TYPE_TERMINAL) {
-        _LogDropped(); // before whatever the evaluation logs
-        _LogReply();
-      }
-      _ReadPos = 0;
-      r = _pfEvaRx ? _pfEvaRx(_PacketSize) : EvaRx(_PacketSize);
+      r = _Evaluate();
     }
   } while (r == RX_CONTINUE);
+  if (_IsDiscarding && r != RX_WAIT) { // a broken frame among the stale bytes
+    _HasLineActivity = true;
+    PROT_ClearRxBuffer();
+    r = RX_WAIT;
+  }
+  _NoteHeldBytes(n);
   _LogDropped();
   return r;
 }
@@ -101,6 +119,39 @@ void PROT_ClearRxBuffer(void) {
   REC_NoteFrame(REC_DIR_DROP, _aRxBuffer, _RxFill);
   memset(_aRxBuffer, PROT_RX_FREE_FILL, (size_t)_RxFill);
   _RxFill = 0;
+}
+
+void PROT_DiscardReplies(int IsOn) {
+  _IsDiscarding = IsOn != 0;
+  _HasLoggedDiscard = false;
+  _HasLineActivity = false;
+}
+
+int PROT_TakeLineActivity(void) {
+  bool HasActivity = _HasLineActivity;
+  _HasLineActivity = false;
+  return HasActivity;
+}
+
+// Read through the receive path, so that terminal text still reaches the terminal and a
+// recording keeps what was dropped. A line that never stops is left to the framing after
+// PROT_FLUSH_MAX_BYTES.
+void PROT_FlushInput(void) {
+  bool WasDiscarding = _IsDiscarding;
+  if (!WasDiscarding) {
+    PROT_DiscardReplies(1);
+  }
+  int NumFlushed = 0;
+  int n;
+  do {
+    _Receive(&n);
+    NumFlushed += n;
+  } while (n > 0 && NumFlushed < PROT_FLUSH_MAX_BYTES);
+  if (!_IsTerminalTextHeld()) { // a reply's start that never ended
+    PROT_ClearRxBuffer();
+  }
+  _IsDiscarding = WasDiscarding;
+  _HasLineActivity = false;
 }
 
 void PROT_SetEvaRx(PROT_PF_EVARX pfEvaRx) {
@@ -257,13 +308,26 @@ static void _DropToStartDelimiter(void) {
   REC_NoteFrame(REC_DIR_DROP, _aRxBuffer, NumDropped);
   _RemoveFront(NumDropped);
   _NumDropped += NumDropped;
+  _HasLineActivity = true;
 }
 
 static void _LogDropped(void) {
   if (_NumDropped > 0) {
-    LOG_AddLineF("First start delimiter incorrect, %d byte(s) dropped", _NumDropped);
+    char acLine[LOG_LINE_SIZE];
+    snprintf(acLine, sizeof(acLine), "First start delimiter incorrect, %d byte(s) dropped",
+             _NumDropped);
+    _LogRx(acLine);
     _NumDropped = 0;
   }
+}
+
+// A board still answering requests that were given up must not fill the log.
+static void _LogRx(const char* sText) {
+  if (_IsDiscarding && _HasLoggedDiscard) {
+    return;
+  }
+  _HasLoggedDiscard = _IsDiscarding;
+  LOG_AddLine(sText);
 }
 
 // For every packet but the board's terminal text, which is no reply and which the
@@ -283,21 +347,21 @@ static int _CutPacket(void) {
   }
   if (_aRxBuffer[1] != PROT_RX_START2) {
     _LogDropped();
-    LOG_AddLine("Second start delimiter incorrect");
+    _LogRx("Second start delimiter incorrect");
     return RX_ERROR;
   }
   int N = _aRxBuffer[2];
   if (_RxFill < N + PROT_FRAME_OVERHEAD) {
     return RX_WAIT;
   }
-  const uint8_t* pPayload = _aRxBuffer + 3;
+  const uint8_t* pPayload = _aRxBuffer + PROT_PAYLOAD_OFFSET;
   uint8_t Sum = (uint8_t)(pPayload[N] - N);
   for (int i = 0; i < N; i++) {
     Sum = (uint8_t)(Sum - pPayload[i]);
   }
   if (Sum != 0) {
     _LogDropped();
-    LOG_AddLine("Illegal checksum, packet ignored");
+    _LogRx("Illegal checksum, packet ignored");
     return RX_ERROR;
   }
   if (_PacketSize > N) {
@@ -310,10 +374,39 @@ static int _CutPacket(void) {
   _PacketSize = N;
   if (N == 0) {
     _LogDropped();
-    LOG_AddLine("Empty packet received");
+    _LogRx("Empty packet received");
     return RX_ERROR;
   }
   return RX_CONTINUE;
+}
+
+// Terminal text is evaluated whatever the link waits for; anything else is a reply, and
+// while replies are discarded it can only be one to a request that was given up.
+static int _Evaluate(void) {
+  if (_aPacket[0] != RX_TYPE_TERMINAL) {
+    _HasLineActivity = true;
+    _LogDropped(); // before whatever the evaluation logs
+    _LogReply();
+    if (_IsDiscarding) {
+      char acLine[LOG_LINE_SIZE];
+      snprintf(acLine, sizeof(acLine), "Late reply (type %.2x) dropped", _aPacket[0]);
+      _LogRx(acLine);
+      return RX_CONTINUE;
+    }
+  }
+  _ReadPos = 0;
+  return _pfEvaRx ? _pfEvaRx(_PacketSize) : EvaRx(_PacketSize);
+}
+
+// A frame that has begun to come counts as bytes on the line unless it is terminal text.
+static void _NoteHeldBytes(int NumRead) {
+  if (NumRead > 0 && _RxFill > 0 && !_IsTerminalTextHeld()) {
+    _HasLineActivity = true;
+  }
+}
+
+static bool _IsTerminalTextHeld(void) {
+  return _RxFill > PROT_PAYLOAD_OFFSET && _aRxBuffer[PROT_PAYLOAD_OFFSET] == RX_TYPE_TERMINAL;
 }
 
 // A new opening of the ports, or a lost port back, may put another board behind them.

@@ -11,6 +11,7 @@
 #define PROT_PACKET_BUFFER_SIZE 512
 #define PROT_TX_PAYLOAD_SIZE 127
 #define PROT_FRAME_OVERHEAD 5 // two start delimiters, length, checksum, end byte
+#define PROT_PAYLOAD_OFFSET 3 // in a frame, behind the two start delimiters and the length
 #define PROT_MAX_FRAME_SIZE (255 + PROT_FRAME_OVERHEAD)
 #define PROT_RX_START1 0x8C
 #define PROT_RX_START2 0xED
@@ -25,6 +26,7 @@
 #define PROT_PROBE_AFTER_FAILURES 2 // failed framed system requests before one goes out bare
 #define PROT_BITS_PER_BYTE 10       // start bit, eight data bits, stop bit
 #define PROT_STATUS_TEXT_SIZE 84    // status bar texts: 83 characters and the zero
+#define PROT_FLUSH_MAX_BYTES 8192   // the most a flush of the input reads and drops
 
 // While set, packets go out as bare payload: link supervision sets it only once a board
 // answered a bare request, and clears it when bare requests stop being answered and at
@@ -41,6 +43,15 @@ int PROT_Receive(void);
 void PROT_ClearRxBuffer(void);
 // Evaluates packets with another function than EvaRx (NULL: EvaRx again).
 void PROT_SetEvaRx(PROT_PF_EVARX pfEvaRx);
+// While on (after a request was given up, whose reply may still come), every packet but
+// terminal text is dropped: the first thing dropped is logged, nothing after it.
+void PROT_DiscardReplies(int IsOn);
+// Whether bytes other than terminal text (a reply, noise, a frame still coming) have
+// arrived since the last call.
+int PROT_TakeLineActivity(void);
+// Reads what the ports hold and drops every packet of it but terminal text, and a frame
+// begun in the receive buffer unless it is terminal text.
+void PROT_FlushInput(void);
 
 // The payload reader is declared in RX.h.
 

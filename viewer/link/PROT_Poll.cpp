@@ -24,10 +24,14 @@ static bool _HasTimedOut;       // since the last reply or (re)connect
 static int _NumSysInfoFailures; // framed system information requests in a row in vain
 static bool _IsProbe;           // the outstanding request went out bare to test the board
 static bool _IsBareAnswered;    // a probe was answered, no framed request since
+static bool _IsResyncing;       // a request was given up: the next waits for a quiet line
+static uint32_t _QuietSince;    // the last bytes of the line but terminal text, or the give-up
 
 static void _OnReply(void);
 static void _OnTimeout(void);
 static void _OnSysInfoFailure(void);
+static void _StartResync(void);
+static void _StepResync(void);
 static void _UpdateLinkState(void);
 static bool _IsPastDeadline(void);
 static void _WaitUpdateDelay(void);
@@ -51,8 +55,12 @@ int PROT_Poll(void) {
     }
     PROT_Reset();
     LOG_AddLine("Rx error, buffer erased");
+    _StartResync();
   }
-  if (!SETTINGS_GetDoNotCommunicate() && !_IsRequestOutstanding) {
+  if (_IsResyncing) {
+    _StepResync();
+  }
+  if (!SETTINGS_GetDoNotCommunicate() && !_IsRequestOutstanding && !_IsResyncing) {
     _IsRequestOutstanding = true;
     _NumReceivedAtRequest = PROT_GetNumBytesReceived();
     PROT_SendRequest();
@@ -101,7 +109,10 @@ int PROT_IsLinkUp(void) {
   return _IsLinkUp.load();
 }
 
+// What the port held before it was opened answered another program's requests, or
+// this one's at another baud rate.
 void PROT_OnReconnect(void) {
+  PROT_FlushInput();
   if (UnframedTransmit.exchange(false)) {
     LOG_AddLine("Ports reopened, requests framed again");
   }
@@ -147,8 +158,8 @@ static void _OnReply(void) {
 }
 
 // Only the request that timed out is lost: its reply, should it still come, is dropped as
-// late. A board that answered a bare request but not the framed one after it reads only
-// bare requests; one that stopped answering bare requests gets framed ones again.
+// late (see _StepResync). A board that answered a bare request but not the framed one after it
+// reads only bare requests; one that stopped answering bare requests gets framed ones again.
 static void _OnTimeout(void) {
   SIO_NoteTimeout();
   if (_IsLinkUp.load()) {
@@ -165,13 +176,36 @@ static void _OnTimeout(void) {
   }
   _IsBareAnswered = false;
   _HasTimedOut = true;
-  TASK_ExpectLateReply();
+  TASK_OnNoReply();
   PROT_Reset();
+  _StartResync();
 }
 
 static void _OnSysInfoFailure(void) {
   _NumSysInfoFailures = _IsProbe ? 0 : _NumSysInfoFailures + 1;
   _IsProbe = false;
+}
+
+static void _StartResync(void) {
+  _IsResyncing = true;
+  _QuietSince = OS_GetTickMs();
+  PROT_DiscardReplies(1);
+}
+
+// A reply to the request given up may still be on its way, and a task status reply carries
+// no id: taken for the reply to the next request, it would put the link one reply behind
+// for good, with every value under another task's name. So the next request waits until
+// nothing but terminal text has come for one reply deadline, and finds the input empty. A
+// board slower than the deadline never gets through: it reads "No reply", never wrong data.
+static void _StepResync(void) {
+  uint32_t Now = OS_GetTickMs();
+  if (PROT_TakeLineActivity()) {
+    _QuietSince = Now;
+  } else if ((int32_t)(_QuietSince + (uint32_t)_ReplyTimeoutMs.load() - Now) < 0) {
+    PROT_FlushInput();
+    PROT_DiscardReplies(0);
+    _IsResyncing = false;
+  }
 }
 
 static void _UpdateLinkState(void) {

@@ -22,7 +22,6 @@ static int _EvaStep(void);
 static int _EvaTrace(void);
 static int _EvaTaskList(int NumBytes);
 static int _EvaTaskStatus(int NumBytes);
-static int _IsLate(int Type);
 static int _GetStageAfterSysInfo(void);
 static int _EndCycle(void);
 static bool _IsInWorkingList(uint32_t Id);
@@ -43,25 +42,14 @@ static TASK_CYCLE_TIMES _CycleTimes;
 static std::mutex _Lock;
 static int _Stage;
 static int _TaskIndex;
-static int _LateType;     // reply type of a request that timed out, 0 when none
 static uint8_t _SentStep; // step command of the outstanding step request
 
-// Reply types by stage, for recognising a late reply; the step reply's type is the
-// board's choice, the type byte of the task list reply is not examined.
-static const uint8_t _aReplyType[] = {TASK_TYPE_SYSINFO, TASK_TYPE_STEP, TASK_TYPE_TASKLIST,
-                                      TASK_TYPE_TASKSTATUS, TASK_TYPE_TRACE};
-static_assert(sizeof(_aReplyType) == STAGE_NUM, "one reply type a stage");
 static_assert(TASK_MAX_LIST_IDS == (255 - 1) / 4, "ids of the longest task list reply");
 
 int EvaRx(int NumBytes) {
   int Type = PROT_GetU8();
   if (Type == TASK_TYPE_TERMINAL) {
     return _EvaTerminal(NumBytes);
-  }
-  if (_IsLate(Type)) {
-    LOG_AddLineF("Late reply (type %.2x) dropped", Type);
-    _LateType = 0;
-    return RX_CONTINUE;
   }
   switch (_Stage) {
   case STAGE_SYSINFO:
@@ -138,8 +126,7 @@ int TASK_BuildRequest(uint8_t* pPayload) {
   }
 }
 
-void TASK_ExpectLateReply(void) {
-  _LateType = _aReplyType[_Stage];
+void TASK_OnNoReply(void) {
   if (_Stage == STAGE_TRACE) {
     TRACE_OnNoReply();
   }
@@ -195,7 +182,6 @@ void TASK_Init(void) {
   memset(&_CycleTimes, 0, sizeof(_CycleTimes));
   _Stage = STAGE_SYSINFO;
   _TaskIndex = 0;
-  _LateType = 0;
   PendingStepCmd = STEP_CMD_NONE;
   PendingTraceCode = TRACE_CODE_NONE;
 }
@@ -295,12 +281,6 @@ static int _EvaTaskStatus(int NumBytes) {
   return RX_REPLY_DONE;
 }
 
-// A packet of the type that a timed-out request would have got, where the current stage
-// expects another type, is that request's late reply.
-static int _IsLate(int Type) {
-  return _LateType != 0 && Type == _LateType && Type != _aReplyType[_Stage];
-}
-
 static int _GetStageAfterSysInfo(void) {
   if (PendingStepCmd != STEP_CMD_NONE) {
     return STAGE_STEP;
@@ -311,7 +291,6 @@ static int _GetStageAfterSysInfo(void) {
 static int _EndCycle(void) {
   _Stage = STAGE_SYSINFO;
   _TaskIndex = 0;
-  _LateType = 0;
   return RX_CYCLE_DONE;
 }
 

@@ -123,9 +123,8 @@ void TASK_ResetStage(void);
 // The payload of the current stage's request, at most TASK_MAX_REQUEST_SIZE bytes; returns
 // its length. A pending trace code is cleared once it is built into a request.
 int TASK_BuildRequest(uint8_t* pPayload);
-// The outstanding request timed out: its reply may still come, and is then dropped as
-// late instead of being taken for the reply to a later request.
-void TASK_ExpectLateReply(void);
+// The outstanding request timed out: a trace command's outcome is not known.
+void TASK_OnNoReply(void);
 
 // Readers of the committed task table; each takes the lock for its own read.
 int TASK_GetNumTasks(void);

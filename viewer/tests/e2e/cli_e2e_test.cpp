@@ -292,12 +292,20 @@ struct CLI_RUN {
   std::string Stderr;
 };
 
-// karvelview-cli with --json for two cycles against a board of its own that needs 300 ms
-// for each reply.
-CLI_RUN _RunAgainstSlowBoard(const std::vector<std::string>& Extra) {
-  SIM_PROCESS Sim({"--baud", _BAUD, "--reply-delay-us", "300000", "--scenario",
-                   E2E_WriteTempFile("slow.scn", E2E_acScenario)});
-  EXPECT_FALSE(Sim.PtyPath().empty());
+// A board that reads only frames and needs DelayMs for each reply.
+std::vector<std::string> _SlowBoardArgs(int DelayMs) {
+  return {"--baud",
+          _BAUD,
+          "--framed-only",
+          "--reply-delay-us",
+          std::to_string(DelayMs * 1000),
+          "--scenario",
+          E2E_WriteTempFile("slow.scn", E2E_acScenario)};
+}
+
+// karvelview-cli with --json against that board.
+std::vector<std::string> _SlowBoardCli(const SIM_PROCESS& Sim,
+                                       const std::vector<std::string>& Extra) {
   std::vector<std::string> Argv = {KARVELVIEW_CLI_PATH,
                                    "--port",
                                    "COM1=" + Sim.PtyPath(),
@@ -307,28 +315,98 @@ CLI_RUN _RunAgainstSlowBoard(const std::vector<std::string>& Extra) {
                                    _BAUD,
                                    "--delay",
                                    "0",
-                                   "--json",
-                                   "--cycles",
-                                   "2"};
+                                   "--json"};
   Argv.insert(Argv.end(), Extra.begin(), Extra.end());
-  CHILD_PROCESS Cli(Argv);
+  return Argv;
+}
+
+// A run against a board of its own that needs 300 ms for each reply.
+CLI_RUN _RunAgainstSlowBoard(const std::vector<std::string>& Extra) {
+  SIM_PROCESS Sim(_SlowBoardArgs(300));
+  EXPECT_FALSE(Sim.PtyPath().empty());
+  CHILD_PROCESS Cli(_SlowBoardCli(Sim, Extra));
   int Exit = Cli.Wait(20000);
   return {Exit, Cli.Stdout(), Cli.Stderr()};
 }
+
+// Every task of every cycle has the values the board gives the task of its id: a reply
+// taken for the answer to a later request puts one task's values under another's id.
+void _ExpectTheBoardsTasks(const std::vector<std::string>& Lines) {
+  for (const std::string& Line : Lines) {
+    nlohmann::json j = nlohmann::json::parse(Line);
+    for (const nlohmann::json& t : j["tasks"]) {
+      const E2E_TASK* pTask = nullptr;
+      for (int i = 0; i < E2E_NumTasks; i++) {
+        pTask = t["id"] == _Hex(E2E_aTask[i].Id) ? &E2E_aTask[i] : pTask;
+      }
+      ASSERT_NE(pTask, nullptr) << Line;
+      EXPECT_EQ(t["name"], pTask->sName) << Line;
+      EXPECT_EQ(t["prio"], pTask->Prio) << Line;
+      EXPECT_EQ(t["status"], pTask->Status) << Line;
+      EXPECT_EQ(t["data"], pTask->Data) << Line;
+      EXPECT_EQ(t["stack"]["size"], pTask->Stack.Size) << Line;
+    }
+  }
+}
 } // namespace
 
-// With the default deadline of 200 ms every request times out; with a longer one none
-// does and every cycle completes. Each run gets a board of its own: the first run leaves
-// replies on the way, and those would reach the second.
+// A board that reads only frames and needs 300 ms for each reply. With the default
+// deadline of 200 ms every request times out, and no reply is taken for the answer to a
+// later request of the same type: no cycle commits, and the link reads no-reply, never
+// connected. With a longer deadline none times out, and every cycle has the board's values.
+// Each run gets a board of its own: the first leaves replies on the way.
 TEST(CliSlowBoardE2e, ReplyTimeoutLetsASlowBoardThrough) {
-  CLI_RUN Default = _RunAgainstSlowBoard({"--timeout", "1500"});
-  EXPECT_NE(Default.Stderr.find("karvelview-cli: link: no-reply"), std::string::npos);
-  EXPECT_GE(E2E_CountBreakdowns(Default.Stderr), 1) << Default.Stderr;
+  CLI_RUN Default = _RunAgainstSlowBoard({"--cycles", "3", "--timeout", "4000"});
+  EXPECT_EQ(Default.Exit, 3) << Default.Stderr;
+  std::vector<std::string> Cycles = _CycleLines(Default.Stdout);
+  EXPECT_EQ(Cycles.size(), 0u) << Default.Stdout;
+  _ExpectTheBoardsTasks(Cycles);
+  EXPECT_NE(Default.Stderr.find("karvelview-cli: link: no-reply"), std::string::npos)
+      << Default.Stderr;
+  EXPECT_EQ(Default.Stderr.find("karvelview-cli: link: connected"), std::string::npos)
+      << Default.Stderr;
   // Time enough for a board slowed down further by a loaded machine.
-  CLI_RUN Longer = _RunAgainstSlowBoard({"--reply-timeout", "2000", "--timeout", "8000"});
+  CLI_RUN Longer =
+      _RunAgainstSlowBoard({"--cycles", "3", "--reply-timeout", "2000", "--timeout", "8000"});
   EXPECT_EQ(Longer.Exit, 0) << Longer.Stderr;
-  EXPECT_EQ(_CycleLines(Longer.Stdout).size(), 2u);
+  Cycles = _CycleLines(Longer.Stdout);
+  EXPECT_EQ(Cycles.size(), 3u);
+  _ExpectTheBoardsTasks(Cycles);
   EXPECT_EQ(E2E_CountBreakdowns(Longer.Stderr), 0) << Longer.Stderr;
+}
+
+// A run ends while the board has a reply on its way. A run started right after it must not
+// take that reply for the answer to its own first request: its cycles commit, with the
+// board's values.
+TEST(CliSlowBoardE2e, ARunStartedWhileAReplyIsOnItsWayGetsTheBoardsValues) {
+  const int DelayMs = 500; // room for the start of the second run
+  SIM_PROCESS Sim(_SlowBoardArgs(DelayMs));
+  ASSERT_FALSE(Sim.PtyPath().empty());
+  const std::vector<std::string> Argv =
+      _SlowBoardCli(Sim, {"--reply-timeout", "2000", "--timeout", "10000"});
+  size_t NumLogLines;
+  {
+    CHILD_PROCESS First(Argv);
+    ASSERT_TRUE(_WaitLines(First, 1));
+    First.Signal(SIGTERM);
+    EXPECT_EQ(First.Wait(5000), 0);
+    NumLogLines = Sim.LogLines().size();
+  }
+  std::vector<std::string> SecondArgv = Argv;
+  SecondArgv.insert(SecondArgv.end(), {"--cycles", "2"});
+  CHILD_PROCESS Second(SecondArgv);
+  EXPECT_EQ(Second.Wait(30000), 0) << Second.Stderr();
+  std::vector<std::string> Cycles = _CycleLines(Second.Stdout());
+  EXPECT_EQ(Cycles.size(), 2u) << Second.Stderr();
+  _ExpectTheBoardsTasks(Cycles);
+  // The first run's last request and the second's first came closer than a reply's delay.
+  std::vector<double> Times;
+  std::vector<std::string> Log = Sim.LogLines(&Times);
+  ASSERT_GT(Log.size(), NumLogLines);
+  ASSERT_GT(NumLogLines, 0u);
+  EXPECT_EQ(Log[NumLogLines - 1].rfind("rx ", 0), 0u) << Log[NumLogLines - 1];
+  EXPECT_EQ(Log[NumLogLines].rfind("rx ", 0), 0u) << Log[NumLogLines];
+  EXPECT_LT(Times[NumLogLines] - Times[NumLogLines - 1], DelayMs / 1000.0);
 }
 
 TEST(CliOptionsE2e, ExitStatusOfBadStarts) {

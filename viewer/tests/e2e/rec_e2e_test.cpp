@@ -348,8 +348,8 @@ TEST(ReplayE2e, PrintsWhatTheLiveRunPrinted) {
   } aBoard[] = {
       {"a board that answers", {}, "6"},
       {"a board with faults",
-       {"--at", "150:silent 500", "--at", "900:drop 2", "--at", "1100:corrupt 1", "--at",
-        "1300:garbage 20", "--at", "1500:late 300"},
+       {"--at", "150:silent 500", "--at", "1400:drop 2", "--at", "2000:corrupt 1", "--at",
+        "2200:garbage 20", "--at", "2400:late 300"},
        "30"},
   };
   for (const auto& b : aBoard) {
@@ -454,19 +454,19 @@ TEST(ReplayE2e, BadReplayOptionsExitWith1) {
 // a frame longer than any on the line) replays without harm and ends with the recording.
 TEST(ReplayE2e, AFileThatBreaksTheSchemasRulesEndsCleanly) {
   std::string Path = _NewPath("broken.db");
-  CHILD_PROCESS Make(
-      {"/usr/bin/sqlite3", Path,
-       "PRAGMA application_id = 1263948363; PRAGMA user_version = 1;"
-       "CREATE TABLE settings(t_us, name, value); CREATE TABLE cycles(cycle, t_us);"
-       "CREATE TABLE link_states(t_us, state);"
-       "CREATE TABLE frames(id INTEGER PRIMARY KEY, t_us, dir, type, data);"
-       "INSERT INTO frames(t_us, dir, data) VALUES (10, NULL, x'8CED0173748D'), (20, 'rx', NULL),"
-       " (30, 'rx', zeroblob(4000)), (40, 'sideways', x'00'), (50, 'tx', NULL);"});
+  CHILD_PROCESS Make({"/usr/bin/sqlite3", Path,
+                      "PRAGMA application_id = 1263948363; PRAGMA user_version = 1;"
+                      "CREATE TABLE settings(t_us, name, value); CREATE TABLE cycles(cycle, t_us);"
+                      "CREATE TABLE link_states(t_us, state);"
+                      "CREATE TABLE frames(id INTEGER PRIMARY KEY, t_us, dir, type, data);"
+                      "INSERT INTO frames(t_us, dir, data) VALUES (5, 'tx', x'ED8C01738C8D'),"
+                      " (10, NULL, x'8CED0173748D'), (20, 'rx', NULL),"
+                      " (30, 'rx', zeroblob(4000)), (40, 'sideways', x'00'), (50, 'tx', NULL);"});
   ASSERT_EQ(Make.Wait(10000), 0) << Make.Stderr();
   std::unique_ptr<CHILD_PROCESS> pReplay(_Replay(Path, {"--json", "--speed", "max"}));
   EXPECT_EQ(pReplay->Wait(20000), 0) << pReplay->Stderr();
-  // The first row's bytes, received whatever their direction says, are a system
-  // information reply: the link comes up, and no cycle completes.
+  // The bytes of the row behind the request, received whatever their direction says, are a
+  // system information reply: the link comes up, and no cycle completes.
   EXPECT_EQ(pReplay->Stdout(), "{\"link\":\"waiting\"}\n{\"link\":\"connected\"}\n");
 }
 

@@ -191,11 +191,21 @@ protected:
     SIO_SetPortPath(1, Com1.SlavePath.c_str());
     SIO_SetConfig(1, 115200);
     ASSERT_EQ(SIO_Init(), nullptr);
-    // Start with the link down and nothing outstanding, whatever ran before.
+    // Start with the link down and nothing outstanding, whatever ran before: a request goes
+    // out once the quiet after a time-out or an error is over, and times out; the next one
+    // is given up.
     Board.Mode = FAKE_BOARD::SILENT;
-    PROT_Poll();
-    _Now += PROT_REPLY_TIMEOUT_MS + 1;
-    PROT_Poll();
+    PROT_Reset();
+    for (int Round = 0; Round < 2; Round++) {
+      for (int i = 0; i < 3; i++) {
+        int NumRequests = PROT_GetNumRequests();
+        _Now += PROT_REPLY_TIMEOUT_MS + 1;
+        PROT_Poll();
+        if (PROT_GetNumRequests() != NumRequests) {
+          break;
+        }
+      }
+    }
     ASSERT_FALSE(PROT_IsLinkUp());
     PROT_Reset();
     PROT_OnReconnect();
@@ -217,6 +227,18 @@ protected:
       PROT_EndCycle();
     }
     Board.Serve(30);
+  }
+  // After a time-out or an error: the line stays quiet for one more deadline, and the next
+  // request goes out.
+  void StepAfterQuietDeadline() {
+    _Now += PROT_REPLY_TIMEOUT_MS + 1;
+    Step();
+  }
+  // The outstanding request times out, and the next one goes out after a quiet deadline.
+  void TimeOut() {
+    _Now += PROT_REPLY_TIMEOUT_MS + 1;
+    Step();
+    StepAfterQuietDeadline();
   }
   // Steps until the board has seen Count requests in all.
   void StepUntilRequests(size_t Count) {
@@ -259,21 +281,27 @@ TEST_F(ProtPollTest, TimeOutAtTheDeadlineAndRecovery) {
   EXPECT_EQ(TEST_LogLines(), std::vector<std::string>{"Communication started"});
   _Now += 1;
   Step();
-  ASSERT_EQ(Board.Requests.size(), 5u);
-  EXPECT_EQ(Board.Requests[4], BYTES{'s'}); // at once, in the same step
+  EXPECT_EQ(Board.Requests.size(), 4u);
   EXPECT_FALSE(PROT_IsLinkUp());
   EXPECT_EQ(TEST_LogLines(), (std::vector<std::string>{"Communication started",
                                                        "Com-breakdown: Timeout. Stage 3:1"}));
+  // Its reply may still come: the next request waits for a whole deadline of quiet.
+  _Now += PROT_REPLY_TIMEOUT_MS;
+  Step();
+  EXPECT_EQ(Board.Requests.size(), 4u);
+  _Now += 1;
+  Step();
+  ASSERT_EQ(Board.Requests.size(), 5u);
+  EXPECT_EQ(Board.Requests[4], BYTES{'s'});
   // While it stays silent, every time-out restarts with 's' and nothing is logged.
   for (int i = 0; i < 3; i++) {
-    _Now += PROT_REPLY_TIMEOUT_MS + 1;
-    Step();
+    TimeOut();
   }
   EXPECT_EQ(Board.Requests.size(), 8u);
   EXPECT_EQ(Board.Requests.back(), BYTES{'s'});
   EXPECT_EQ(TEST_LogLines().size(), 2u);
   Board.Mode = FAKE_BOARD::ANSWER;
-  _Now += PROT_REPLY_TIMEOUT_MS + 1;
+  TimeOut();
   StepUntilRequests(11);
   EXPECT_TRUE(PROT_IsLinkUp());
   EXPECT_EQ(TEST_LogLines().back(), "Communication started");
@@ -284,24 +312,36 @@ TEST_F(ProtPollTest, NoTargetNeverLogs) {
   int NumRequests = PROT_GetNumRequests();
   Step();
   for (int i = 0; i < 5; i++) {
-    _Now += PROT_REPLY_TIMEOUT_MS + 1;
-    Step();
+    TimeOut();
   }
   EXPECT_EQ(PROT_GetNumRequests() - NumRequests, 6);
   EXPECT_EQ(Board.Requests, std::vector<BYTES>(6, BYTES{'s'}));
   EXPECT_TRUE(TEST_LogLines().empty());
 }
 
+// Neither the deadline nor the quiet after it ends early when the clock wraps.
 TEST_F(ProtPollTest, ClockWrapDoesNotEndTheWait) {
-  _Now = 0xFFFFFFF0u;
-  Board.Mode = FAKE_BOARD::SILENT;
-  Step();
-  _Now += PROT_REPLY_TIMEOUT_MS; // wrapped past zero, and just in time
-  Step();
-  EXPECT_EQ(Board.Requests.size(), 1u);
-  _Now += 1;
-  Step();
-  EXPECT_EQ(Board.Requests.size(), 2u);
+  for (uint32_t Start : {0xFFFFFFF0u, 0xFFFFFFF0u - PROT_REPLY_TIMEOUT_MS}) {
+    _Now = Start;
+    Board.Mode = FAKE_BOARD::SILENT;
+    size_t n = Board.Requests.size();
+    Step();
+    _Now += PROT_REPLY_TIMEOUT_MS; // just in time
+    Step();
+    EXPECT_EQ(Board.Requests.size(), n + 1);
+    _Now += 1;
+    Step();
+    _Now += PROT_REPLY_TIMEOUT_MS; // quiet for just the deadline
+    Step();
+    EXPECT_EQ(Board.Requests.size(), n + 1);
+    _Now += 1;
+    Step();
+    EXPECT_EQ(Board.Requests.size(), n + 2);
+    _Now += PROT_REPLY_TIMEOUT_MS + 1;
+    Step(); // the next one times out as well, and the test's next round starts afresh
+    StepAfterQuietDeadline();
+    PROT_Reset();
+  }
 }
 
 // A reply that has begun to arrive gets the time the longest frame needs on the line; a
@@ -319,6 +359,7 @@ TEST_F(ProtPollTest, ReplyUnderWayGetsItsLineTime) {
   EXPECT_EQ(Board.Requests.size(), 1u);
   _Now += 1;
   Step();
+  StepAfterQuietDeadline();
   EXPECT_EQ(Board.Requests.size(), 2u);
 }
 
@@ -326,7 +367,13 @@ TEST_F(ProtPollTest, BadChecksumRestartsTheCycle) {
   StepUntilRequests(3);
   Board.Mode = FAKE_BOARD::BAD_CHECKSUM; // the answer to the next request
   size_t Before = Board.Requests.size();
-  StepUntilRequests(Before + 2);
+  StepUntilRequests(Before + 1);
+  for (int i = 0; i < 3; i++) {
+    Step();
+  }
+  EXPECT_EQ(Board.Requests.size(), Before + 1) << "the line is not quiet for a deadline yet";
+  StepAfterQuietDeadline();
+  ASSERT_EQ(Board.Requests.size(), Before + 2);
   EXPECT_EQ(Board.Requests[Before + 1], BYTES{'s'});
   EXPECT_TRUE(PROT_IsLinkUp()); // an error does not take the link down
   std::vector<std::string> Lines = TEST_LogLines();
@@ -356,6 +403,10 @@ TEST_F(ProtPollTest, DoNotCommunicateLetsTheOutstandingRequestTimeOut) {
   TERM_CopyText(acText, sizeof(acText));
   EXPECT_STREQ(acText, "ok");
   EXPECT_EQ(Board.Requests.size(), 3u);
+  // Terminal text is no reply: the quiet after the time-out ends one deadline after it, and
+  // the next request goes out as soon as communication is on again.
+  _Now += PROT_REPLY_TIMEOUT_MS + 1;
+  Step();
   SETTINGS_SetDoNotCommunicate(0);
   Step();
   EXPECT_EQ(Board.Requests.back(), BYTES{'s'});
@@ -397,14 +448,17 @@ TEST_F(ProtPollTest, CommunicationInfoLogsRequestsAndReplies) {
   TEST_LogReset();
   Board.Mode = FAKE_BOARD::HOLD;
   StepUntilRequests(11); // the task list's reply read, the first task status's held back
-  Board.Pending = Board.Held;
   Board.Mode = FAKE_BOARD::ANSWER;
   _Now += PROT_REPLY_TIMEOUT_MS + 1;
+  Step();
+  Com1.Write(Board.Held);
+  Step();
+  StepAfterQuietDeadline();
   StepUntilRequests(13);
   EXPECT_EQ(TEST_LogLines(),
             (std::vector<std::string>{
                 "Reply 6c, 10 bytes", "Request 74 sent", "Com-breakdown: Timeout. Stage 3:0",
-                "Request 73 sent", "Reply 74, 48 bytes", "Late reply (type 74) dropped",
+                "Reply 74, 48 bytes", "Late reply (type 74) dropped", "Request 73 sent",
                 "Reply 73, 30 bytes", "Communication started", "Request 6c sent"}));
 }
 
@@ -417,13 +471,12 @@ TEST_F(ProtPollTest, UnansweredStepRequestIsSentAgain) {
   Step();
   ASSERT_EQ(Board.Requests.size(), 6u);
   EXPECT_EQ(Board.Requests[5], (BYTES{'S', 1}));
-  _Now += PROT_REPLY_TIMEOUT_MS + 1;
-  Step();
+  TimeOut();
   ASSERT_EQ(Board.Requests.size(), 7u);
   EXPECT_EQ(Board.Requests[6], BYTES{'s'});
   EXPECT_EQ(PendingStepCmd.load(), STEP_CMD_OFF);
   Board.Mode = FAKE_BOARD::ANSWER;
-  _Now += PROT_REPLY_TIMEOUT_MS + 1;
+  TimeOut();
   StepUntilRequests(10);
   EXPECT_EQ(Board.Requests[7], BYTES{'s'});
   EXPECT_EQ(Board.Requests[8], (BYTES{'S', 1}));
@@ -439,6 +492,9 @@ TEST_F(ProtPollTest, UnansweredStepRequestIsSentAgain) {
 // getting framed requests.
 TEST_F(ProtPollTest, StrayPacketAtConnectKeepsRequestsFramed) {
   Board.Pending = TEST_Frame({0x6C, 0x74, 0x20, 0x00, 0x10, 0x00});
+  StepUntilRequests(1);
+  Step(); // the stray packet and the answer: an error, and the quiet after it
+  StepAfterQuietDeadline();
   StepUntilRequests(10);
   EXPECT_FALSE(UnframedTransmit);
   for (size_t i = 0; i < Board.Requests.size(); i++) {
@@ -450,18 +506,24 @@ TEST_F(ProtPollTest, StrayPacketAtConnectKeepsRequestsFramed) {
 }
 
 // The reply to the first task status comes after its deadline: only that request is lost.
-// The late reply is recognised and dropped, the new cycle's system information is taken,
-// and requests stay framed.
+// The late reply is dropped, the next request waits until the line has been quiet for a
+// deadline since it, the new cycle's system information is taken, and requests stay framed.
 TEST_F(ProtPollTest, LateReplyCostsOneRequest) {
   StepUntilRequests(2); // s and l answered
   Board.Mode = FAKE_BOARD::HOLD;
   StepUntilRequests(3); // the first task status: its answer is held back
-  // The late 't' reaches the viewer just ahead of the answer to the new 's'.
-  Board.Pending = Board.Held;
   Board.Mode = FAKE_BOARD::ANSWER;
   uint32_t NumCycles = LINK_GetNumCommitted();
   _Now += PROT_REPLY_TIMEOUT_MS + 1;
-  Step(); // times out; the new 's' goes out
+  Step(); // times out
+  _Now += PROT_REPLY_TIMEOUT_MS / 2;
+  Com1.Write(Board.Held); // the late 't'
+  Step();
+  _Now += PROT_REPLY_TIMEOUT_MS / 2 + 1;
+  Step();
+  EXPECT_EQ(Board.Requests.size(), 3u) << "a deadline after the time-out, not after the reply";
+  _Now += PROT_REPLY_TIMEOUT_MS / 2;
+  Step();
   ASSERT_EQ(Board.Requests.size(), 4u);
   EXPECT_EQ(Board.Requests[3], BYTES{'s'});
   StepUntilRequests(9);
@@ -474,16 +536,86 @@ TEST_F(ProtPollTest, LateReplyCostsOneRequest) {
                                       "Late reply (type 74) dropped", "Communication started"}));
 }
 
+// A board slower than the deadline: each reply comes after its request was given up. Not one
+// is taken for the reply to the next request, which asks for the same type; the link reads
+// no-reply and nothing is committed. Whatever comes during the quiet is logged as one line.
+TEST_F(ProtPollTest, RepliesAfterTheDeadlineAreNeverTaken) {
+  uint32_t NumCycles = LINK_GetNumCommitted();
+  Board.Mode = FAKE_BOARD::HOLD;
+  Step(); // 's', its answer held back
+  for (size_t i = 1; i <= 4; i++) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(Board.Requests.size(), i);
+    _Now += PROT_REPLY_TIMEOUT_MS + 1;
+    Step(); // given up
+    BYTES Late = Board.Held;
+    Late.insert(Late.end(), Board.Held.begin(), Board.Held.end());
+    Late.insert(Late.end(), {0x11, 0x22}); // and noise
+    Com1.Write(Late);
+    Step();
+    EXPECT_FALSE(PROT_IsLinkUp());
+    Board.Mode = FAKE_BOARD::HOLD;
+    StepAfterQuietDeadline(); // the next 's'
+  }
+  EXPECT_EQ(Board.Requests, std::vector<BYTES>(5, BYTES{'s'}));
+  EXPECT_EQ(LINK_GetState(), LINK_NO_REPLY);
+  EXPECT_EQ(LINK_GetNumCommitted(), NumCycles);
+  EXPECT_EQ(TEST_LogLines(), std::vector<std::string>(4, "Late reply (type 73) dropped"));
+}
+
+// A packet left from before where the system information is expected is an error; the
+// answer to the request is still on its way, and the next request waits until it has passed.
+TEST_F(ProtPollTest, ReplyStillComingAfterAnErrorIsNotTaken) {
+  uint32_t NumCycles = LINK_GetNumCommitted();
+  Board.Mode = FAKE_BOARD::HOLD;
+  Step(); // 's', its answer held back
+  Com1.Write(TEST_Frame({0x74, 0, 0, 0, 0}));
+  Step();
+  Com1.Write(Board.Held);
+  Step();
+  Board.Mode = FAKE_BOARD::ANSWER;
+  EXPECT_EQ(Board.Requests.size(), 1u);
+  StepAfterQuietDeadline();
+  StepUntilRequests(6);
+  const BYTES Cycle[] = {
+      {'s'}, {'s'}, {'l'}, {'t', 0x20, 0x00, 0x10, 0x00}, {'t', 0x20, 0x00, 0x20, 0x00}, {'s'}};
+  EXPECT_EQ(Board.Requests, std::vector<BYTES>(std::begin(Cycle), std::end(Cycle)));
+  EXPECT_EQ(LINK_GetNumCommitted(), NumCycles + 1);
+  EXPECT_EQ(TEST_LogLines(),
+            (std::vector<std::string>{"Expected sysinfo packet (type 73), received type 74",
+                                      "Rx error, buffer erased", "Late reply (type 73) dropped",
+                                      "Communication started"}));
+}
+
+// What a port held when it was opened (the answer to another program's last request, say)
+// is dropped before the first request.
+TEST_F(ProtPollTest, InputHeldAtOpeningIsDropped) {
+  Board.Mode = FAKE_BOARD::HOLD;
+  Step(); // 's': its answer is what the line holds at the next opening
+  PROT_Reset();
+  ASSERT_EQ(SIO_Init(), nullptr);
+  Com1.Write(Board.Held);
+  SIO_Wait(100);
+  TEST_LogReset();
+  PROT_OnReconnect();
+  Board.Mode = FAKE_BOARD::ANSWER;
+  StepUntilRequests(6);
+  EXPECT_EQ(Board.Requests[1], BYTES{'s'});
+  EXPECT_EQ(Board.Requests[2], BYTES{'l'});
+  EXPECT_EQ(Board.Requests[5], BYTES{'s'});
+  EXPECT_EQ(TEST_LogLines(),
+            (std::vector<std::string>{"Late reply (type 73) dropped", "Communication started"}));
+}
+
 // A board that reads both: the answered probe is followed by an answered framed request,
 // so requests stay framed.
 TEST_F(ProtPollTest, BoardReadingBothStaysFramed) {
   Board.ReadsBare = true;
   Board.Mode = FAKE_BOARD::SILENT;
   Step();
-  _Now += PROT_REPLY_TIMEOUT_MS + 1;
-  Step();
+  TimeOut();
   Board.Mode = FAKE_BOARD::ANSWER; // from the probe on
-  _Now += PROT_REPLY_TIMEOUT_MS + 1;
+  TimeOut();
   StepUntilRequests(10);
   EXPECT_FALSE(Board.Framed[2]) << "the probe";
   EXPECT_EQ(Board.Requests[3], BYTES{'l'});
@@ -558,6 +690,11 @@ TEST_F(ProtPollTest, ReplyTimeoutIsASetting) {
   EXPECT_EQ(Board.Requests.size(), 1u) << "200 ms is no longer the deadline";
   _Now += 1;
   Step();
+  _Now += 750;
+  Step();
+  EXPECT_EQ(Board.Requests.size(), 1u) << "nor the quiet after a time-out";
+  _Now += 1;
+  Step();
   EXPECT_EQ(Board.Requests.size(), 2u);
   PROT_SetReplyTimeout(5);
   EXPECT_EQ(PROT_GetReplyTimeout(), PROT_MIN_REPLY_TIMEOUT_MS);
@@ -574,12 +711,11 @@ TEST_F(ProtPollTest, BareRequestsOnlyOnEvidence) {
   Board.ReadsBare = true;
   Step();
   for (int i = 0; i < PROT_PROBE_AFTER_FAILURES; i++) {
-    _Now += PROT_REPLY_TIMEOUT_MS + 1;
-    Step();
+    TimeOut();
   }
   StepUntilRequests(4);
   EXPECT_EQ(Board.Requests[3], BYTES{'l'}) << "the framed request after the answered probe";
-  _Now += PROT_REPLY_TIMEOUT_MS + 1;
+  TimeOut();
   StepUntilRequests(9);
   EXPECT_EQ(Board.Framed,
             (std::vector<bool>{true, true, false, true, false, false, false, false, false}));
@@ -591,7 +727,7 @@ TEST_F(ProtPollTest, BareRequestsOnlyOnEvidence) {
   Board.ReadsBare = false;
   size_t n = Board.Requests.size();
   StepUntilRequests(n + 1); // bare, and now ignored
-  _Now += PROT_REPLY_TIMEOUT_MS + 1;
+  TimeOut();
   StepUntilRequests(n + 4);
   EXPECT_FALSE(UnframedTransmit);
   EXPECT_FALSE(Board.Framed[n]);

@@ -183,12 +183,12 @@ TEST_F(ProtThreadTest, PortInUseIsLeftAloneWhileTheOtherIsAway) {
   TEST_SetAdapterSerial("C3", "");
   First.Close();
   EXPECT_TRUE(TEST_WaitFor([] { return SIO_GetLostPorts() == 1; }, kWaitMs));
-  // Requests keep going out on COM2, every reply time-out, without a gap of reopening:
-  // system information requests, framed or (every third, the probe for a board that reads
-  // bare requests) bare, each with one 73.
+  // Requests keep going out on COM2 without a gap of reopening, each after a reply time-out
+  // and the quiet deadline behind it: system information requests, framed or (every third,
+  // the probe for a board that reads bare requests) bare, each with one 73.
   BYTES Line = Com2.Read(1 << 16, 3 * SIO_RETRY_PERIOD_MS);
   size_t NumRequests = (size_t)std::count(Line.begin(), Line.end(), _SysInfoRequest[3]);
-  EXPECT_GE(NumRequests, 3u * SIO_RETRY_PERIOD_MS / (PROT_REPLY_TIMEOUT_MS + 100));
+  EXPECT_GE(NumRequests, 3u * SIO_RETRY_PERIOD_MS / (2 * PROT_REPLY_TIMEOUT_MS + 200));
   EXPECT_EQ(TEST_LogLines(), std::vector<std::string>{"COM1 closed"});
   EXPECT_EQ(SIO_GetOpenPorts(), 2);
 
