@@ -179,8 +179,8 @@ int SIO_Read(void* pDest, int NumBytesMax) {
     }
     int n = _apTransport[i]->pfRead(_ahPort[i], _aReadBlock, _READ_BLOCK_SIZE);
     if (n < 0) {
-      _LostMask.fetch_or(1 << i);
       _ClosePort(i);
+      _LostMask.fetch_or(1 << i);
     } else if (n > 0) {
       _ReadBlockPos = 0;
       _ReadBlockFill = n;
@@ -446,6 +446,9 @@ static void _Log(const char* sText) {
   }
 }
 
+// Other threads read the open and the lost ports one after the other, so a port is never
+// shown both: a lost one is marked only once it is closed, and one that opened is no longer
+// lost before it shows as open.
 static void _SetHandle(int Index, const SIO_TRANSPORT* pTransport, SIO_HANDLE h) {
   std::lock_guard<std::mutex> Lock(_TableMutex);
   _ahPort[Index] = h;
@@ -453,6 +456,7 @@ static void _SetHandle(int Index, const SIO_TRANSPORT* pTransport, SIO_HANDLE h)
   if (h == SIO_NO_HANDLE) {
     _OpenMask.fetch_and(~(1 << Index));
   } else {
+    _LostMask.fetch_and(~(1 << Index));
     _OpenMask.fetch_or(1 << Index);
   }
   _SetRouteLocked();
@@ -510,8 +514,8 @@ static void _CloseFailedWriters(void) {
   int Failed = _WriteFailedMask.exchange(0);
   for (int i = 0; i < SIO_NUM_PORTS; i++) {
     if ((Failed & (1 << i)) && _ahPort[i] != SIO_NO_HANDLE) {
-      _LostMask.fetch_or(1 << i);
       _ClosePort(i);
+      _LostMask.fetch_or(1 << i);
     }
   }
 }

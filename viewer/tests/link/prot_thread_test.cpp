@@ -167,6 +167,41 @@ TEST_F(ProtThreadTest, PseudoTerminalNumberTakenByAnotherProgramIsLeftAlone) {
   EXPECT_EQ(_CountLinesWith("COM1: " + Path + " is another device than before, not reopened"), 1);
 }
 
+// The same at the pace of a loaded machine's neighbours: the board's terminal is made, lost
+// and its number taken by another program at once, within one step of the clock that stamps
+// the terminals' nodes, so that the stamps alone do not tell the two apart. The serial
+// module is driven from this thread, without the protocol thread's pauses.
+TEST(PseudoTerminalReuseTest, NumberTakenAtOnceIsAnotherDevice) {
+  SIO_SetConfig(1, 38400);
+  std::vector<std::unique_ptr<PTY_PAIR>> apOther; // kept, so that no board gets an old number
+  std::unique_ptr<PTY_PAIR> pTaker;
+  std::string Path;
+  for (int Attempt = 0; Attempt < 20 && !pTaker; Attempt++) {
+    auto pBoard = std::make_unique<PTY_PAIR>();
+    Path = pBoard->SlavePath;
+    SIO_SetPortPath(1, Path.c_str());
+    ASSERT_EQ(SIO_Init(), nullptr);
+    pBoard.reset();
+    uint8_t ab[8];
+    EXPECT_EQ(SIO_Read(ab, sizeof(ab)), 0);
+    ASSERT_EQ(SIO_GetLostPorts(), 1);
+    auto pOther = std::make_unique<PTY_PAIR>();
+    if (pOther->SlavePath == Path) {
+      pTaker = std::move(pOther);
+    } else { // a neighbour took it: another attempt
+      apOther.push_back(std::move(pOther));
+    }
+  }
+  ASSERT_NE(pTaker, nullptr) << Path << " was not handed out again";
+  TEST_LogReset();
+  SIO_RetryLostPorts();
+  EXPECT_EQ(SIO_GetOpenPorts(), 0);
+  EXPECT_EQ(SIO_GetLostPorts(), 1);
+  EXPECT_EQ(_CountLinesWith("COM1: " + Path + " is another device than before, not reopened"), 1);
+  SIO_Exit();
+  SIO_SetPortPath(1, TEST_MISSING_PORT);
+}
+
 TEST_F(ProtThreadTest, PortInUseIsLeftAloneWhileTheOtherIsAway) {
   std::string Link = TEST_GetConfigHome() + "/ttyUSB-both";
   PTY_PAIR First, Com2;
