@@ -9,9 +9,11 @@
 #include "OS.h"
 #include "SIO_Backend.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -84,6 +86,8 @@ static char _aacIdPath[SIO_NUM_PORTS][SIO_PATH_SIZE];        // and the path it 
 static int _RefusalLogged;                                   // ports refused since their loss
 static char _aacReason[SIO_NUM_PORTS][_LINE_SIZE];           // why each port did not open
 static char _acReport[SIO_REPORT_SIZE];
+// The oldest generation of the paths that the last _Init opened.
+static int _OpenedGeneration;
 // With both ports selected: the port that gets the requests while none has answered, the
 // port that answered (-1 none), and the port closed because the other one answered.
 static int _Probe;
@@ -149,6 +153,7 @@ static void _CloseOpening(int Index);
 static SCHEME _GetScheme(const char* sPath);
 static void _NoteReason(int Index, const char* sPath, const char* sReason, const char* sDetail);
 static void _Init(bool IsRetry);
+static int _CopyPortPath(int PortNumber, char* pBuf, int SizeOfBuf);
 static void _ReportIfDue(void);
 static void _ReportOpening(bool IsOpen, int PortSelection);
 
@@ -282,7 +287,9 @@ void SIO_KeepPortsOpen(void) {
     w.HavePair = true;
     w.LastBaudrate = Baudrate;
     w.LastPortSelection = PortSelection;
-    w.LastPathGeneration = PathGeneration;
+    // Not the generation read above: a path set since then may be the one _Init opened,
+    // and opening it twice lost a device that went away in between unnoticed.
+    w.LastPathGeneration = _OpenedGeneration;
   } else if (IsLost && (int32_t)(Now - w.LastTry) >= SIO_RETRY_PERIOD_MS) {
     w.LastTry = Now;
     SIO_RetryLostPorts();
@@ -415,21 +422,27 @@ int SIO_ParsePortOption(const char* sOption) {
 }
 
 void SIO_GetPortPath(int PortNumber, char* pBuf, int SizeOfBuf) {
+  _CopyPortPath(PortNumber, pBuf, SizeOfBuf);
+}
+
+// Returns the generation the path belongs to: both are read under one lock.
+static int _CopyPortPath(int PortNumber, char* pBuf, int SizeOfBuf) {
+  std::unique_lock<std::mutex> Lock(_PathMutex);
+  int Generation = _PathGeneration.load();
   if (SizeOfBuf <= 0) {
-    return;
+    return Generation;
   }
   pBuf[0] = 0;
   if (PortNumber < 1 || PortNumber > SIO_NUM_PORTS) {
-    return;
+    return Generation;
   }
-  {
-    std::lock_guard<std::mutex> Lock(_PathMutex);
-    if (_aacPortPath[PortNumber - 1][0]) {
-      snprintf(pBuf, (size_t)SizeOfBuf, "%s", _aacPortPath[PortNumber - 1]);
-      return;
-    }
+  if (_aacPortPath[PortNumber - 1][0]) {
+    snprintf(pBuf, (size_t)SizeOfBuf, "%s", _aacPortPath[PortNumber - 1]);
+  } else {
+    Lock.unlock();
+    SIO__GetDefaultPath(PortNumber, pBuf, SizeOfBuf);
   }
-  SIO__GetDefaultPath(PortNumber, pBuf, SizeOfBuf);
+  return Generation;
 }
 
 void SIO_SetShowErrorFunc(SIO_PF_SHOW_ERROR pfShowError) {
@@ -529,7 +542,8 @@ static int _IsSelected(int Index, int PortSelection) {
 static const char* _OpenPort(int Index, bool IsReturn) {
   char acPath[SIO_PATH_SIZE];
   char acDetail[SIO_REASON_SIZE];
-  SIO_GetPortPath(Index + 1, acPath, sizeof(acPath));
+  int Generation = _CopyPortPath(Index + 1, acPath, sizeof(acPath));
+  _OpenedGeneration = std::min(_OpenedGeneration, Generation);
   SCHEME Scheme = _GetScheme(acPath);
   const SIO_TRANSPORT* pTransport = Scheme.pTransport;
   acDetail[0] = 0;
@@ -651,6 +665,7 @@ static void _Init(bool IsRetry) {
   int PortSelection = _PortSelection.load();
   int NumOpened = 0;
   _Probe = 0;
+  _OpenedGeneration = INT_MAX;
   for (int i = 0; i < SIO_NUM_PORTS; i++) {
     _SetHandle(i, _apTransport[i], SIO_NO_HANDLE);
     if (_IsSelected(i, PortSelection)) {
@@ -659,6 +674,7 @@ static void _Init(bool IsRetry) {
       Lost &= ~(1 << i);
     }
   }
+  _OpenedGeneration = std::min(_OpenedGeneration, _PathGeneration.load()); // none was opened
   Lost &= ~_OpenMask.load();
   _LostMask.store(Lost);
   _RetryFailed = Lost != 0;

@@ -202,6 +202,61 @@ TEST(PseudoTerminalReuseTest, NumberTakenAtOnceIsAnotherDevice) {
   SIO_SetPortPath(1, TEST_MISSING_PORT);
 }
 
+// A port whose closing sets COM1's path, so that the path changes while the ports are being
+// reopened, after the protocol thread looked at the configuration.
+static std::string _PathSetOnClose;
+static SIO_HANDLE _HookOpen(const char*, char*, int) {
+  return 1;
+}
+static const char* _HookConfigure(SIO_HANDLE, int) {
+  return nullptr;
+}
+static int _HookGetNumQueued(SIO_HANDLE) {
+  return 0;
+}
+static int _HookRead(SIO_HANDLE, void*, int) {
+  return 0;
+}
+static int _HookWrite(SIO_HANDLE, const void*, int) {
+  return 0;
+}
+static void _HookFlush(SIO_HANDLE) {}
+static int _HookClose(SIO_HANDLE, char*, int) {
+  SIO_SetPortPath(1, _PathSetOnClose.c_str());
+  return 0;
+}
+static void _HookGetId(SIO_HANDLE, char* pId, int) {
+  pId[0] = 0;
+}
+static SIO_HANDLE _HookGetWaitHandle(SIO_HANDLE) {
+  return SIO_NO_HANDLE;
+}
+static int _HookGetMsUntilReady(SIO_HANDLE) {
+  return -1; // never: the thread sleeps its pause
+}
+static const SIO_TRANSPORT _HookTransport = {
+    "hook",     _HookOpen,          _HookConfigure,       _HookRead,
+    _HookWrite, _HookFlush,         _HookGetNumQueued,    _HookClose,
+    _HookGetId, _HookGetWaitHandle, _HookGetMsUntilReady,
+};
+
+// The board's line is opened once, and its loss is noticed: opened a second time after the
+// board went away, the port was neither open nor lost, and never tried again.
+TEST_F(ProtThreadTest, PathSetWhileThePortsAreReopenedIsOpenedOnce) {
+  PTY_PAIR Board;
+  _PathSetOnClose = Board.SlavePath;
+  ASSERT_EQ(SIO_RegisterTransport("hook:", &_HookTransport), 0);
+  SIO_SetPortPath(1, "hook:first");
+  ASSERT_EQ(PROT_Init(), nullptr);
+  ASSERT_TRUE(TEST_WaitFor([] { return SIO_GetOpenPorts() == 1; }, kWaitMs));
+  TEST_LogReset();
+  SIO_SetBaudrate(57600);
+  ASSERT_TRUE(_Contains(Board.Read(6, kWaitMs), _SysInfoRequest));
+  Board.Close();
+  EXPECT_TRUE(TEST_WaitFor([] { return SIO_GetLostPorts() == 1; }, kWaitMs));
+  EXPECT_EQ(_CountLinesWith("COM1 opened (57600 baud, Handle "), 1);
+}
+
 TEST_F(ProtThreadTest, PortInUseIsLeftAloneWhileTheOtherIsAway) {
   std::string Link = TEST_GetConfigHome() + "/ttyUSB-both";
   PTY_PAIR First, Com2;
