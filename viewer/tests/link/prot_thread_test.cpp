@@ -177,6 +177,11 @@ TEST(PseudoTerminalReuseTest, NumberTakenAtOnceIsAnotherDevice) {
   std::unique_ptr<PTY_PAIR> pTaker;
   std::string Path;
   for (int Attempt = 0; Attempt < 20 && !pTaker; Attempt++) {
+    // A neighbour may have freed the number lost before: COM1 is no longer lost once it is
+    // not selected, and then takes whatever its path leads to.
+    SIO_SetPortSelection(2);
+    SIO_Init();
+    SIO_SetPortSelection(1);
     auto pBoard = std::make_unique<PTY_PAIR>();
     Path = pBoard->SlavePath;
     SIO_SetPortPath(1, Path.c_str());
