@@ -9,9 +9,11 @@
 #include "OS.h"
 #include "SIO_Backend.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -84,6 +86,8 @@ static char _aacIdPath[SIO_NUM_PORTS][SIO_PATH_SIZE];        // and the path it 
 static int _RefusalLogged;                                   // ports refused since their loss
 static char _aacReason[SIO_NUM_PORTS][_LINE_SIZE];           // why each port did not open
 static char _acReport[SIO_REPORT_SIZE];
+// The oldest generation of the paths that the last _Init opened.
+static int _OpenedGeneration;
 // With both ports selected: the port that gets the requests while none has answered, the
 // port that answered (-1 none), and the port closed because the other one answered.
 static int _Probe;
@@ -149,6 +153,7 @@ static void _CloseOpening(int Index);
 static SCHEME _GetScheme(const char* sPath);
 static void _NoteReason(int Index, const char* sPath, const char* sReason, const char* sDetail);
 static void _Init(bool IsRetry);
+static int _CopyPortPath(int PortNumber, char* pBuf, int SizeOfBuf);
 static void _ReportIfDue(void);
 static void _ReportOpening(bool IsOpen, int PortSelection);
 
@@ -179,8 +184,8 @@ int SIO_Read(void* pDest, int NumBytesMax) {
     }
     int n = _apTransport[i]->pfRead(_ahPort[i], _aReadBlock, _READ_BLOCK_SIZE);
     if (n < 0) {
-      _LostMask.fetch_or(1 << i);
       _ClosePort(i);
+      _LostMask.fetch_or(1 << i);
     } else if (n > 0) {
       _ReadBlockPos = 0;
       _ReadBlockFill = n;
@@ -282,7 +287,9 @@ void SIO_KeepPortsOpen(void) {
     w.HavePair = true;
     w.LastBaudrate = Baudrate;
     w.LastPortSelection = PortSelection;
-    w.LastPathGeneration = PathGeneration;
+    // Not the generation read above: a path set since then may be the one _Init opened,
+    // and opening it twice lost a device that went away in between unnoticed.
+    w.LastPathGeneration = _OpenedGeneration;
   } else if (IsLost && (int32_t)(Now - w.LastTry) >= SIO_RETRY_PERIOD_MS) {
     w.LastTry = Now;
     SIO_RetryLostPorts();
@@ -415,21 +422,27 @@ int SIO_ParsePortOption(const char* sOption) {
 }
 
 void SIO_GetPortPath(int PortNumber, char* pBuf, int SizeOfBuf) {
+  _CopyPortPath(PortNumber, pBuf, SizeOfBuf);
+}
+
+// Returns the generation the path belongs to: both are read under one lock.
+static int _CopyPortPath(int PortNumber, char* pBuf, int SizeOfBuf) {
+  std::unique_lock<std::mutex> Lock(_PathMutex);
+  int Generation = _PathGeneration.load();
   if (SizeOfBuf <= 0) {
-    return;
+    return Generation;
   }
   pBuf[0] = 0;
   if (PortNumber < 1 || PortNumber > SIO_NUM_PORTS) {
-    return;
+    return Generation;
   }
-  {
-    std::lock_guard<std::mutex> Lock(_PathMutex);
-    if (_aacPortPath[PortNumber - 1][0]) {
-      snprintf(pBuf, (size_t)SizeOfBuf, "%s", _aacPortPath[PortNumber - 1]);
-      return;
-    }
+  if (_aacPortPath[PortNumber - 1][0]) {
+    snprintf(pBuf, (size_t)SizeOfBuf, "%s", _aacPortPath[PortNumber - 1]);
+  } else {
+    Lock.unlock();
+    SIO__GetDefaultPath(PortNumber, pBuf, SizeOfBuf);
   }
-  SIO__GetDefaultPath(PortNumber, pBuf, SizeOfBuf);
+  return Generation;
 }
 
 void SIO_SetShowErrorFunc(SIO_PF_SHOW_ERROR pfShowError) {
@@ -446,6 +459,9 @@ static void _Log(const char* sText) {
   }
 }
 
+// Other threads read the open and the lost ports one after the other, so a port is never
+// shown both: a lost one is marked only once it is closed, and one that opened is no longer
+// lost before it shows as open.
 static void _SetHandle(int Index, const SIO_TRANSPORT* pTransport, SIO_HANDLE h) {
   std::lock_guard<std::mutex> Lock(_TableMutex);
   _ahPort[Index] = h;
@@ -453,6 +469,7 @@ static void _SetHandle(int Index, const SIO_TRANSPORT* pTransport, SIO_HANDLE h)
   if (h == SIO_NO_HANDLE) {
     _OpenMask.fetch_and(~(1 << Index));
   } else {
+    _LostMask.fetch_and(~(1 << Index));
     _OpenMask.fetch_or(1 << Index);
   }
   _SetRouteLocked();
@@ -510,8 +527,8 @@ static void _CloseFailedWriters(void) {
   int Failed = _WriteFailedMask.exchange(0);
   for (int i = 0; i < SIO_NUM_PORTS; i++) {
     if ((Failed & (1 << i)) && _ahPort[i] != SIO_NO_HANDLE) {
-      _LostMask.fetch_or(1 << i);
       _ClosePort(i);
+      _LostMask.fetch_or(1 << i);
     }
   }
 }
@@ -525,7 +542,8 @@ static int _IsSelected(int Index, int PortSelection) {
 static const char* _OpenPort(int Index, bool IsReturn) {
   char acPath[SIO_PATH_SIZE];
   char acDetail[SIO_REASON_SIZE];
-  SIO_GetPortPath(Index + 1, acPath, sizeof(acPath));
+  int Generation = _CopyPortPath(Index + 1, acPath, sizeof(acPath));
+  _OpenedGeneration = std::min(_OpenedGeneration, Generation);
   SCHEME Scheme = _GetScheme(acPath);
   const SIO_TRANSPORT* pTransport = Scheme.pTransport;
   acDetail[0] = 0;
@@ -647,6 +665,7 @@ static void _Init(bool IsRetry) {
   int PortSelection = _PortSelection.load();
   int NumOpened = 0;
   _Probe = 0;
+  _OpenedGeneration = INT_MAX;
   for (int i = 0; i < SIO_NUM_PORTS; i++) {
     _SetHandle(i, _apTransport[i], SIO_NO_HANDLE);
     if (_IsSelected(i, PortSelection)) {
@@ -655,6 +674,7 @@ static void _Init(bool IsRetry) {
       Lost &= ~(1 << i);
     }
   }
+  _OpenedGeneration = std::min(_OpenedGeneration, _PathGeneration.load()); // none was opened
   Lost &= ~_OpenMask.load();
   _LostMask.store(Lost);
   _RetryFailed = Lost != 0;

@@ -16,6 +16,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <time.h>
 #include <unistd.h>
 
 // The pseudo-terminals' device numbers (Unix 98 slaves): a number is handed out again as
@@ -23,6 +24,9 @@
 #define _PTY_SLAVE_MAJOR_FIRST 136
 #define _PTY_SLAVE_MAJOR_COUNT 8
 #define _SERIAL_ID_DIR "/dev/serial/by-id"
+// The longest a close waits for the time stamps' clock to pass a terminal's creation: a few
+// of its steps (one is 1 to 10 ms), in case the clock was set back meanwhile.
+#define _STAMP_WAIT_MAX_MS 30
 
 static const char* const _asDefaultPath[SIO_NUM_PORTS] = {"/dev/ttyUSB0", "/dev/ttyACM0"};
 
@@ -57,6 +61,8 @@ static int _GetPortsFileName(char* pBuf, int SizeOfBuf);
 static int _ReadPortsFile(int PortNumber, char* pBuf, int SizeOfBuf);
 static unsigned _GetBaudCode(int Baudrate);
 static int _FindSerialId(dev_t Device, char* pName, int SizeOfName);
+static bool _IsPtySlave(dev_t Device);
+static void _WaitPastCreation(int fd);
 
 const SIO_TRANSPORT SIO__Device = {
     "serial device", _OpenDevice,  _Configure,   _ReadDevice,    _WriteDevice,     _FlushInput,
@@ -143,6 +149,7 @@ static int _GetNumQueued(SIO_HANDLE h) {
 // The exclusive flag of a pseudo-terminal outlives the descriptor while the other end stays
 // open, so it is released first; otherwise the next open of the same line fails.
 static int _CloseDevice(SIO_HANDLE h, char* pErrText, int SizeOfErrText) {
+  _WaitPastCreation((int)h);
   ioctl((int)h, TIOCNXCL);
   if (close((int)h) == 0) {
     return 0;
@@ -180,12 +187,37 @@ static void _GetDeviceId(SIO_HANDLE h, char* pId, int SizeOfId) {
   char acSerial[SIO_DEVICE_ID_SIZE - 8]; // behind "usb "
   if (_FindSerialId(St.st_rdev, acSerial, sizeof(acSerial)) == 0) {
     snprintf(pId, (size_t)SizeOfId, "usb %s", acSerial);
-  } else if (Major >= _PTY_SLAVE_MAJOR_FIRST &&
-             Major < _PTY_SLAVE_MAJOR_FIRST + _PTY_SLAVE_MAJOR_COUNT) {
+  } else if (_IsPtySlave(St.st_rdev)) {
     snprintf(pId, (size_t)SizeOfId, "pty %u:%u created %lld.%09ld", Major, Minor,
              (long long)St.st_ctim.tv_sec, St.st_ctim.tv_nsec);
   } else {
     snprintf(pId, (size_t)SizeOfId, "device %u:%u", Major, Minor);
+  }
+}
+
+static bool _IsPtySlave(dev_t Device) {
+  unsigned Major = major(Device);
+  return Major >= _PTY_SLAVE_MAJOR_FIRST && Major < _PTY_SLAVE_MAJOR_FIRST + _PTY_SLAVE_MAJOR_COUNT;
+}
+
+// A terminal's number is free again once its last user closes it, and its node's time
+// stamp is taken from a clock that ticks in steps of milliseconds: a terminal made, lost and
+// closed within one step had the same identity as the one that takes its number next. While
+// we keep it open nobody gets the number, so it is closed only once the clock has passed
+// its creation; whatever takes the number then is stamped later.
+static void _WaitPastCreation(int fd) {
+  struct stat St;
+  if (fstat(fd, &St) != 0 || !_IsPtySlave(St.st_rdev)) {
+    return;
+  }
+  for (int Ms = 0; Ms < _STAMP_WAIT_MAX_MS; Ms++) {
+    struct timespec Now;
+    clock_gettime(CLOCK_REALTIME_COARSE, &Now);
+    if (Now.tv_sec > St.st_ctim.tv_sec ||
+        (Now.tv_sec == St.st_ctim.tv_sec && Now.tv_nsec > St.st_ctim.tv_nsec)) {
+      return;
+    }
+    OS_Sleep(1);
   }
 }
 

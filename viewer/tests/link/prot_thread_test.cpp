@@ -167,6 +167,101 @@ TEST_F(ProtThreadTest, PseudoTerminalNumberTakenByAnotherProgramIsLeftAlone) {
   EXPECT_EQ(_CountLinesWith("COM1: " + Path + " is another device than before, not reopened"), 1);
 }
 
+// The same at the pace of a loaded machine's neighbours: the board's terminal is made, lost
+// and its number taken by another program at once, within one step of the clock that stamps
+// the terminals' nodes, so that the stamps alone do not tell the two apart. The serial
+// module is driven from this thread, without the protocol thread's pauses.
+TEST(PseudoTerminalReuseTest, NumberTakenAtOnceIsAnotherDevice) {
+  SIO_SetConfig(1, 38400);
+  std::vector<std::unique_ptr<PTY_PAIR>> apOther; // kept, so that no board gets an old number
+  std::unique_ptr<PTY_PAIR> pTaker;
+  std::string Path;
+  for (int Attempt = 0; Attempt < 20 && !pTaker; Attempt++) {
+    // A neighbour may have freed the number lost before: COM1 is no longer lost once it is
+    // not selected, and then takes whatever its path leads to.
+    SIO_SetPortSelection(2);
+    SIO_Init();
+    SIO_SetPortSelection(1);
+    auto pBoard = std::make_unique<PTY_PAIR>();
+    Path = pBoard->SlavePath;
+    SIO_SetPortPath(1, Path.c_str());
+    ASSERT_EQ(SIO_Init(), nullptr);
+    pBoard.reset();
+    uint8_t ab[8];
+    EXPECT_EQ(SIO_Read(ab, sizeof(ab)), 0);
+    ASSERT_EQ(SIO_GetLostPorts(), 1);
+    auto pOther = std::make_unique<PTY_PAIR>();
+    if (pOther->SlavePath == Path) {
+      pTaker = std::move(pOther);
+    } else { // a neighbour took it: another attempt
+      apOther.push_back(std::move(pOther));
+    }
+  }
+  ASSERT_NE(pTaker, nullptr) << Path << " was not handed out again";
+  TEST_LogReset();
+  SIO_RetryLostPorts();
+  EXPECT_EQ(SIO_GetOpenPorts(), 0);
+  EXPECT_EQ(SIO_GetLostPorts(), 1);
+  EXPECT_EQ(_CountLinesWith("COM1: " + Path + " is another device than before, not reopened"), 1);
+  SIO_Exit();
+  SIO_SetPortPath(1, TEST_MISSING_PORT);
+}
+
+// A port whose closing sets COM1's path, so that the path changes while the ports are being
+// reopened, after the protocol thread looked at the configuration.
+static std::string _PathSetOnClose;
+static SIO_HANDLE _HookOpen(const char*, char*, int) {
+  return 1;
+}
+static const char* _HookConfigure(SIO_HANDLE, int) {
+  return nullptr;
+}
+static int _HookGetNumQueued(SIO_HANDLE) {
+  return 0;
+}
+static int _HookRead(SIO_HANDLE, void*, int) {
+  return 0;
+}
+static int _HookWrite(SIO_HANDLE, const void*, int) {
+  return 0;
+}
+static void _HookFlush(SIO_HANDLE) {}
+static int _HookClose(SIO_HANDLE, char*, int) {
+  SIO_SetPortPath(1, _PathSetOnClose.c_str());
+  return 0;
+}
+static void _HookGetId(SIO_HANDLE, char* pId, int) {
+  pId[0] = 0;
+}
+static SIO_HANDLE _HookGetWaitHandle(SIO_HANDLE) {
+  return SIO_NO_HANDLE;
+}
+static int _HookGetMsUntilReady(SIO_HANDLE) {
+  return -1; // never: the thread sleeps its pause
+}
+static const SIO_TRANSPORT _HookTransport = {
+    "hook",     _HookOpen,          _HookConfigure,       _HookRead,
+    _HookWrite, _HookFlush,         _HookGetNumQueued,    _HookClose,
+    _HookGetId, _HookGetWaitHandle, _HookGetMsUntilReady,
+};
+
+// The board's line is opened once, and its loss is noticed: opened a second time after the
+// board went away, the port was neither open nor lost, and never tried again.
+TEST_F(ProtThreadTest, PathSetWhileThePortsAreReopenedIsOpenedOnce) {
+  PTY_PAIR Board;
+  _PathSetOnClose = Board.SlavePath;
+  ASSERT_EQ(SIO_RegisterTransport("hook:", &_HookTransport), 0);
+  SIO_SetPortPath(1, "hook:first");
+  ASSERT_EQ(PROT_Init(), nullptr);
+  ASSERT_TRUE(TEST_WaitFor([] { return SIO_GetOpenPorts() == 1; }, kWaitMs));
+  TEST_LogReset();
+  SIO_SetBaudrate(57600);
+  ASSERT_TRUE(_Contains(Board.Read(6, kWaitMs), _SysInfoRequest));
+  Board.Close();
+  EXPECT_TRUE(TEST_WaitFor([] { return SIO_GetLostPorts() == 1; }, kWaitMs));
+  EXPECT_EQ(_CountLinesWith("COM1 opened (57600 baud, Handle "), 1);
+}
+
 TEST_F(ProtThreadTest, PortInUseIsLeftAloneWhileTheOtherIsAway) {
   std::string Link = TEST_GetConfigHome() + "/ttyUSB-both";
   PTY_PAIR First, Com2;
