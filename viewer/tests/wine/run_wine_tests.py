@@ -40,7 +40,7 @@ import time
 import tty
 
 PORT_LINK = re.compile(r"^(com|lpt)[0-9]+$", re.IGNORECASE)
-PAIRS_PER_PROGRAM = 24  # more than any test program opens
+PAIRS_PER_PROGRAM = 36  # more than any test program opens
 FIRST_LINK_SIDE = 10  # COM10..: the link's side of a pair; COM50..: the test's side
 FIRST_TEST_SIDE = 50
 E2E_PORT = "com7"
