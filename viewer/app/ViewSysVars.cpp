@@ -76,6 +76,11 @@ private:
 
   void _Refresh() {
     _ShowStale(LINK_IsStale(OS_GetTickMs()));
+    uint32_t NumChanges = TASK_GetNumChanges();
+    if (NumChanges == _ShownChanges) {
+      return;
+    }
+    _ShownChanges = NumChanges;
     TARGET_SNAPSHOT s;
     {
       TASK_READ_LOCK Lock;
@@ -109,6 +114,7 @@ private:
   }
 
   TARGET_SNAPSHOT _Cache;
+  uint32_t _ShownChanges = ~0u; // the snapshot's count of changes when it was copied
   bool _IsStale = false;
 };
 

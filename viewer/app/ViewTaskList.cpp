@@ -2,10 +2,12 @@
 
 #include "LINK.h"
 #include "OS.h"
+#include "STACKALARM.h"
 #include "TaskListModel.h"
 #include "ViewWindow.h"
 
 #include <cstring>
+#include <tuple>
 
 #include <QApplication>
 #include <QHash>
@@ -181,14 +183,22 @@ private:
            _CELL_PADDING;
   }
 
+  // The rows are rewritten only when a cycle committed, the stack maxima moved or the alarm
+  // threshold changed; the counts are taken before the copy, so a change during it is seen
+  // on the next beat. The stale grey follows the clock.
   void _Refresh() {
+    _pModel->SetStale(LINK_IsStale(OS_GetTickMs()));
+    SOURCES Sources(TASK_GetNumChanges(), STACKALARM_GetNumChanges(), STACKALARM_GetThreshold());
+    if (Sources == _ShownSources) {
+      return;
+    }
+    _ShownSources = Sources;
     TARGET_SNAPSHOT Committed;
     {
       TASK_READ_LOCK Lock;
       Committed = Lock.Snapshot();
     }
     _pModel->Update(Committed);
-    _pModel->SetStale(LINK_IsStale(OS_GetTickMs()));
     // The names are known only once the board has told them.
     if (_FitNames && _pModel->rowCount()) {
       _FitNames = false;
@@ -197,6 +207,8 @@ private:
     }
   }
 
+  using SOURCES = std::tuple<uint32_t, uint32_t, int>; // snapshot, stack maxima, threshold
+  SOURCES _ShownSources{~0u, ~0u, -1};
   TaskListModel* _pModel; // a child, so that it outlives the view's own clean-up
   QSortFilterProxyModel* _pSorted;
   bool _FitNames; // a first start, until the first names arrived

@@ -723,13 +723,9 @@ private:
     if (_TickReplay()) {
       return;
     }
-    uint32_t NumCycles;
-    {
-      TASK_READ_LOCK Lock;
-      NumCycles = Lock.Snapshot().NumCycles;
-    }
-    if (NumCycles != _ShownCycles && !_Paused) {
-      _ShownCycles = NumCycles;
+    uint32_t NumChanges = TASK_GetNumChanges();
+    if (NumChanges != _ShownChanges && !_Paused) {
+      _ShownChanges = NumChanges;
       _Collect();
     }
   }
@@ -907,7 +903,7 @@ private:
   int _CursorSample = -1;
   int _DragX = -1;
   qint64 _DragRightMs = 0;
-  uint32_t _ShownCycles = 0;
+  uint32_t _ShownChanges = 0;
   // The recording being replayed, while there is one.
   REC_READER _Reader = {};
   QString _ReplayPath;

@@ -17,6 +17,7 @@ static void _LogAlarm(const TASK_INFO& t, int Pct);
 static std::mutex _Lock;
 static STACKALARM _Session;
 static std::atomic<int> _ThresholdPct{STACKALARM_DEFAULT_PCT};
+static std::atomic<uint32_t> _NumChanges;
 
 int STACKALARM_GetPercent(uint32_t Base, uint32_t Size, uint32_t Used) {
   if (Base == 0 || Size == 0) {
@@ -88,6 +89,7 @@ void STACKALARM_OnCommit(void) {
   }
   std::lock_guard<std::mutex> Guard(_Lock);
   STACKALARM_Check(&_Session, *pSnapshot, _ThresholdPct);
+  _NumChanges++;
 }
 
 void STACKALARM_CopySession(STACKALARM* pDest) {
@@ -98,6 +100,11 @@ void STACKALARM_CopySession(STACKALARM* pDest) {
 void STACKALARM_ResetSession(void) {
   std::lock_guard<std::mutex> Guard(_Lock);
   STACKALARM_Init(&_Session);
+  _NumChanges++;
+}
+
+uint32_t STACKALARM_GetNumChanges(void) {
+  return _NumChanges.load();
 }
 
 // The task's entry; a new task takes a free one, else one of a task that left the board.

@@ -47,3 +47,5 @@ int STACKALARM_GetThreshold(void);
 void STACKALARM_OnCommit(void);
 void STACKALARM_CopySession(STACKALARM* pDest);
 void STACKALARM_ResetSession(void);
+// Counts the changes of the session (checked cycles, resets), for windows that show it.
+uint32_t STACKALARM_GetNumChanges(void);

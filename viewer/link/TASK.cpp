@@ -40,6 +40,7 @@ static TARGET_SNAPSHOT _Committed;
 static TASK_LOAD_HISTORY _aHistory[TASK_MAX_TASKS];
 static TASK_CYCLE_TIMES _CycleTimes;
 static std::mutex _Lock;
+static std::atomic<uint32_t> _NumChanges;
 static int _Stage;
 static int _TaskIndex;
 static uint8_t _SentStep; // step command of the outstanding step request
@@ -75,11 +76,16 @@ void TASK_Commit(void) {
     _CopySystemValues();
     NumNegative = _MergeTasks();
     _Committed.NumCycles++;
+    _NumChanges++;
   }
   // Logged outside the lock, so that no window waits for the log.
   for (int i = 0; i < NumNegative; i++) {
     LOG_AddLine("Negative execution time");
   }
+}
+
+uint32_t TASK_GetNumChanges(void) {
+  return _NumChanges.load();
 }
 
 int TASK_GetStage(void) {
@@ -180,6 +186,7 @@ void TASK_Init(void) {
   memset(&_Committed, 0, sizeof(_Committed));
   memset(_aHistory, 0, sizeof(_aHistory));
   memset(&_CycleTimes, 0, sizeof(_CycleTimes));
+  _NumChanges++;
   _Stage = STAGE_SYSINFO;
   _TaskIndex = 0;
   PendingStepCmd = STEP_CMD_NONE;

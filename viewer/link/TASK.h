@@ -126,6 +126,11 @@ int TASK_BuildRequest(uint8_t* pPayload);
 // The outstanding request timed out: a trace command's outcome is not known.
 void TASK_OnNoReply(void);
 
+// Counts every change of the committed snapshot (a commit, TASK_Init). A window that saw
+// the same count has nothing new to show and need not copy the snapshot: it changes a few
+// times a second, the windows look fifty times.
+uint32_t TASK_GetNumChanges(void);
+
 // Readers of the committed task table; each takes the lock for its own read.
 int TASK_GetNumTasks(void);
 void TASK_GetName(int Index, char* pName, int SizeOfName); // empty when Index is out of range
