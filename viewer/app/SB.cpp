@@ -1,11 +1,14 @@
 #include "SB.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
+#include <QGlyphRun>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QMainWindow>
 #include <QPointer>
+#include <QRawFont>
 #include <QStatusBar>
 
 #include <cstring>
@@ -13,6 +16,51 @@
 static QPointer<QStatusBar> _pStatusBar;
 
 namespace {
+
+// A part's line drawn from its font's glyphs without a text layout: the traffic figures
+// change at every refresh, and laying out and shaping the line anew each time was most of
+// a refresh's cost. The advances are kerned as the layout kerns them, so the pixels are
+// the same. A character the font has no glyph for is left to QPainter::drawText, which
+// finds it in another font.
+class GlyphLine {
+public:
+  // Draws Text at the left of Area, centred in its height; false when it drew nothing.
+  bool Draw(QPainter& p, const QRect& Area, const QString& Text) {
+    if (!_HasFont || p.font() != _Font) {
+      _Font = p.font();
+      _Raw = QRawFont::fromFont(_Font);
+      _HasFont = true;
+    }
+    QList<quint32> aGlyph = _Raw.glyphIndexesForString(Text);
+    if (!_Raw.isValid() || aGlyph.size() != Text.size() || aGlyph.contains(0)) {
+      return false;
+    }
+    QList<QPointF> aAdvance = _Raw.advancesForGlyphIndexes(aGlyph, QRawFont::KernedAdvances);
+    QFontMetrics Metrics(_Font);
+    QPointF Pen(Area.left(),
+                Area.top() + (Area.height() - Metrics.height()) / 2.0 + Metrics.ascent());
+    QList<QPointF> aPosition;
+    aPosition.reserve(aAdvance.size());
+    for (const QPointF& Advance : aAdvance) {
+      aPosition.append(Pen);
+      Pen += Advance;
+    }
+    QGlyphRun Run;
+    Run.setRawFont(_Raw);
+    Run.setGlyphIndexes(aGlyph);
+    Run.setPositions(aPosition);
+    p.save();
+    p.setClipRect(Area, Qt::IntersectClip);
+    p.drawGlyphRun(QPointF(), Run);
+    p.restore();
+    return true;
+  }
+
+private:
+  bool _HasFont = false;
+  QFont _Font;
+  QRawFont _Raw; // of _Font; invalid where the font cannot give one
+};
 
 // One part: a sunken panel with a line of text. The text changes up to fifty times a
 // second, so the part never asks the bar for a new layout, as a label would, and repaints
@@ -49,10 +97,14 @@ protected:
     if (_Color.isValid()) {
       p.setPen(_Color);
     }
-    p.drawText(contentsRect().adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, _Text);
+    QRect Area = contentsRect().adjusted(2, 0, -2, 0);
+    if (!_Line.Draw(p, Area, _Text)) {
+      p.drawText(Area, Qt::AlignLeft | Qt::AlignVCenter, _Text);
+    }
   }
 
 private:
+  GlyphLine _Line;
   QString _Text;
   QColor _Color;
 };
