@@ -20,9 +20,9 @@
 
 // The window follows the terminal text by position and appends what is new, so the
 // text it holds (the scrollback) is longer than the link's and a selection survives new
-// text. It polls more often than twice a second: at 115200 baud 5760 characters arrive in
-// 500 ms, more than the link's text holds, while 50 ms bring at most 576.
-#define _REFRESH_MS 50
+// text. It polls on the views' refresh beat, far more often than twice a second: at 115200
+// baud 5760 characters arrive in 500 ms, more than the link's text holds, while a beat
+// brings about 230; and a beat of its own would wake the program once more each time.
 #define _SCROLLBACK_LINES 10000
 #define _COPY_CHUNK 4096
 #define _HEX_BYTES_PER_LINE 16
@@ -130,8 +130,7 @@ public:
     setDocument(_pText);
     _BuildMenu();
     _Refresh();
-    connect(&_Timer, &QTimer::timeout, this, &TerminalEdit::_Refresh);
-    _Timer.start(_REFRESH_MS);
+    connect(VIEW_GetRefreshTimer(), &QTimer::timeout, this, &TerminalEdit::_Refresh);
   }
 
 protected:
@@ -301,7 +300,6 @@ private:
   int _StampLength = -1; // of the current line's time stamp, -1 before its first character
   int _HexColumn = 0;
   bool _AfterCR = false;
-  QTimer _Timer;
 };
 
 } // namespace
