@@ -38,6 +38,13 @@ function(karvel_warnings target)
   endif()
 endfunction()
 
+# A test program's own code (GoogleTest, Qt Test, JSON and HTTP helpers) is compiled without
+# optimisation whatever the build type: it compiles in about half the time, and the code
+# under test, in the libraries it links, keeps its build's flags.
+function(karvel_test_code target)
+  target_compile_options(${target} PRIVATE -O0)
+endfunction()
+
 # Test programs whose code runs on more than one thread: the tsan run of scripts/test
 # builds them (target thread_checked) and runs their tests (label threads).
 function(karvel_thread_checked)
