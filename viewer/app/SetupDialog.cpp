@@ -25,9 +25,6 @@
 
 #include <cstring>
 
-static const int _aBaudrate[SETUP_NUM_BAUDRATES] = {1200,  2400,  4800,  9600,
-                                                    19200, 38400, 57600, 115200};
-
 // A filter slot holds at most 79 characters and its terminating zero.
 static void _StoreFilterName(char* pSlot, const QString& Name) {
   QByteArray Text = Name.toLatin1().left(SETTINGS_FILTER_TASK_SIZE - 1);
@@ -86,9 +83,9 @@ QWidget* SetupDialog::_CreateCommPage() {
   auto* pPage = new QWidget;
   auto* pForm = new QFormLayout(pPage);
   _pBaud = new QComboBox(pPage);
-  for (int i = 0; i < SETUP_NUM_BAUDRATES; i++) {
-    _pBaud->addItem(QString::number(_aBaudrate[i]));
-    if (_aBaudrate[i] == int(_Work.baudRate)) {
+  for (int i = 0; i < SETTINGS_NUM_BAUDRATES; i++) {
+    _pBaud->addItem(QString::number(SETTINGS_aBaudrate[i]));
+    if (SETTINGS_aBaudrate[i] == _Work.baudRate) {
       _pBaud->setCurrentIndex(i);
     }
   }
@@ -125,7 +122,7 @@ QWidget* SetupDialog::_CreateCommPage() {
   pForm->addRow(QStringLiteral("Reply &timeout"), _pReplyTimeout);
   connect(_pReplyTimeout, &QSpinBox::valueChanged, this, &SetupDialog::_OnChange);
   connect(_pBaud, &QComboBox::activated, this, [this](int Index) {
-    _Work.baudRate = uint32_t(_aBaudrate[Index]);
+    _Work.baudRate = SETTINGS_aBaudrate[Index];
     _OnChange();
   });
   connect(_pPort, &QComboBox::activated, this, [this](int Index) {
@@ -291,7 +288,7 @@ void SetupDialog::_Apply() {
 void SetupDialog::_ApplyComm() {
   int Port = _pPort->currentIndex() + 1;
   int Index = _pBaud->currentIndex();
-  int Rate = Index >= 0 ? _aBaudrate[Index] : SIO_GetBaudrate();
+  int Rate = Index >= 0 ? int(SETTINGS_aBaudrate[Index]) : SIO_GetBaudrate();
   _Work.comPort = Settings.comPort = uint32_t(Port);
   _Work.baudRate = Settings.baudRate = uint32_t(Rate);
   for (int PortNumber = 1; PortNumber <= SIO_NUM_PORTS; PortNumber++) {

@@ -17,7 +17,6 @@ class QLineEdit;
 class QSlider;
 class QTabWidget;
 
-#define SETUP_NUM_BAUDRATES 8
 #define SETUP_DELAY_STEP_MS 200
 #define SETUP_DELAY_MAX_STEPS 10
 #define SETUP_PATH_MIN_CHARS 40 // a by-id name is long; the list is at least this wide
