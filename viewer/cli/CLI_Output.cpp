@@ -63,7 +63,7 @@ std::string CLI_FormatJsonLink(const char* sLink) {
 
 std::string CLI_FormatCsvHeader(void) {
   return "cycle,ticks,measured,id,name,prio,status,state,data,timeout,stackBase,stackSize,"
-         "stackUsed,load,contextSwitches\n";
+         "stackUsed,load,contextSwitches,stale\n";
 }
 
 std::string CLI_FormatCsv(const TARGET_SNAPSHOT& Snap) {
@@ -80,9 +80,10 @@ std::string CLI_FormatCsv(const TARGET_SNAPSHOT& Snap) {
     snprintf(acLine, sizeof(acLine), ",%d,%d,", (int)t.Prio, (int)t.Status);
     Text += acLine;
     Text += _CsvField(acState);
-    snprintf(acLine, sizeof(acLine), ",%u,%u,%u,%u,%u,%d,%u\n", (unsigned)t.Data,
+    snprintf(acLine, sizeof(acLine), ",%u,%u,%u,%u,%u,%d,%u,%d\n", (unsigned)t.Data,
              (unsigned)t.Timeout, (unsigned)t.Stack.Base, (unsigned)t.Stack.Size,
-             (unsigned)t.Stack.Used, (int)t.Load, (unsigned)t.NumContextSwitches);
+             (unsigned)t.Stack.Used, (int)t.Load, (unsigned)t.NumContextSwitches,
+             t.NotReported != 0);
     Text += acLine;
   }
   return Text;
@@ -172,7 +173,13 @@ std::string CLI_EscapeText(const char* s, size_t MaxLen) {
   return Text;
 }
 
-static std::string _CsvField(const std::string& Field) {
+// A field that begins with = + - @ would be run as a formula when the file is opened in a
+// spreadsheet: a task name is the board's text, so it gets an apostrophe in front, which the
+// spreadsheet shows as text (tabs and line ends are escaped before, so none begins a field).
+// Quoted as RFC 4180 asks where it holds a comma or a quote.
+static std::string _CsvField(const std::string& Text) {
+  bool IsFormula = !Text.empty() && std::string("=+-@").find(Text[0]) != std::string::npos;
+  std::string Field = IsFormula ? "'" + Text : Text;
   if (Field.find_first_of(",\"\r\n") == std::string::npos) {
     return Field;
   }

@@ -179,13 +179,44 @@ TEST(CliOutput, JsonEscapesAnyName) {
 
 TEST(CliOutput, CsvQuotesOnlyWhereNeeded) {
   EXPECT_EQ(CLI_FormatCsv(_OneTask("Main")),
-            "7,4000000000,1,0x2000ABC0,Main,200,153,??? (0x99),8,250,1,512,100,1234,42\n");
+            "7,4000000000,1,0x2000ABC0,Main,200,153,??? (0x99),8,250,1,512,100,1234,42,0\n");
   EXPECT_EQ(CLI_FormatCsv(_OneTask("a,\"b\"")),
             "7,4000000000,1,0x2000ABC0,\"a,\"\"b\"\"\",200,153,??? (0x99),8,250,1,512,100,1234,"
-            "42\n");
+            "42,0\n");
   TARGET_SNAPSHOT Empty = _OneTask("x");
   Empty.NumTasks = 0;
   EXPECT_EQ(CLI_FormatCsv(Empty), "");
+}
+
+// A task that the cycle's task list did not name says so in the last column, as "stale" does
+// in JSON.
+TEST(CliOutput, CsvMarksATaskTheCycleDidNotReport) {
+  TARGET_SNAPSHOT s = _OneTask("Main");
+  s.Tasks[0].NotReported = 1;
+  EXPECT_EQ(CLI_FormatCsv(s),
+            "7,4000000000,1,0x2000ABC0,Main,200,153,??? (0x99),8,250,1,512,100,1234,42,1\n");
+}
+
+// A name from the board that a spreadsheet would run as a formula is kept as text.
+TEST(CliOutput, CsvNamesNeverStartAFormula) {
+  const struct {
+    const char* sName;
+    const char* sField;
+  } aCase[] = {
+      {"=HYPERLINK(\"http://x\")", "\"'=HYPERLINK(\"\"http://x\"\")\""},
+      {"+1", "'+1"},
+      {"-2+3", "'-2+3"},
+      {"@SUM(A1)", "'@SUM(A1)"},
+      {"=a,b", "\"'=a,b\""},
+      {"a=b", "a=b"},
+      {"Idle", "Idle"},
+  };
+  for (const auto& c : aCase) {
+    SCOPED_TRACE(c.sName);
+    EXPECT_EQ(CLI_FormatCsv(_OneTask(c.sName)),
+              std::string("7,4000000000,1,0x2000ABC0,") + c.sField +
+                  ",200,153,??? (0x99),8,250,1,512,100,1234,42,0\n");
+  }
 }
 
 // A board's names reach a terminal only as text: no byte of them may act as a control.
@@ -239,7 +270,7 @@ TEST(CliOutput, TableAndCsvEscapeTextsFromTheBoard) {
   // line break is escaped needs no quotes.
   EXPECT_EQ(CLI_FormatCsv(_OneTask("a\n\"b,\"")),
             "7,4000000000,1,0x2000ABC0,\"a\\n\"\"b,\"\"\",200,153,??? (0x99),8,250,1,512,100,"
-            "1234,42\n");
+            "1234,42,0\n");
   char acFull[TASK_NAME_SIZE];
   memset(acFull, 'x', sizeof(acFull));
   EXPECT_EQ(CLI_EscapeText(acFull, sizeof(acFull)), std::string(TASK_NAME_SIZE, 'x'))

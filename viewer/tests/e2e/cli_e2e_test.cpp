@@ -139,11 +139,12 @@ TEST_F(CliE2e, CsvHasAHeaderAndOneLinePerTaskAndCycle) {
   std::vector<std::string> Lines = E2E_SplitLines(Cli.Stdout());
   ASSERT_EQ(Lines.size(), 1u + 3 * E2E_NumTasks);
   EXPECT_EQ(Lines[0], "cycle,ticks,measured,id,name,prio,status,state,data,timeout,stackBase,"
-                      "stackSize,stackUsed,load,contextSwitches");
+                      "stackSize,stackUsed,load,contextSwitches,stale");
   for (size_t n = 1; n < Lines.size(); n++) {
     SCOPED_TRACE(Lines[n]);
     std::vector<std::string> f = _CsvFields(Lines[n]);
-    ASSERT_EQ(f.size(), 15u);
+    ASSERT_EQ(f.size(), 16u);
+    EXPECT_EQ(f[15], "0");
     const E2E_TASK& e = E2E_aTask[(n - 1) % E2E_NumTasks];
     EXPECT_EQ(f[0], std::to_string((n - 1) / E2E_NumTasks + 1));
     EXPECT_EQ(f[2], "1");
