@@ -28,6 +28,7 @@
 // Shaped texts kept for cells painted again unchanged: a screenful of rows many times over,
 // a few hundred kilobytes.
 #define _MAX_SHAPED_TEXTS 2048
+#define _INK_SLACK 1.0 // pixels around a glyph's box that antialiasing may touch
 
 static QPointer<ViewWindow> _pWindow;
 
@@ -36,7 +37,11 @@ namespace {
 // The style's own item painter lays out and shapes a cell's text up to three times for each
 // paint (to size the item, to elide it, to draw it). This one shapes each distinct text once
 // for its font and width and keeps it, and leaves the style only the item's panel and focus
-// frame, without any text.
+// frame, without any text. A plain cell (no background, not selected, focused or hovered)
+// has no panel, so the style is not asked for it; and a text whose ink lies inside its cell
+// is drawn without a clip. Both cost more than the text itself: the style sets a clip
+// region for each cell, and each new clip makes the raster engine allocate and clear one
+// line record for each line of the window before the first glyph goes through it.
 class CellPainter : public QStyledItemDelegate {
 public:
   using QStyledItemDelegate::QStyledItemDelegate;
@@ -50,33 +55,55 @@ public:
     Item.features &= ~QStyleOptionViewItem::HasDisplay;
     const QWidget* pWidget = Item.widget;
     QStyle* pStyle = pWidget ? pWidget->style() : QApplication::style();
-    pStyle->drawControl(QStyle::CE_ItemViewItem, &Item, p, pWidget);
+    if (_HasPanel(Item)) {
+      pStyle->drawControl(QStyle::CE_ItemViewItem, &Item, p, pWidget);
+    }
     int Margin = pStyle->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, pWidget) + 1;
     QRect Area = Item.rect.adjusted(Margin, 0, -Margin, 0);
     if (Text.isEmpty() || Area.width() <= 0) {
       return;
     }
-    const QStaticText& Shaped = _Shaped(Text, Item, Area.width());
+    const SHAPED& Shaped = _Shaped(Text, Item, Area.width());
     // Placed as the style places its one line of text: the line's whole pixels centred.
-    QSizeF Size = Shaped.size();
+    QSizeF Size = Shaped.Text.size();
     QRect Line = QStyle::alignedRect(Item.direction, Item.displayAlignment,
                                      QSize(Area.width(), int(Size.height())), Area);
     Qt::Alignment Horizontal = QStyle::visualAlignment(Item.direction, Item.displayAlignment);
     qreal Free = Line.width() - Size.width();
-    qreal x = Line.left() + ((Horizontal & Qt::AlignRight)     ? Free
-                             : (Horizontal & Qt::AlignHCenter) ? Free / 2
-                                                               : 0);
-    p->save();
+    QPointF At(Line.left() + ((Horizontal & Qt::AlignRight)     ? Free
+                              : (Horizontal & Qt::AlignHCenter) ? Free / 2
+                                                                : 0),
+               Line.top());
+    // The style clips a cell's text to the cell; ink that stays inside needs no clip.
+    bool IsClipped = !QRectF(Item.rect).contains(Shaped.Ink.translated(At));
+    if (IsClipped) {
+      p->save();
+      p->setClipRect(Area);
+    }
     p->setFont(Item.font);
     p->setPen(Item.palette.color(_ColorGroup(Item), (Item.state & QStyle::State_Selected)
                                                         ? QPalette::HighlightedText
                                                         : QPalette::Text));
-    p->setClipRect(Area);
-    p->drawStaticText(QPointF(x, Line.top()), Shaped);
-    p->restore();
+    p->drawStaticText(At, Shaped.Text);
+    if (IsClipped) {
+      p->restore();
+    }
   }
 
 private:
+  struct SHAPED {
+    QStaticText Text;
+    QRectF Ink; // where its glyphs may put ink, from the top left of the text
+  };
+
+  static bool _HasPanel(const QStyleOptionViewItem& Item) {
+    const QStyle::State Marked =
+        QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver;
+    return (Item.state & Marked) || Item.backgroundBrush.style() != Qt::NoBrush ||
+           (Item.features & ~QStyleOptionViewItem::ViewItemFeatures(
+                                QStyleOptionViewItem::WrapText | QStyleOptionViewItem::Alternate));
+  }
+
   static QPalette::ColorGroup _ColorGroup(const QStyleOptionViewItem& Item) {
     if (!(Item.state & QStyle::State_Enabled)) {
       return QPalette::Disabled;
@@ -85,8 +112,7 @@ private:
   }
 
   // A text too wide for its cell is cut with an ellipsis, as the style would.
-  const QStaticText& _Shaped(const QString& Text, const QStyleOptionViewItem& Item,
-                             int Width) const {
+  const SHAPED& _Shaped(const QString& Text, const QStyleOptionViewItem& Item, int Width) const {
     if (Item.font != _ShapedFont) {
       _aShaped.clear();
       _ShapedFont = Item.font;
@@ -100,16 +126,23 @@ private:
       _aShaped.clear();
     }
     QFontMetrics Metrics(Item.font);
-    QStaticText Shaped(Metrics.horizontalAdvance(Text) > Width
-                           ? Metrics.elidedText(Text, Item.textElideMode, Width)
-                           : Text);
-    Shaped.setTextFormat(Qt::PlainText);
-    Shaped.prepare(QTransform(), Item.font);
+    QString Shown = Metrics.horizontalAdvance(Text) > Width
+                        ? Metrics.elidedText(Text, Item.textElideMode, Width)
+                        : Text;
+    SHAPED Shaped{QStaticText(Shown), QRectF()};
+    Shaped.Text.setTextFormat(Qt::PlainText);
+    Shaped.Text.prepare(QTransform(), Item.font);
+    // The glyphs' boxes, a pixel wider on each side for antialiasing and a fraction of a
+    // pixel in the placement.
+    Shaped.Ink = QFontMetricsF(Item.font)
+                     .tightBoundingRect(Shown)
+                     .translated(0, Metrics.ascent())
+                     .adjusted(-_INK_SLACK, -_INK_SLACK, _INK_SLACK, _INK_SLACK);
     return *_aShaped.insert(Key, Shaped);
   }
 
   using SHAPED_KEY = QPair<QString, int>; // the text and the width it had to fit
-  mutable QHash<SHAPED_KEY, QStaticText> _aShaped;
+  mutable QHash<SHAPED_KEY, SHAPED> _aShaped;
   mutable QFont _ShapedFont; // the font of every text in _aShaped
 };
 
