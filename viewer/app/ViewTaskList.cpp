@@ -48,6 +48,12 @@ public:
 
   void paint(QPainter* p, const QStyleOptionViewItem& Option,
              const QModelIndex& Index) const override {
+    // The style draws the focus frame over the text, and it tints what lies below it: the
+    // one focused cell is left to the style.
+    if (Option.state & QStyle::State_HasFocus) {
+      QStyledItemDelegate::paint(p, Option, Index);
+      return;
+    }
     QStyleOptionViewItem Item = Option;
     initStyleOption(&Item, Index);
     QString Text = Item.text;
@@ -97,8 +103,7 @@ private:
   };
 
   static bool _HasPanel(const QStyleOptionViewItem& Item) {
-    const QStyle::State Marked =
-        QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver;
+    const QStyle::State Marked = QStyle::State_Selected | QStyle::State_MouseOver;
     return (Item.state & Marked) || Item.backgroundBrush.style() != Qt::NoBrush ||
            (Item.features & ~QStyleOptionViewItem::ViewItemFeatures(
                                 QStyleOptionViewItem::WrapText | QStyleOptionViewItem::Alternate));
