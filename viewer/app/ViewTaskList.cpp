@@ -130,20 +130,28 @@ private:
     if (_aShaped.size() >= _MAX_SHAPED_TEXTS) {
       _aShaped.clear();
     }
-    QFontMetrics Metrics(Item.font);
-    QString Shown = Metrics.horizontalAdvance(Text) > Width
-                        ? Metrics.elidedText(Text, Item.textElideMode, Width)
-                        : Text;
-    SHAPED Shaped{QStaticText(Shown), QRectF()};
-    Shaped.Text.setTextFormat(Qt::PlainText);
-    Shaped.Text.prepare(QTransform(), Item.font);
+    // The prepared line's width is the text's advance, so the text is shaped once unless it
+    // has to be cut.
+    QString Shown = Text;
+    SHAPED Shaped{_Prepared(Shown, Item.font), QRectF()};
+    if (qRound(Shaped.Text.size().width()) > Width) {
+      Shown = QFontMetrics(Item.font).elidedText(Text, Item.textElideMode, Width);
+      Shaped.Text = _Prepared(Shown, Item.font);
+    }
     // The glyphs' boxes, a pixel wider on each side for antialiasing and a fraction of a
     // pixel in the placement.
-    Shaped.Ink = QFontMetricsF(Item.font)
-                     .tightBoundingRect(Shown)
+    QFontMetricsF Metrics(Item.font);
+    Shaped.Ink = Metrics.tightBoundingRect(Shown)
                      .translated(0, Metrics.ascent())
                      .adjusted(-_INK_SLACK, -_INK_SLACK, _INK_SLACK, _INK_SLACK);
     return *_aShaped.insert(Key, Shaped);
+  }
+
+  static QStaticText _Prepared(const QString& Text, const QFont& Font) {
+    QStaticText Prepared(Text);
+    Prepared.setTextFormat(Qt::PlainText);
+    Prepared.prepare(QTransform(), Font);
+    return Prepared;
   }
 
   using SHAPED_KEY = QPair<QString, int>; // the text and the width it had to fit
@@ -263,6 +271,10 @@ ViewWindow* ViewTaskList_Open(QMdiArea* pArea) {
       _DEFAULT_WIDTH, _DEFAULT_HEIGHT,        "Settings for tasklist window illegal..."};
   _pWindow = ViewWindow::Open(pArea, Desc, new TaskListView);
   return _pWindow;
+}
+
+QAbstractItemDelegate* ViewTaskList_CreateCellPainter(QObject* pParent) {
+  return new CellPainter(pParent);
 }
 
 ViewWindow* ViewTaskList_GetWindow(void) {

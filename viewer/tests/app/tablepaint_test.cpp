@@ -12,6 +12,7 @@
 
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 
 namespace {
@@ -123,6 +124,26 @@ private slots:
     PICTURES Pictures = _Paint(pTable);
     QVERIFY(_NumPixels(Pictures.Own, _Alarm) > 0);
     QCOMPARE(_NumDifferent(Pictures), 0);
+  }
+
+  // The system variables: names, right-aligned values, a selected row, and every value
+  // grey once the board falls silent.
+  void sysVarsPaintAsTheStyle() {
+    TempConfig Config;
+    SimBoard Board;
+    RunningApp App(Board.Path());
+    QVERIFY(App.pMain);
+    SETTINGS_SetUpdateDelayMs(0);
+    auto* pTable = qobject_cast<QTableWidget*>(ViewSysVars_GetWindow()->widget());
+    QVERIFY(pTable);
+    ViewSysVars_GetWindow()->resize(300, 220);
+    QVERIFY(WaitFor([&] { return pTable->item(2, 1)->text() != QStringLiteral("Blank"); }));
+    pTable->selectRow(1);
+    pTable->clearFocus();
+    QCOMPARE(_NumDifferent(_Paint(pTable)), 0);
+    QVERIFY(Board.Command(QStringLiteral("silent 3000")));
+    QVERIFY(WaitFor([&] { return pTable->item(2, 1)->data(Qt::ForegroundRole).isValid(); }));
+    QCOMPARE(_NumDifferent(_Paint(pTable)), 0);
   }
 };
 
