@@ -129,9 +129,11 @@ bool TaskListModel::_IsAlarmed(int Row, int Column) const {
   if (Column == TASKLIST_STACK_PCT_COLUMN) {
     return t.Stack.Base != 0 && STACKALARM_IsAbove(t.Stack.Size, t.Stack.Used, _AlarmPct);
   }
+  if (Column != TASKLIST_STACK_MAX_COLUMN) {
+    return false;
+  }
   const STACKALARM_TASK* pMax = STACKALARM_Find(&_Alarm, t.Id);
-  return Column == TASKLIST_STACK_MAX_COLUMN && pMax &&
-         STACKALARM_IsAbove(pMax->Size, pMax->MaxUsed, _AlarmPct);
+  return pMax && STACKALARM_IsAbove(pMax->Size, pMax->MaxUsed, _AlarmPct);
 }
 
 void TaskListModel::SetStale(bool IsStale) {
