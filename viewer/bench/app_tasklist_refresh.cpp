@@ -10,6 +10,7 @@
 //     bench_app_tasklist_refresh --benchmark_filter=TaskList/idle:0
 //     --benchmark_min_time=2
 // and divide the total by the beats that the last line reports.
+#include "BoardPty.h"
 #include "PROT.h"
 #include "SETTINGS.h"
 #include "SIO.h"
@@ -26,14 +27,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 #include <vector>
 
 #define _NUM_TASKS 100
-#define _NUM_LISTED 63 // the ids of one task list reply
-#define _BAUDRATE 115200
+#define _NUM_LISTED 63   // the ids of one task list reply
 #define _CYCLE_US 250000 // a cycle of 100 tasks at 115200 baud, roughly
 #define _FIRST_ID 0x20001000u
 #define _STACK_SIZE 1024u
@@ -54,17 +52,6 @@ void _Put32(BYTES* p, uint32_t v) {
   }
 }
 
-void _AppendFrame(BYTES* pOut, const BYTES& Payload) {
-  uint8_t Sum = uint8_t(Payload.size());
-  pOut->insert(pOut->end(), {PROT_RX_START1, PROT_RX_START2, uint8_t(Payload.size())});
-  for (uint8_t c : Payload) {
-    pOut->push_back(c);
-    Sum = uint8_t(Sum + c);
-  }
-  pOut->push_back(Sum);
-  pOut->push_back(0);
-}
-
 // The board's end of COM1, and the cycles it sends.
 class Board {
 public:
@@ -73,21 +60,8 @@ public:
       abort();
     }
     setenv("XDG_CONFIG_HOME", _acDir, 1);
-    int Slave;
-    char acName[256];
-    if (openpty(&_Master, &Slave, acName, nullptr, nullptr) != 0) {
-      abort();
-    }
-    struct termios Tio;
-    tcgetattr(_Master, &Tio);
-    cfmakeraw(&Tio);
-    tcsetattr(_Master, TCSANOW, &Tio);
-    SIO_SetPortPath(1, acName);
-    SIO_SetPortPath(2, "/nonexistent/karvel-com2");
-    SIO_SetConfig(1, _BAUDRATE);
-    SIO_Init();
-    close(Slave);
-    if (SIO_GetOpenPorts() != 1) {
+    _Master = BOARD_OpenPty();
+    if (_Master < 0) {
       abort();
     }
     SETTINGS_SetUpdateDelayMs(0);
@@ -111,7 +85,7 @@ public:
     SysInfo.insert(SysInfo.end(), {0x03, 0x12, 0x01, 5, 'A', 'R', 'M', '-', 'M'});
     _Put32(&SysInfo, 0x20000000);
     _Put32(&SysInfo, 2048);
-    _AppendFrame(&Out, SysInfo);
+    BOARD_AppendFrame(&Out, SysInfo);
     BYTES List{TASK_TYPE_TASKLIST, TASK_TYPE_TASKSTATUS};
     int aListed[_NUM_LISTED];
     for (int i = 0; i < _NUM_LISTED; i++) {
@@ -119,9 +93,9 @@ public:
       _Put32(&List, _FIRST_ID + uint32_t(aListed[i]));
     }
     _ListStart = (_ListStart + _NUM_LISTED) % _NUM_TASKS;
-    _AppendFrame(&Out, List);
+    BOARD_AppendFrame(&Out, List);
     for (int k : aListed) {
-      _AppendFrame(&Out, _TaskStatus(k));
+      BOARD_AppendFrame(&Out, _TaskStatus(k));
     }
     if (write(_Master, Out.data(), Out.size()) != ssize_t(Out.size())) {
       abort();
