@@ -64,6 +64,7 @@ void TaskListModel::Update(const TARGET_SNAPSHOT& Committed) {
     _NumRows = n;
     endRemoveRows();
   }
+  CHANGES aChanges[TASK_MAX_TASKS];
   for (int i = 0; i < n; i++) {
     if (_NumRows < i + 1) {
       beginInsertRows(QModelIndex(), i, i);
@@ -74,29 +75,53 @@ void TaskListModel::Update(const TARGET_SNAPSHOT& Committed) {
       _NumRows = i + 1;
       endInsertRows();
     }
-    _UpdateRow(i, Committed);
-    _UpdateStackAlarm(i, Committed.Tasks[i]);
+    aChanges[i] = _UpdateRow(i, Committed) | _UpdateStackAlarm(i, Committed.Tasks[i]);
   }
-  _Cache = Committed;
+  _Cache = Committed; // before the changes are reported, so that their sort keys are new
+  _EmitChanged(aChanges, n);
   if (IsNewThreshold && n > 0) {
     emit dataChanged(index(0, TASKLIST_STACK_PCT_COLUMN), index(n - 1, TASKLIST_STACK_MAX_COLUMN),
                      {Qt::BackgroundRole});
   }
 }
 
+// Rows whose changes follow each other are reported as one block, from the first changed
+// column to the last: a view repaints one rectangle for it, where a report for each cell
+// made it repaint (and clip to) a region of hundreds of rectangles.
+void TaskListModel::_EmitChanged(const CHANGES* aChanges, int NumRows) {
+  for (int First = 0; First < NumRows; First++) {
+    if (!aChanges[First]) {
+      continue;
+    }
+    CHANGES Union = 0;
+    int Last = First;
+    for (; Last < NumRows && aChanges[Last]; Last++) {
+      Union |= aChanges[Last];
+    }
+    QList<int> aRole;
+    if (Union & _COLUMNS_MASK) {
+      aRole.append(Qt::DisplayRole);
+    }
+    if (Union & _COLOUR_CHANGED) {
+      aRole.append(Qt::ForegroundRole);
+      Union |= _COLUMNS_MASK;
+    }
+    Union &= _COLUMNS_MASK;
+    emit dataChanged(index(First, qCountTrailingZeroBits(Union)),
+                     index(Last - 1, 31 - qCountLeadingZeroBits(Union)), aRole);
+    First = Last;
+  }
+}
+
 // The stack columns follow the session's alarm state, which the protocol thread keeps
 // whatever views are open.
-void TaskListModel::_UpdateStackAlarm(int Row, const TASK_INFO& r) {
+TaskListModel::CHANGES TaskListModel::_UpdateStackAlarm(int Row, const TASK_INFO& r) {
   const STACK_INFO& k = r.Stack;
   QString Now = _PercentText(STACKALARM_GetPercent(k.Base, k.Size, k.Used));
   const STACKALARM_TASK* pMax = STACKALARM_Find(&_Alarm, r.Id);
   QString Max = pMax ? _PercentText(STACKALARM_GetPercent(k.Base, pMax->Size, pMax->MaxUsed)) : Now;
-  if (_aCell[Row][TASKLIST_STACK_PCT_COLUMN] != Now) {
-    _SetCell(Row, TASKLIST_STACK_PCT_COLUMN, Now);
-  }
-  if (_aCell[Row][TASKLIST_STACK_MAX_COLUMN] != Max) {
-    _SetCell(Row, TASKLIST_STACK_MAX_COLUMN, Max);
-  }
+  return _SetCell(Row, TASKLIST_STACK_PCT_COLUMN, Now) |
+         _SetCell(Row, TASKLIST_STACK_MAX_COLUMN, Max);
 }
 
 bool TaskListModel::_IsAlarmed(int Row, int Column) const {
@@ -104,9 +129,11 @@ bool TaskListModel::_IsAlarmed(int Row, int Column) const {
   if (Column == TASKLIST_STACK_PCT_COLUMN) {
     return t.Stack.Base != 0 && STACKALARM_IsAbove(t.Stack.Size, t.Stack.Used, _AlarmPct);
   }
+  if (Column != TASKLIST_STACK_MAX_COLUMN) {
+    return false;
+  }
   const STACKALARM_TASK* pMax = STACKALARM_Find(&_Alarm, t.Id);
-  return Column == TASKLIST_STACK_MAX_COLUMN && pMax &&
-         STACKALARM_IsAbove(pMax->Size, pMax->MaxUsed, _AlarmPct);
+  return pMax && STACKALARM_IsAbove(pMax->Size, pMax->MaxUsed, _AlarmPct);
 }
 
 void TaskListModel::SetStale(bool IsStale) {
@@ -116,53 +143,52 @@ void TaskListModel::SetStale(bool IsStale) {
   }
 }
 
-void TaskListModel::_UpdateRow(int Row, const TARGET_SNAPSHOT& Committed) {
+TaskListModel::CHANGES TaskListModel::_UpdateRow(int Row, const TARGET_SNAPSHOT& Committed) {
   const TASK_INFO& r = Committed.Tasks[Row];
-  // The row's sort keys are read while its changes are reported, so they are new by then.
-  const TASK_INFO p = _Cache.Tasks[Row];
-  _Cache.Tasks[Row] = r;
+  const TASK_INFO& p = _Cache.Tasks[Row];
   char s[FORMAT_TEXT_SIZE];
-  if (r.NotReported != p.NotReported) {
-    _Cache.Tasks[Row].NotReported = r.NotReported; // data() reads the colour from the cache
-    _EmitColourChanged(Row, Row);
-  }
+  CHANGES Changes = r.NotReported != p.NotReported ? _COLOUR_CHANGED : 0;
   if (r.Prio != p.Prio) {
-    _SetCell(Row, 0, QString::number(r.Prio));
+    Changes |= _SetCell(Row, 0, QString::number(r.Prio));
   }
   if (r.Id != p.Id) {
     FormatTaskId(s, r.Id);
-    _SetCell(Row, 1, QString::fromLatin1(s));
+    Changes |= _SetCell(Row, 1, QString::fromLatin1(s));
   }
   if (strncmp(r.Name, p.Name, TASK_NAME_SIZE)) {
-    _SetCell(Row, 2, QString::fromLatin1(r.Name, strnlen(r.Name, TASK_NAME_SIZE)));
+    Changes |= _SetCell(Row, 2, QString::fromLatin1(r.Name, strnlen(r.Name, TASK_NAME_SIZE)));
   }
   if (r.Status != p.Status) {
     FormatTaskState(s, r.Status);
-    _SetCell(Row, 3, QString::fromLatin1(s));
+    Changes |= _SetCell(Row, 3, QString::fromLatin1(s));
   }
   if (r.Status != p.Status || r.Data != p.Data) {
-    _SetCell(Row, 4, r.Data ? QString::asprintf("%04X", (unsigned)r.Data) : QString());
+    Changes |= _SetCell(Row, 4, r.Data ? QString::asprintf("%04X", (unsigned)r.Data) : QString());
   }
   if (r.Status != p.Status || r.TimeoutAux != p.TimeoutAux || r.Timeout != p.Timeout) {
-    _SetCell(Row, 5, _DecimalOrEmpty(r.Timeout));
+    Changes |= _SetCell(Row, 5, _DecimalOrEmpty(r.Timeout));
   }
   if (memcmp(&r.Stack, &p.Stack, sizeof(r.Stack))) {
     FormatStackInfo(s, &r.Stack);
-    _SetCell(Row, 6, QString::fromLatin1(s));
+    Changes |= _SetCell(Row, 6, QString::fromLatin1(s));
   }
   if (r.Load != p.Load) {
     FormatLoad(s, r.Load, Committed.Flags);
-    _SetCell(Row, 7, QString::fromLatin1(s));
+    Changes |= _SetCell(Row, 7, QString::fromLatin1(s));
   }
   if (r.NumContextSwitches != p.NumContextSwitches) {
-    _SetCell(Row, 8, QString::number(r.NumContextSwitches));
+    Changes |= _SetCell(Row, 8, QString::number(r.NumContextSwitches));
   }
+  return Changes;
 }
 
-void TaskListModel::_SetCell(int Row, int Column, const QString& Text) {
+// A text equal to the one shown is no change, so that its cell is not painted again.
+TaskListModel::CHANGES TaskListModel::_SetCell(int Row, int Column, const QString& Text) {
+  if (_aCell[Row][Column] == Text) {
+    return 0;
+  }
   _aCell[Row][Column] = Text;
-  QModelIndex Cell = index(Row, Column);
-  emit dataChanged(Cell, Cell, {Qt::DisplayRole});
+  return CHANGES(1) << Column;
 }
 
 void TaskListModel::_EmitColourChanged(int FirstRow, int LastRow) {

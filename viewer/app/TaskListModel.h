@@ -1,6 +1,6 @@
-// The task list's table: one row per task of the committed snapshot, nine columns. Each
+// The task list's table: one row per task of the committed snapshot, eleven columns. Each
 // refresh rewrites only the cells whose source values changed since the last one, and
-// reports exactly those cells as changed.
+// reports each block of changed rows once, over the columns that changed in it.
 #pragma once
 
 #include "STACKALARM.h"
@@ -36,10 +36,17 @@ public:
   static QString WidestText(int Column);
 
 private:
-  void _UpdateRow(int Row, const TARGET_SNAPSHOT& Committed);
-  void _SetCell(int Row, int Column, const QString& Text);
+  // What changed in a row: bit c for column c, and _COLOUR_CHANGED for its text colour.
+  using CHANGES = uint32_t;
+  static constexpr CHANGES _COLUMNS_MASK = (CHANGES(1) << TASKLIST_NUM_COLUMNS) - 1;
+  static constexpr CHANGES _COLOUR_CHANGED = CHANGES(1) << TASKLIST_NUM_COLUMNS;
+  static_assert(TASKLIST_NUM_COLUMNS < 32, "a row's changes fit CHANGES");
+
+  CHANGES _UpdateRow(int Row, const TARGET_SNAPSHOT& Committed);
+  CHANGES _SetCell(int Row, int Column, const QString& Text);
+  CHANGES _UpdateStackAlarm(int Row, const TASK_INFO& r);
+  void _EmitChanged(const CHANGES* aChanges, int NumRows);
   void _EmitColourChanged(int FirstRow, int LastRow);
-  void _UpdateStackAlarm(int Row, const TASK_INFO& r);
   bool _IsAlarmed(int Row, int Column) const;
 
   int _NumRows = 0;

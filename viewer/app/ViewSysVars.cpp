@@ -3,6 +3,7 @@
 #include "LINK.h"
 #include "OS.h"
 #include "TaskFormat.h"
+#include "ViewTaskList.h"
 #include "ViewWindow.h"
 #include "WINMISC.h"
 
@@ -28,6 +29,17 @@ static QPointer<ViewWindow> _pWindow;
 
 namespace {
 
+// What the window shows of a snapshot: the copy under the task lock is this, not the
+// whole task table.
+struct SYSTEM_VALUES {
+  uint16_t Version;
+  char CpuName[TASK_NAME_SIZE];
+  int32_t NumTasks;
+  uint32_t Ticks;
+  uint32_t CurrentTask;
+  STACK_INFO IntStack;
+};
+
 class SysVarsList : public QTableWidget {
 public:
   SysVarsList() : QTableWidget(SYSVARS_NUM_ROWS, 2) {
@@ -35,6 +47,7 @@ public:
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     setWordWrap(false);
+    setItemDelegate(ViewTaskList_CreateCellPainter(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -81,13 +94,16 @@ private:
       return;
     }
     _ShownChanges = NumChanges;
-    TARGET_SNAPSHOT s;
+    SYSTEM_VALUES s;
     {
       TASK_READ_LOCK Lock;
-      s = Lock.Snapshot();
-    }
-    if (!memcmp(&s, &_Cache, sizeof(s))) {
-      return;
+      const TARGET_SNAPSHOT& Committed = Lock.Snapshot();
+      s.Version = Committed.Version;
+      memcpy(s.CpuName, Committed.CpuName, sizeof(s.CpuName));
+      s.NumTasks = Committed.NumTasks;
+      s.Ticks = Committed.Ticks;
+      s.CurrentTask = Committed.CurrentTask;
+      s.IntStack = Committed.IntStack;
     }
     char Text[FORMAT_TEXT_SIZE];
     if (s.Ticks != _Cache.Ticks) {
@@ -113,7 +129,7 @@ private:
     _Cache = s;
   }
 
-  TARGET_SNAPSHOT _Cache;
+  SYSTEM_VALUES _Cache;         // as shown; all 0xFF before the first refresh
   uint32_t _ShownChanges = ~0u; // the snapshot's count of changes when it was copied
   bool _IsStale = false;
 };

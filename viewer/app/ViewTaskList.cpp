@@ -28,6 +28,7 @@
 // Shaped texts kept for cells painted again unchanged: a screenful of rows many times over,
 // a few hundred kilobytes.
 #define _MAX_SHAPED_TEXTS 2048
+#define _INK_SLACK 1.0 // pixels around a glyph's box that antialiasing may touch
 
 static QPointer<ViewWindow> _pWindow;
 
@@ -36,13 +37,23 @@ namespace {
 // The style's own item painter lays out and shapes a cell's text up to three times for each
 // paint (to size the item, to elide it, to draw it). This one shapes each distinct text once
 // for its font and width and keeps it, and leaves the style only the item's panel and focus
-// frame, without any text.
+// frame, without any text. A plain cell (no background, not selected, focused or hovered)
+// has no panel, so the style is not asked for it; and a text whose ink lies inside its cell
+// is drawn without a clip. Both cost more than the text itself: the style sets a clip
+// region for each cell, and each new clip makes the raster engine allocate and clear one
+// line record for each line of the window before the first glyph goes through it.
 class CellPainter : public QStyledItemDelegate {
 public:
   using QStyledItemDelegate::QStyledItemDelegate;
 
   void paint(QPainter* p, const QStyleOptionViewItem& Option,
              const QModelIndex& Index) const override {
+    // The style draws the focus frame over the text, and it tints what lies below it: the
+    // one focused cell is left to the style.
+    if (Option.state & QStyle::State_HasFocus) {
+      QStyledItemDelegate::paint(p, Option, Index);
+      return;
+    }
     QStyleOptionViewItem Item = Option;
     initStyleOption(&Item, Index);
     QString Text = Item.text;
@@ -50,33 +61,54 @@ public:
     Item.features &= ~QStyleOptionViewItem::HasDisplay;
     const QWidget* pWidget = Item.widget;
     QStyle* pStyle = pWidget ? pWidget->style() : QApplication::style();
-    pStyle->drawControl(QStyle::CE_ItemViewItem, &Item, p, pWidget);
+    if (_HasPanel(Item)) {
+      pStyle->drawControl(QStyle::CE_ItemViewItem, &Item, p, pWidget);
+    }
     int Margin = pStyle->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, pWidget) + 1;
     QRect Area = Item.rect.adjusted(Margin, 0, -Margin, 0);
     if (Text.isEmpty() || Area.width() <= 0) {
       return;
     }
-    const QStaticText& Shaped = _Shaped(Text, Item, Area.width());
+    const SHAPED& Shaped = _Shaped(Text, Item, Area.width());
     // Placed as the style places its one line of text: the line's whole pixels centred.
-    QSizeF Size = Shaped.size();
+    QSizeF Size = Shaped.Text.size();
     QRect Line = QStyle::alignedRect(Item.direction, Item.displayAlignment,
                                      QSize(Area.width(), int(Size.height())), Area);
     Qt::Alignment Horizontal = QStyle::visualAlignment(Item.direction, Item.displayAlignment);
     qreal Free = Line.width() - Size.width();
-    qreal x = Line.left() + ((Horizontal & Qt::AlignRight)     ? Free
-                             : (Horizontal & Qt::AlignHCenter) ? Free / 2
-                                                               : 0);
-    p->save();
+    QPointF At(Line.left() + ((Horizontal & Qt::AlignRight)     ? Free
+                              : (Horizontal & Qt::AlignHCenter) ? Free / 2
+                                                                : 0),
+               Line.top());
+    // The style clips a cell's text to the cell; ink that stays inside needs no clip.
+    bool IsClipped = !QRectF(Item.rect).contains(Shaped.Ink.translated(At));
+    if (IsClipped) {
+      p->save();
+      p->setClipRect(Area);
+    }
     p->setFont(Item.font);
     p->setPen(Item.palette.color(_ColorGroup(Item), (Item.state & QStyle::State_Selected)
                                                         ? QPalette::HighlightedText
                                                         : QPalette::Text));
-    p->setClipRect(Area);
-    p->drawStaticText(QPointF(x, Line.top()), Shaped);
-    p->restore();
+    p->drawStaticText(At, Shaped.Text);
+    if (IsClipped) {
+      p->restore();
+    }
   }
 
 private:
+  struct SHAPED {
+    QStaticText Text;
+    QRectF Ink; // where its glyphs may put ink, from the top left of the text
+  };
+
+  static bool _HasPanel(const QStyleOptionViewItem& Item) {
+    const QStyle::State Marked = QStyle::State_Selected | QStyle::State_MouseOver;
+    return (Item.state & Marked) || Item.backgroundBrush.style() != Qt::NoBrush ||
+           (Item.features & ~QStyleOptionViewItem::ViewItemFeatures(
+                                QStyleOptionViewItem::WrapText | QStyleOptionViewItem::Alternate));
+  }
+
   static QPalette::ColorGroup _ColorGroup(const QStyleOptionViewItem& Item) {
     if (!(Item.state & QStyle::State_Enabled)) {
       return QPalette::Disabled;
@@ -85,8 +117,7 @@ private:
   }
 
   // A text too wide for its cell is cut with an ellipsis, as the style would.
-  const QStaticText& _Shaped(const QString& Text, const QStyleOptionViewItem& Item,
-                             int Width) const {
+  const SHAPED& _Shaped(const QString& Text, const QStyleOptionViewItem& Item, int Width) const {
     if (Item.font != _ShapedFont) {
       _aShaped.clear();
       _ShapedFont = Item.font;
@@ -99,17 +130,32 @@ private:
     if (_aShaped.size() >= _MAX_SHAPED_TEXTS) {
       _aShaped.clear();
     }
-    QFontMetrics Metrics(Item.font);
-    QStaticText Shaped(Metrics.horizontalAdvance(Text) > Width
-                           ? Metrics.elidedText(Text, Item.textElideMode, Width)
-                           : Text);
-    Shaped.setTextFormat(Qt::PlainText);
-    Shaped.prepare(QTransform(), Item.font);
+    // The prepared line's width is the text's advance, so the text is shaped once unless it
+    // has to be cut.
+    QString Shown = Text;
+    SHAPED Shaped{_Prepared(Shown, Item.font), QRectF()};
+    if (qRound(Shaped.Text.size().width()) > Width) {
+      Shown = QFontMetrics(Item.font).elidedText(Text, Item.textElideMode, Width);
+      Shaped.Text = _Prepared(Shown, Item.font);
+    }
+    // The glyphs' boxes, a pixel wider on each side for antialiasing and a fraction of a
+    // pixel in the placement.
+    QFontMetricsF Metrics(Item.font);
+    Shaped.Ink = Metrics.tightBoundingRect(Shown)
+                     .translated(0, Metrics.ascent())
+                     .adjusted(-_INK_SLACK, -_INK_SLACK, _INK_SLACK, _INK_SLACK);
     return *_aShaped.insert(Key, Shaped);
   }
 
+  static QStaticText _Prepared(const QString& Text, const QFont& Font) {
+    QStaticText Prepared(Text);
+    Prepared.setTextFormat(Qt::PlainText);
+    Prepared.prepare(QTransform(), Font);
+    return Prepared;
+  }
+
   using SHAPED_KEY = QPair<QString, int>; // the text and the width it had to fit
-  mutable QHash<SHAPED_KEY, QStaticText> _aShaped;
+  mutable QHash<SHAPED_KEY, SHAPED> _aShaped;
   mutable QFont _ShapedFont; // the font of every text in _aShaped
 };
 
@@ -225,6 +271,10 @@ ViewWindow* ViewTaskList_Open(QMdiArea* pArea) {
       _DEFAULT_WIDTH, _DEFAULT_HEIGHT,        "Settings for tasklist window illegal..."};
   _pWindow = ViewWindow::Open(pArea, Desc, new TaskListView);
   return _pWindow;
+}
+
+QAbstractItemDelegate* ViewTaskList_CreateCellPainter(QObject* pParent) {
+  return new CellPainter(pParent);
 }
 
 ViewWindow* ViewTaskList_GetWindow(void) {
