@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
@@ -292,11 +293,42 @@ QString ViewTaskLoad_FormatSeconds(qint64 TimeMs, qint64 StepMs) {
   return QString::number(double(TimeMs) / 1000.0, 'f', Decimals) + QStringLiteral(" s");
 }
 
+// The curve's runs between its gaps. On a raster device they go to the stroker as one path of
+// as many subpaths: the same stroker strokes a subpath as it strokes a polyline, with the same
+// pixels, but a polyline a call cost more than the pixels of a hundred curves broken by the
+// tasks that a cycle did not report. An SVG file gets a polyline a run.
+class _RUNS {
+public:
+  _RUNS(QPainter& p, bool ToPath) : _p(p), _ToPath(ToPath) {}
+  ~_RUNS() {
+    if (_ToPath) {
+      _p.drawPath(_Path);
+    }
+  }
+  _RUNS(const _RUNS&) = delete;
+  _RUNS& operator=(const _RUNS&) = delete;
+  void Add(QPoint Point) { _aPoint.append(Point); }
+  void End() {
+    if (!_ToPath) {
+      _p.drawPolyline(_aPoint.constData(), int(_aPoint.size()));
+    } else if (_aPoint.size() >= 2) { // a polyline of one point draws nothing
+      _Path.addPolygon(QPolygonF(QPolygon(_aPoint)));
+    }
+    _aPoint.clear();
+  }
+
+private:
+  QPainter& _p;
+  bool _ToPath;
+  QPainterPath _Path;
+  QVector<QPoint> _aPoint;
+};
+
 // The samples from the one right of the plot to the first one left of it: those outside
-// change no pixel but end the lines at the edges.
-static void _DrawCurve(QPainter& p, const QRect& Plot, const TASKLOAD_SPAN& Span,
-                       const QVector<qint64>& aTimeMs, const TASKLOAD_CURVE& Curve) {
-  int Count = int(qMin(Curve.aSample.size(), aTimeMs.size()));
+// change no pixel but end the lines at the edges. aX holds the column of each cycle.
+static void _DrawCurve(QPainter& p, const QRect& Plot, const QVector<int>& aX, bool IsRaster,
+                       const TASKLOAD_CURVE& Curve) {
+  int Count = int(qMin(Curve.aSample.size(), aX.size()));
   if (Count < 2) {
     return;
   }
@@ -305,25 +337,23 @@ static void _DrawCurve(QPainter& p, const QRect& Plot, const TASKLOAD_SPAN& Span
   p.setPen(_Pen(Curve.Pen));
   // Sample i of every history is of the same cycle; a cycle that did not report the task
   // is a gap, which ends the line.
-  QVector<QPoint> aPoint;
-  aPoint.reserve(Count);
+  _RUNS Runs(p, IsRaster);
   for (int i = 0; i < Count; i++) {
-    int x = ViewTaskLoad_TimeToX(Span, Plot.width(), aTimeMs[i]);
-    if (i + 1 < Count && ViewTaskLoad_TimeToX(Span, Plot.width(), aTimeMs[i + 1]) > Plot.right()) {
+    int x = aX[i];
+    if (i + 1 < Count && aX[i + 1] > Plot.right()) {
       continue;
     }
     int v = Curve.aSample[i];
     if (v == TASK_SAMPLE_GAP) {
-      p.drawPolyline(aPoint.constData(), int(aPoint.size()));
-      aPoint.clear();
+      Runs.End();
     } else {
-      aPoint.append(QPoint(x, B + (T - B) * v / _LOAD_FULL));
+      Runs.Add(QPoint(x, B + (T - B) * v / _LOAD_FULL));
     }
     if (x < Plot.left()) {
       break;
     }
   }
-  p.drawPolyline(aPoint.constData(), int(aPoint.size()));
+  Runs.End();
 }
 
 // A tick under the plot at every multiple of the step, each with its time in seconds.
@@ -378,11 +408,18 @@ void ViewTaskLoad_Draw(QPainter& p, QSize Size, const TASKLOAD_DATA& Data,
       p.drawLine(Plot.left(), y, Plot.right(), y);
     }
   }
+  // Every curve's sample i is of the cycle at aTimeMs[i]: its column is the same for all.
+  QVector<int> aX;
+  aX.reserve(Data.aTimeMs.size());
+  for (qint64 TimeMs : Data.aTimeMs) {
+    aX.append(ViewTaskLoad_TimeToX(Span, Plot.width(), TimeMs));
+  }
+  bool IsRaster = p.paintEngine()->type() == QPaintEngine::Raster;
   p.save();
   p.setClipRect(Plot);
   for (const TASKLOAD_CURVE& Curve : Data.aCurve) {
     if (!Hidden.contains(Curve.Name)) {
-      _DrawCurve(p, Plot, Span, Data.aTimeMs, Curve);
+      _DrawCurve(p, Plot, aX, IsRaster, Curve);
     }
   }
   p.restore();
