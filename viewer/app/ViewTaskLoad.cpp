@@ -307,21 +307,35 @@ public:
   }
   _RUNS(const _RUNS&) = delete;
   _RUNS& operator=(const _RUNS&) = delete;
-  void Add(QPoint Point) { _aPoint.append(Point); }
+  // A run's subpath begins with its second point: a polyline of one point draws nothing.
+  void Add(QPoint Point) {
+    if (!_ToPath) {
+      _aPoint.append(Point);
+    } else if (_NumInRun == 0) {
+      _Start = Point;
+    } else {
+      if (_NumInRun == 1) {
+        _Path.moveTo(_Start);
+      }
+      _Path.lineTo(Point);
+    }
+    _NumInRun++;
+  }
   void End() {
     if (!_ToPath) {
       _p.drawPolyline(_aPoint.constData(), int(_aPoint.size()));
-    } else if (_aPoint.size() >= 2) { // a polyline of one point draws nothing
-      _Path.addPolygon(QPolygonF(QPolygon(_aPoint)));
+      _aPoint.clear();
     }
-    _aPoint.clear();
+    _NumInRun = 0;
   }
 
 private:
   QPainter& _p;
   bool _ToPath;
   QPainterPath _Path;
-  QVector<QPoint> _aPoint;
+  QPoint _Start;
+  int _NumInRun = 0;
+  QVector<QPoint> _aPoint; // of the run, for a polyline
 };
 
 // The samples from the one right of the plot to the first one left of it: those outside
