@@ -295,8 +295,8 @@ QString ViewTaskLoad_FormatSeconds(qint64 TimeMs, qint64 StepMs) {
 
 // The curve's runs between its gaps. On a raster device they go to the stroker as one path of
 // as many subpaths: the same stroker strokes a subpath as it strokes a polyline, with the same
-// pixels, but a polyline a call cost more than the pixels of a hundred curves broken by the
-// tasks that a cycle did not report. An SVG file gets a polyline a run.
+// pixels, while a call a polyline cost almost as much as the pixels of a hundred curves that
+// the tasks a cycle did not report break into short runs. An SVG file gets a polyline a run.
 class _RUNS {
 public:
   _RUNS(QPainter& p, bool ToPath) : _p(p), _ToPath(ToPath) {}
