@@ -13,9 +13,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -289,11 +293,56 @@ QString ViewTaskLoad_FormatSeconds(qint64 TimeMs, qint64 StepMs) {
   return QString::number(double(TimeMs) / 1000.0, 'f', Decimals) + QStringLiteral(" s");
 }
 
+// The curve's runs between its gaps. On a raster device they go to the stroker as one path of
+// as many subpaths: the same stroker strokes a subpath as it strokes a polyline, with the same
+// pixels, while a call a polyline cost almost as much as the pixels of a hundred curves that
+// the tasks a cycle did not report break into short runs. An SVG file gets a polyline a run.
+class _RUNS {
+public:
+  _RUNS(QPainter& p, bool ToPath) : _p(p), _ToPath(ToPath) {}
+  ~_RUNS() {
+    if (_ToPath) {
+      _p.drawPath(_Path);
+    }
+  }
+  _RUNS(const _RUNS&) = delete;
+  _RUNS& operator=(const _RUNS&) = delete;
+  // A run's subpath begins with its second point: a polyline of one point draws nothing.
+  void Add(QPoint Point) {
+    if (!_ToPath) {
+      _aPoint.append(Point);
+    } else if (_NumInRun == 0) {
+      _Start = Point;
+    } else {
+      if (_NumInRun == 1) {
+        _Path.moveTo(_Start);
+      }
+      _Path.lineTo(Point);
+    }
+    _NumInRun++;
+  }
+  void End() {
+    if (!_ToPath) {
+      _p.drawPolyline(_aPoint.constData(), int(_aPoint.size()));
+      _aPoint.clear();
+    }
+    _NumInRun = 0;
+  }
+
+private:
+  QPainter& _p;
+  bool _ToPath;
+  QPainterPath _Path;
+  QPoint _Start;
+  int _NumInRun = 0;
+  QVector<QPoint> _aPoint; // of the run, for a polyline
+};
+
 // The samples from the one right of the plot to the first one left of it: those outside
-// change no pixel but end the lines at the edges.
-static void _DrawCurve(QPainter& p, const QRect& Plot, const TASKLOAD_SPAN& Span,
-                       const QVector<qint64>& aTimeMs, const TASKLOAD_CURVE& Curve) {
-  int Count = int(qMin(Curve.aSample.size(), aTimeMs.size()));
+// change no pixel but end the lines at the edges. aX holds the column of each cycle.
+static void _DrawCurve(QPainter& p, const QRect& Plot, const QVector<int>& aX, bool IsRaster,
+                       const TASKLOAD_CURVE& Curve) {
+  int Count = int(qMin(Curve.aSample.size(), aX.size()));
   if (Count < 2) {
     return;
   }
@@ -302,25 +351,23 @@ static void _DrawCurve(QPainter& p, const QRect& Plot, const TASKLOAD_SPAN& Span
   p.setPen(_Pen(Curve.Pen));
   // Sample i of every history is of the same cycle; a cycle that did not report the task
   // is a gap, which ends the line.
-  QVector<QPoint> aPoint;
-  aPoint.reserve(Count);
+  _RUNS Runs(p, IsRaster);
   for (int i = 0; i < Count; i++) {
-    int x = ViewTaskLoad_TimeToX(Span, Plot.width(), aTimeMs[i]);
-    if (i + 1 < Count && ViewTaskLoad_TimeToX(Span, Plot.width(), aTimeMs[i + 1]) > Plot.right()) {
+    int x = aX[i];
+    if (i + 1 < Count && aX[i + 1] > Plot.right()) {
       continue;
     }
     int v = Curve.aSample[i];
     if (v == TASK_SAMPLE_GAP) {
-      p.drawPolyline(aPoint.constData(), int(aPoint.size()));
-      aPoint.clear();
+      Runs.End();
     } else {
-      aPoint.append(QPoint(x, B + (T - B) * v / _LOAD_FULL));
+      Runs.Add(QPoint(x, B + (T - B) * v / _LOAD_FULL));
     }
     if (x < Plot.left()) {
       break;
     }
   }
-  p.drawPolyline(aPoint.constData(), int(aPoint.size()));
+  Runs.End();
 }
 
 // A tick under the plot at every multiple of the step, each with its time in seconds.
@@ -343,6 +390,16 @@ static void _DrawAxis(QPainter& p, const QRect& Plot, const TASKLOAD_SPAN& Span)
   }
 }
 
+// A raster device at one device pixel per pixel: there a horizontal line one pixel wide has the
+// pixels of a rectangle one pixel high, which costs a small part of it (the stroker paints a
+// line pixel by pixel, and hands long lines to other threads). Scaled, the line's pixels
+// differ from the rectangle's; on a vector device (SVG) a line stays a line.
+static bool _IsPixelExact(const QPainter& p) {
+  QTransform Device = p.deviceTransform();
+  return p.paintEngine()->type() == QPaintEngine::Raster &&
+         Device == QTransform::fromTranslate(qRound(Device.dx()), qRound(Device.dy()));
+}
+
 void ViewTaskLoad_Paint(QImage* pImage, const TASKLOAD_DATA& Data, const TASKLOAD_SPAN& Span,
                         const QSet<QString>& Hidden) {
   QPainter p(pImage);
@@ -356,15 +413,27 @@ void ViewTaskLoad_Draw(QPainter& p, QSize Size, const TASKLOAD_DATA& Data,
   int B = Plot.bottom();
   int T = Plot.top();
   p.setPen(QPen(_GridColor, 1));
+  bool IsPixelExact = _IsPixelExact(p);
   for (int k = 0; k < _NUM_GRID_LINES; k++) {
     int y = B + (T - B) * k / (_NUM_GRID_LINES - 1);
-    p.drawLine(Plot.left(), y, Plot.right(), y);
+    if (IsPixelExact) {
+      p.fillRect(QRect(Plot.left(), y, Plot.width(), 1), _GridColor);
+    } else {
+      p.drawLine(Plot.left(), y, Plot.right(), y);
+    }
   }
+  // Every curve's sample i is of the cycle at aTimeMs[i]: its column is the same for all.
+  QVector<int> aX;
+  aX.reserve(Data.aTimeMs.size());
+  for (qint64 TimeMs : Data.aTimeMs) {
+    aX.append(ViewTaskLoad_TimeToX(Span, Plot.width(), TimeMs));
+  }
+  bool IsRaster = p.paintEngine()->type() == QPaintEngine::Raster;
   p.save();
   p.setClipRect(Plot);
   for (const TASKLOAD_CURVE& Curve : Data.aCurve) {
     if (!Hidden.contains(Curve.Name)) {
-      _DrawCurve(p, Plot, Span, Data.aTimeMs, Curve);
+      _DrawCurve(p, Plot, aX, IsRaster, Curve);
     }
   }
   p.restore();
@@ -412,15 +481,6 @@ QList<const TASKLOAD_CURVE*> ViewTaskLoad_GetEntries(const QList<TASKLOAD_CURVE>
   return apEntry;
 }
 
-// An image of the widget's size in device pixels, so that it stays sharp on a screen with
-// more than one device pixel per pixel.
-static QImage _DeviceImage(const QWidget* pWidget, QSize Size) {
-  qreal Ratio = pWidget->devicePixelRatioF();
-  QImage Image(Size * Ratio, QImage::Format_RGB32);
-  Image.setDevicePixelRatio(Ratio);
-  return Image;
-}
-
 namespace {
 
 // A small tool window inside the diagram, moved by dragging its caption. It is as wide as
@@ -431,6 +491,7 @@ public:
   Legend(QWidget* pParent, QSet<QString>* pHidden)
       : QWidget(pParent), _pHidden(pHidden), _pScroll(new QScrollBar(Qt::Vertical, this)) {
     setObjectName(QStringLiteral("Legend"));
+    setAttribute(Qt::WA_OpaquePaintEvent); // its caption and entries cover it
     setGeometry(1, 1, TASKLOAD_LEGEND_WIDTH, TASKLOAD_LEGEND_WIDTH);
     _pScroll->hide();
     connect(_pScroll, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));
@@ -552,6 +613,61 @@ private:
   QPoint _Grip;
 };
 
+// The time scroll bar. Live, every cycle moves its range and its value, yet mostly not a pixel
+// of it: at the present the slider fills the groove until the history outgrows the span, then
+// it shrinks by less than a pixel a cycle once the history is long. A repaint by the style
+// costs about as much as the legend's, so it is asked for only when the slider would look
+// different from what the bar painted last, after all of a cycle's changes (the range moves
+// before the value follows it).
+class TimeScrollBar : public QScrollBar {
+public:
+  explicit TimeScrollBar(QWidget* pParent) : QScrollBar(Qt::Horizontal, pParent) {}
+
+  // With the signals blocked: a change the bar reports is the user's.
+  void Set(int Min, int Max, int PageStep, int SingleStep, int Value) {
+    QSignalBlocker Block(this);
+    _IsSetting = true;
+    setRange(Min, Max);
+    setPageStep(PageStep);
+    setSingleStep(SingleStep);
+    setValue(Value);
+    _IsSetting = false;
+    if (_GetLook() != _Painted) {
+      update();
+    }
+  }
+
+protected:
+  void sliderChange(SliderChange Change) override {
+    if (!_IsSetting && _GetLook() != _Painted) {
+      QScrollBar::sliderChange(Change);
+    }
+  }
+  void paintEvent(QPaintEvent* pEvent) override {
+    _Painted = _GetLook();
+    QScrollBar::paintEvent(pEvent);
+  }
+
+private:
+  struct _LOOK {
+    QRect Slider;
+    bool IsEmpty; // no range: the style may paint it disabled
+    bool operator==(const _LOOK& Other) const {
+      return Slider == Other.Slider && IsEmpty == Other.IsEmpty;
+    }
+    bool operator!=(const _LOOK& Other) const { return !(*this == Other); }
+  };
+  _LOOK _GetLook() const {
+    QStyleOptionSlider Option;
+    initStyleOption(&Option);
+    return {
+        style()->subControlRect(QStyle::CC_ScrollBar, &Option, QStyle::SC_ScrollBarSlider, this),
+        Option.minimum == Option.maximum};
+  }
+  _LOOK _Painted = {QRect(), false};
+  bool _IsSetting = false;
+};
+
 // Live, the timer copies the samples of the shown span under the task lock when a cycle
 // was committed or the span changed; painting works on that copy without the lock, so a
 // commit never waits for a painter. Paused, the view keeps a copy of the whole history as
@@ -563,7 +679,7 @@ private:
 class TaskLoadView : public QWidget {
 public:
   TaskLoadView()
-      : _pLegend(new Legend(this, &_Hidden)), _pScroll(new QScrollBar(Qt::Horizontal, this)),
+      : _pLegend(new Legend(this, &_Hidden)), _pScroll(new TimeScrollBar(this)),
         _pCursor(new QLabel(this)) {
     setObjectName(QStringLiteral("TaskLoadView"));
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -573,7 +689,6 @@ public:
     _pCursor->setStyleSheet(QStringLiteral("background: rgba(0, 0, 0, 200); color: white;"));
     _pCursor->hide();
     _pScroll->setObjectName(QStringLiteral("TimeScroll"));
-    // The view sets the bar with its signals blocked: a change it reports is the user's.
     connect(_pScroll, &QScrollBar::valueChanged, this, [this](int Value) { _ScrollTo(Value); });
     connect(VIEW_GetRefreshTimer(), &QTimer::timeout, this, &TaskLoadView::_Tick);
   }
@@ -593,12 +708,22 @@ public:
   }
 
 protected:
-  // Drawn off screen and copied at once, so the diagram never flickers.
-  void paintEvent(QPaintEvent*) override {
-    QImage Image = _DeviceImage(this, _DiagramSize());
-    ViewTaskLoad_Paint(&Image, _Data, _Span, _Hidden);
+  // Drawn into an image of the diagram's size, the same as an exported one: a dotted line's
+  // dots lie where they lie on the paint device's edges, so drawn straight into the window's
+  // backing store (of the main window's size) the total's dots would move.
+  void paintEvent(QPaintEvent* pEvent) override {
+    QRect Diagram(QPoint(0, 0), _DiagramSize());
+    if (!pEvent->region().intersects(Diagram)) {
+      return; // the strip of the time scroll bar, which paints itself
+    }
+    qreal Ratio = devicePixelRatioF();
+    if (_Image.size() != Diagram.size() * Ratio) {
+      _Image = QImage(Diagram.size() * Ratio, QImage::Format_RGB32);
+    }
+    _Image.setDevicePixelRatio(Ratio);
+    ViewTaskLoad_Paint(&_Image, _Data, _Span, _Hidden);
     QPainter p(this);
-    p.drawImage(0, 0, Image);
+    p.drawImage(0, 0, _Image);
     if (_CursorSample >= 0) {
       int x = ViewTaskLoad_TimeToX(_Span, width(), _Data.aTimeMs[_CursorSample]);
       p.setPen(QPen(_CursorColor, 1, Qt::DashLine));
@@ -814,7 +939,17 @@ private:
     _pLegend->SetEntries(ViewTaskLoad_GetEntries(_Data.aCurve));
     _UpdateScrollBar();
     _UpdateCursor();
-    update();
+    _UpdateDiagram();
+  }
+
+  // The diagram but not the legend over it, which repaints itself when its entries change:
+  // most cycles bring the same names.
+  void _UpdateDiagram() {
+    QRegion Region(QRect(QPoint(0, 0), _DiagramSize()));
+    if (_pLegend->isVisible()) {
+      Region -= _pLegend->geometry();
+    }
+    update(Region);
   }
 
   // Any move away from the present pauses the view: the user looks at the past.
@@ -845,13 +980,12 @@ private:
   }
 
   void _UpdateScrollBar() {
-    QSignalBlocker Block(_pScroll);
     qint64 Newest = _Paused ? _NewestMs() : _Span.RightMs;
     int Max = int(qMin<qint64>(Newest, INT_MAX));
-    _pScroll->setRange(int(qMin<qint64>(Max, _OldestMs() + _Span.SpanMs)), Max);
-    _pScroll->setPageStep(int(qMin<qint64>(_Span.SpanMs, INT_MAX)));
-    _pScroll->setSingleStep(int(qMax<qint64>(1, _Span.SpanMs / _SCROLL_STEPS)));
-    _pScroll->setValue(int(qMin<qint64>(_Span.RightMs, INT_MAX)));
+    _pScroll->Set(int(qMin<qint64>(Max, _OldestMs() + _Span.SpanMs)), Max,
+                  int(qMin<qint64>(_Span.SpanMs, INT_MAX)),
+                  int(qMax<qint64>(1, _Span.SpanMs / _SCROLL_STEPS)),
+                  int(qMin<qint64>(_Span.RightMs, INT_MAX)));
   }
 
   void _SetCursor(int x) {
@@ -873,7 +1007,7 @@ private:
       }
     }
     if (Sample != _CursorSample) {
-      update();
+      _UpdateDiagram();
     }
     _CursorSample = Sample;
     if (Sample < 0) {
@@ -892,12 +1026,13 @@ private:
   }
 
   QSet<QString> _Hidden; // names of the curves the user switched off in the legend
+  QImage _Image;         // the diagram's last painting, kept for its memory
   TASKLOAD_DATA _Data;
   TASKLOAD_SPAN _Span = {0, TASKLOAD_DEFAULT_SPAN_MS};
   qint64 _HistoryStartMs = 0; // the oldest cycle the task model still holds
   bool _Paused = false;
   Legend* _pLegend;
-  QScrollBar* _pScroll;
+  TimeScrollBar* _pScroll;
   QLabel* _pCursor;
   int _CursorX = -1;
   int _CursorSample = -1;
