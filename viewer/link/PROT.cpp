@@ -6,6 +6,7 @@
 #include "SETTINGS.h"
 #include "SIO.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -439,11 +440,10 @@ static void _NoteReconnect(void) {
 // wakes once for a reply instead of at its header first.
 static int _GetNumBytesMissing(void) {
   int FrameSize = PROT_FRAME_OVERHEAD;
-  if (_RxFill >= PROT_PAYLOAD_OFFSET && _aRxBuffer[0] == PROT_RX_START1 &&
-      _aRxBuffer[1] == PROT_RX_START2) {
+  if (_RxFill < PROT_PAYLOAD_OFFSET) {
+    FrameSize = std::max(FrameSize, PROT_GetExpectedFrameSize());
+  } else if (_aRxBuffer[0] == PROT_RX_START1 && _aRxBuffer[1] == PROT_RX_START2) {
     FrameSize = _aRxBuffer[2] + PROT_FRAME_OVERHEAD;
-  } else if (PROT_GetExpectedFrameSize() > FrameSize) {
-    FrameSize = PROT_GetExpectedFrameSize();
   }
   return FrameSize > _RxFill ? FrameSize - _RxFill : 1;
 }
