@@ -6,6 +6,7 @@
 #include "SETTINGS.h"
 #include "SIO.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -53,9 +54,9 @@ static int _CutPacket(void);
 static int _Evaluate(void);
 static void _NoteHeldBytes(int NumRead);
 static bool _IsTerminalTextHeld(void);
-static int _Receive(int* pNumRead);
-static bool _WaitForRestOfFrame(void);
-static void _Send(bool Framed);
+static int _Receive(int* pNumRead, bool IsReading);
+static int _GetNumBytesMissing(void);
+static void _Send(bool Framed, bool IsRequest);
 static void _NoteReconnect(void);
 static void _Thread(void);
 
@@ -87,11 +88,20 @@ int PROT_IsStopRequested(void) {
 
 int PROT_Receive(void) {
   int NumRead;
-  return _Receive(&NumRead);
+  return _Receive(&NumRead, true);
 }
 
-static int _Receive(int* pNumRead) {
-  int n = SIO_Read(_aRxBuffer + _RxFill, PROT_RX_BUFFER_SIZE - _RxFill);
+int PROT_ReceiveHeld(void) {
+  int NumRead;
+  return _Receive(&NumRead, false);
+}
+
+int PROT_GetPacketSize(void) {
+  return _PacketSize;
+}
+
+static int _Receive(int* pNumRead, bool IsReading) {
+  int n = IsReading ? SIO_Read(_aRxBuffer + _RxFill, PROT_RX_BUFFER_SIZE - _RxFill) : 0;
   *pNumRead = n;
   _RxFill += n;
   _NumBytesReceived.fetch_add(n);
@@ -144,7 +154,7 @@ void PROT_FlushInput(void) {
   int NumFlushed = 0;
   int n;
   do {
-    _Receive(&n);
+    _Receive(&n, true);
     NumFlushed += n;
   } while (n > 0 && NumFlushed < PROT_FLUSH_MAX_BYTES);
   if (!_IsTerminalTextHeld()) { // a reply's start that never ended
@@ -229,11 +239,11 @@ void PROT_StoreU32(uint32_t Value) {
 }
 
 void PROT_Send(void) {
-  _Send(!UnframedTransmit.load());
+  _Send(!UnframedTransmit.load(), true);
 }
 
 void PROT_SendBare(void) {
-  _Send(false);
+  _Send(false, true);
 }
 
 void PROT_SendPacket(const uint8_t* pData, int NumBytes) {
@@ -241,7 +251,7 @@ void PROT_SendPacket(const uint8_t* pData, int NumBytes) {
   for (int i = 0; i < NumBytes; i++) {
     PROT_StoreU8(pData[i]);
   }
-  PROT_Send();
+  _Send(!UnframedTransmit.load(), false);
 }
 
 void PROT_SendTerminalChar(char c) {
@@ -267,7 +277,7 @@ void PROT_CountRequest(void) {
 
 // The whole packet goes to the port with one write: a board's monitor, and the line,
 // then see it in one piece instead of a system call for each byte.
-static void _Send(bool Framed) {
+static void _Send(bool Framed, bool IsRequest) {
   std::lock_guard<std::recursive_mutex> Lock(_TxMutex);
   uint8_t aFrame[PROT_TX_PAYLOAD_SIZE + PROT_FRAME_OVERHEAD];
   int NumBytes = 0;
@@ -285,7 +295,11 @@ static void _Send(bool Framed) {
     aFrame[NumBytes++] = Checksum;
     aFrame[NumBytes++] = PROT_TX_END;
   }
-  SIO_Write(aFrame, NumBytes);
+  if (IsRequest) {
+    SIO_WriteRequest(aFrame, NumBytes);
+  } else {
+    SIO_Write(aFrame, NumBytes);
+  }
   REC_NoteFrame(REC_DIR_TX, aFrame, NumBytes);
   _NumBytesSent.fetch_add(NumBytes);
   _TxCount = 0;
@@ -420,28 +434,18 @@ static void _NoteReconnect(void) {
   _WasLost = IsLost;
 }
 
-// A frame trickles in at the line's pace; waking for every byte of it would cost thousands
-// of wake-ups a second. Once the start of a frame is held, the thread sleeps for as long as
-// the rest needs on the line, but never longer than its usual pause. Bytes that arrived
-// since the last read count as held: without them the thread slept past the frame's end.
-// They are asked for only when the frame lacks more than its last byte, which the next
-// wait on the port takes up as it comes.
-static bool _WaitForRestOfFrame(void) {
-  if (_RxFill == 0 || _aRxBuffer[0] != PROT_RX_START1) {
-    return false;
+// What the frame at the front of the receive buffer lacks before the framing can act on
+// it: the rest of the frame once its length has come, else the whole of the reply that the
+// outstanding request should get, else the smallest frame. The protocol thread's wait then
+// wakes once for a reply instead of at its header first.
+static int _GetNumBytesMissing(void) {
+  int FrameSize = PROT_FRAME_OVERHEAD;
+  if (_RxFill < PROT_PAYLOAD_OFFSET) {
+    FrameSize = std::max(FrameSize, PROT_GetExpectedFrameSize());
+  } else if (_aRxBuffer[0] == PROT_RX_START1 && _aRxBuffer[1] == PROT_RX_START2) {
+    FrameSize = _aRxBuffer[2] + PROT_FRAME_OVERHEAD;
   }
-  int FrameSize = _RxFill >= 3 ? _aRxBuffer[2] + PROT_FRAME_OVERHEAD : PROT_FRAME_OVERHEAD;
-  int Baudrate = SIO_GetBaudrate();
-  if (FrameSize - _RxFill <= 1 || Baudrate <= 0) {
-    return false;
-  }
-  int Missing = FrameSize - _RxFill - SIO_GetNumBytesWaiting();
-  if (Missing <= 1) {
-    return false;
-  }
-  int64_t Us = (int64_t)(Missing - 1) * PROT_BITS_PER_BYTE * 1000000 / Baudrate;
-  OS_SleepUs((int)(Us < PROT_LOOP_PAUSE_MS * 1000 ? Us : PROT_LOOP_PAUSE_MS * 1000));
-  return true;
+  return FrameSize > _RxFill ? FrameSize - _RxFill : 1;
 }
 
 // A completed cycle is committed here, between two steps, and not inside the receive
@@ -451,8 +455,8 @@ static void _Thread(void) {
   while (!_StopRequest.load()) {
     SIO_KeepPortsOpen();
     _NoteReconnect();
-    if (!IsCycleDone && !_WaitForRestOfFrame()) { // else the next byte would end it at once
-      SIO_Wait(PROT_LOOP_PAUSE_MS);
+    if (!IsCycleDone) {
+      SIO_WaitForBytes(_GetNumBytesMissing(), PROT_LOOP_PAUSE_MS);
     }
     IsCycleDone = PROT_Poll() == PROT_POLL_CYCLE_DONE;
     if (IsCycleDone) {

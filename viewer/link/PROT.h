@@ -40,6 +40,10 @@ void PROT_Exit(void);        // stops it and waits for its end
 int PROT_IsStopRequested(void);
 
 int PROT_Receive(void);
+// As PROT_Receive, from the bytes read already: after a reply the next request goes out
+// without a read that would find nothing, since a board answers one request at a time.
+int PROT_ReceiveHeld(void);
+int PROT_GetPacketSize(void); // payload bytes of the packet cut last
 void PROT_ClearRxBuffer(void);
 // Evaluates packets with another function than EvaRx (NULL: EvaRx again).
 void PROT_SetEvaRx(PROT_PF_EVARX pfEvaRx);
@@ -57,6 +61,8 @@ void PROT_FlushInput(void);
 
 // A packet built from several stores is sent as one when its builder holds the transmit
 // lock from the first store to PROT_Send (the lock may be taken again by the same thread).
+// PROT_Send and PROT_SendBare send a request, which the board answers, and only the protocol
+// thread sends those; PROT_SendPacket sends a packet that is no request, from any thread.
 void PROT_LockTransmit(void);
 void PROT_UnlockTransmit(void);
 void PROT_StoreU8(uint8_t Byte);
@@ -85,6 +91,9 @@ void PROT_SendRequest(void);
 int PROT_IsLinkUp(void);
 // The ports were (re)opened: a new board may be behind them, so requests go out framed.
 void PROT_OnReconnect(void);
+// The frame size of the reply that the outstanding request should get (the size of the last
+// reply to the same request); 0 when it is not known or no request is outstanding.
+int PROT_GetExpectedFrameSize(void);
 
 // Deadline of each reply, PROT_MIN_REPLY_TIMEOUT_MS to PROT_MAX_REPLY_TIMEOUT_MS (values
 // outside are clamped); any thread may set it, the next request uses it.

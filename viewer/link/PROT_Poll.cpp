@@ -11,8 +11,27 @@
 #include "TASK.h"
 
 #include <cstdio>
+#include <cstring>
 
 #define _WAIT_STEP_MS 20 // a pending command or a stop ends the update delay within this
+// The replies' sizes by request: a task status request is told by its task's id, so the
+// table holds the requests of a cycle with the most tasks twice over.
+#define _NUM_REPLY_SIZES 256
+#define _FNV_OFFSET 2166136261u
+#define _FNV_PRIME 16777619u
+
+static_assert(PROT_BITS_PER_BYTE == SIO_BITS_PER_BYTE, "the link and the line count alike");
+static_assert((_NUM_REPLY_SIZES & (_NUM_REPLY_SIZES - 1)) == 0, "the hash is masked");
+static_assert(_NUM_REPLY_SIZES >= 2 * (TASK_MAX_TASKS + STAGE_NUM), "room for a cycle");
+static_assert(PROT_MAX_FRAME_SIZE <= UINT16_MAX, "a frame size fits its field");
+
+namespace {
+struct REPLY_SIZE {
+  uint8_t NumBytes; // of the request; 0: the entry is free
+  uint8_t aRequest[TASK_MAX_REQUEST_SIZE];
+  uint16_t FrameSize; // of its last reply; 0: none came yet
+};
+} // namespace
 
 // The protocol thread's alone, except the link state that the user interface may show.
 static bool _IsRequestOutstanding;
@@ -26,6 +45,9 @@ static bool _IsProbe;           // the outstanding request went out bare to test
 static bool _IsBareAnswered;    // a probe was answered, no framed request since
 static bool _IsResyncing;       // a request was given up: the next waits for a quiet line
 static uint32_t _QuietSince;    // the last bytes of the line but terminal text, or the give-up
+static REPLY_SIZE _aReplySize[_NUM_REPLY_SIZES];
+static int _NumReplySizes;
+static int _RequestSlot; // the outstanding request's entry
 
 static void _OnReply(void);
 static void _OnTimeout(void);
@@ -35,15 +57,18 @@ static void _StepResync(void);
 static void _UpdateLinkState(void);
 static bool _IsPastDeadline(void);
 static void _WaitUpdateDelay(void);
+static int _FindReplySize(const uint8_t* pRequest, int NumBytes);
+static void _ClearReplySizes(void);
 
 int PROT_Poll(void) {
-  int r;
-  while ((r = PROT_Receive()) == RX_REPLY_DONE || r == RX_CYCLE_DONE) {
+  int r = PROT_Receive();
+  while (r == RX_REPLY_DONE || r == RX_CYCLE_DONE) {
     _OnReply();
     if (r == RX_CYCLE_DONE) {
       _UpdateLinkState();
       return PROT_POLL_CYCLE_DONE;
     }
+    r = PROT_ReceiveHeld();
   }
   if (r == RX_WAIT) {
     if (_IsRequestOutstanding && _IsPastDeadline()) {
@@ -87,6 +112,7 @@ void PROT_Reset(void) {
 void PROT_SendRequest(void) {
   uint8_t aPayload[TASK_MAX_REQUEST_SIZE];
   int n = TASK_BuildRequest(aPayload);
+  _RequestSlot = _FindReplySize(aPayload, n);
   _IsProbe = !UnframedTransmit.load() && TASK_GetStage() == STAGE_SYSINFO &&
              _NumSysInfoFailures >= PROT_PROBE_AFTER_FAILURES;
   PROT_LockTransmit();
@@ -105,6 +131,10 @@ void PROT_SendRequest(void) {
   }
 }
 
+int PROT_GetExpectedFrameSize(void) {
+  return _IsRequestOutstanding ? _aReplySize[_RequestSlot].FrameSize : 0;
+}
+
 int PROT_IsLinkUp(void) {
   return _IsLinkUp.load();
 }
@@ -119,6 +149,7 @@ void PROT_OnReconnect(void) {
   _NumSysInfoFailures = 0;
   _IsBareAnswered = false;
   _HasTimedOut = false;
+  _ClearReplySizes(); // another board's replies may differ
   _UpdateLinkState();
 }
 
@@ -145,6 +176,9 @@ void PROT_GetPortText(char* pBuf, int SizeOfBuf) {
 // An answered probe shows that the board reads bare requests; whether it also reads framed
 // ones, the next framed request shows.
 static void _OnReply(void) {
+  if (_IsRequestOutstanding && _aReplySize[_RequestSlot].NumBytes != 0) { // not cleared since
+    _aReplySize[_RequestSlot].FrameSize = (uint16_t)(PROT_GetPacketSize() + PROT_FRAME_OVERHEAD);
+  }
   _IsRequestOutstanding = false;
   SIO_NoteReply();
   _HasTimedOut = false;
@@ -243,4 +277,35 @@ static void _WaitUpdateDelay(void) {
     OS_Sleep(_WAIT_STEP_MS);
     Remaining -= _WAIT_STEP_MS;
   }
+}
+
+// Open addressing on a hash of the request's bytes. Entries are never removed one by one:
+// the ids of tasks that are gone fill the table, which then starts afresh.
+static int _FindReplySize(const uint8_t* pRequest, int NumBytes) {
+  if (_NumReplySizes >= _NUM_REPLY_SIZES * 3 / 4) {
+    _ClearReplySizes();
+  }
+  uint32_t Hash = _FNV_OFFSET;
+  for (int i = 0; i < NumBytes; i++) {
+    Hash = (Hash ^ pRequest[i]) * _FNV_PRIME;
+  }
+  for (;; Hash++) {
+    int Slot = (int)(Hash & (_NUM_REPLY_SIZES - 1));
+    REPLY_SIZE& e = _aReplySize[Slot];
+    if (e.NumBytes == 0) {
+      e.NumBytes = (uint8_t)NumBytes;
+      memcpy(e.aRequest, pRequest, (size_t)NumBytes);
+      e.FrameSize = 0;
+      _NumReplySizes++;
+      return Slot;
+    }
+    if (e.NumBytes == NumBytes && memcmp(e.aRequest, pRequest, (size_t)NumBytes) == 0) {
+      return Slot;
+    }
+  }
+}
+
+static void _ClearReplySizes(void) {
+  memset(_aReplySize, 0, sizeof(_aReplySize));
+  _NumReplySizes = 0;
 }

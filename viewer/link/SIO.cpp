@@ -27,7 +27,8 @@
 // the receive path at 28 MB/s over a pseudo-terminal; blocks of 4 KB give 65 to 90 MB/s
 // there, and 250 to 300 MB/s when the reads are served from memory (bench_prot_receive).
 #define _READ_BLOCK_SIZE 4096
-#define _NUM_BUILT_IN_SCHEMES 2 // tcp:// and rfc2217://
+#define _NUM_BUILT_IN_SCHEMES 2      // tcp:// and rfc2217://
+#define _LONG_AGO_US (INT64_MIN / 4) // a time before any the wait compares with
 
 static_assert(SIO_NUM_PORTS == 2, "the choice between the ports assumes two of them");
 static_assert(_NUM_BUILT_IN_SCHEMES < SIO_MAX_TRANSPORTS, "room for registered schemes");
@@ -98,6 +99,11 @@ static uint8_t _aReadBlock[_READ_BLOCK_SIZE];
 static int _ReadBlockPos;
 static int _ReadBlockFill;
 static int _ReadBlockPort;
+// The line as the wait sees it: when the last request has crossed it, the bytes read since,
+// and when a read last took bytes and left the port empty.
+static int64_t _RequestCrossedUs = _LONG_AGO_US;
+static int64_t _NumReadSinceRequest;
+static int64_t _LastDrainUs = _LONG_AGO_US;
 
 static OPENING _aOpening[SIO_NUM_PORTS];
 static int _OpeningMask;
@@ -156,6 +162,13 @@ static void _Init(bool IsRetry);
 static int _CopyPortPath(int PortNumber, char* pBuf, int SizeOfBuf);
 static void _ReportIfDue(void);
 static void _ReportOpening(bool IsOpen, int PortSelection);
+static void _FillReadBlock(void);
+static int _GetWaits(SIO_WAIT* paWait);
+static bool _IsPaced(void);
+static void _WaitPaced(int NumBytes, int Ms);
+static int64_t _GetNowUs(void);
+static int64_t _GetLineUs(int64_t NumBytes);
+static int64_t _GetEarliestUs(int NumBytes);
 
 // A caller of its own (not the protocol thread's steps) waits for the network connections.
 const char* SIO_Init(void) {
@@ -178,19 +191,8 @@ const char* SIO_OpenPort(int Index) {
 int SIO_Read(void* pDest, int NumBytesMax) {
   assert(!_IsInited || _IsOwner());
   _CloseFailedWriters();
-  for (int i = 0; i < SIO_NUM_PORTS && _ReadBlockPos == _ReadBlockFill; i++) {
-    if (_ahPort[i] == SIO_NO_HANDLE || !(_RouteMask & (1 << i))) {
-      continue;
-    }
-    int n = _apTransport[i]->pfRead(_ahPort[i], _aReadBlock, _READ_BLOCK_SIZE);
-    if (n < 0) {
-      _ClosePort(i);
-      _LostMask.fetch_or(1 << i);
-    } else if (n > 0) {
-      _ReadBlockPos = 0;
-      _ReadBlockFill = n;
-      _ReadBlockPort = i;
-    }
+  if (_ReadBlockPos == _ReadBlockFill) {
+    _FillReadBlock();
   }
   int n = _ReadBlockFill - _ReadBlockPos;
   n = n < NumBytesMax ? n : NumBytesMax;
@@ -219,6 +221,13 @@ void SIO_Write(const void* pData, int NumBytes) {
       _WriteFailedMask.fetch_or(1 << i);
     }
   }
+}
+
+void SIO_WriteRequest(const void* pData, int NumBytes) {
+  assert(!_IsInited || _IsOwner());
+  _RequestCrossedUs = _GetNowUs() + _GetLineUs(NumBytes);
+  _NumReadSinceRequest = 0;
+  SIO_Write(pData, NumBytes);
 }
 
 void SIO_SetConfig(int PortSelection, int Baudrate) {
@@ -349,22 +358,31 @@ int SIO_WaitForOpening(int NumOpeningsBefore, int TimeoutMs, char* pReport, int 
 }
 
 void SIO_Wait(int Ms) {
+  SIO_WaitForBytes(1, Ms);
+}
+
+void SIO_WaitForBytes(int NumBytes, int Ms) {
   assert(!_IsInited || _IsOwner());
+  if (_IsPaced()) {
+    _WaitPaced(NumBytes, Ms);
+    return;
+  }
   if (_ReadBlockPos < _ReadBlockFill) {
     return;
   }
   SIO_WAIT aWait[SIO_NUM_PORTS];
-  int n = 0;
-  for (int i = 0; i < SIO_NUM_PORTS; i++) {
-    if (_ahPort[i] != SIO_NO_HANDLE && (_RouteMask & (1 << i))) {
-      aWait[n++] = {_apTransport[i], _ahPort[i]};
-      int MsUntilReady = _apTransport[i]->pfGetMsUntilReady(_ahPort[i]);
-      Ms = (MsUntilReady >= 0 && MsUntilReady < Ms) ? MsUntilReady : Ms;
-    }
+  int n = _GetWaits(aWait);
+  for (int i = 0; i < n; i++) {
+    int MsUntilReady = aWait[i].pTransport->pfGetMsUntilReady(aWait[i].h);
+    Ms = (MsUntilReady >= 0 && MsUntilReady < Ms) ? MsUntilReady : Ms;
   }
   if (Ms > 0) {
     SIO__Wait(aWait, n, Ms);
   }
+}
+
+bool SIO_IsNeverPaced(SIO_HANDLE) {
+  return false;
 }
 
 int SIO_RegisterTransport(const char* sScheme, const SIO_TRANSPORT* pTransport) {
@@ -486,6 +504,7 @@ static void _SetRouteLocked(void) {
   _RouteMask = (Open == _BOTH_PORTS && _Chosen < 0) ? 1 << _Probe : Open;
   if (!(_RouteMask & (1 << _ReadBlockPort))) {
     _ReadBlockPos = _ReadBlockFill = 0; // the bytes of a port no longer read are stale
+    _LastDrainUs = _LONG_AGO_US;
   }
 }
 
@@ -711,4 +730,97 @@ static void _ReportOpening(bool IsOpen, int PortSelection) {
   _NumOpenings++;
   snprintf(_acOpeningReport, sizeof(_acOpeningReport), "%s", _acReport);
   _OpeningDone.notify_all();
+}
+
+// Reads what a port that carries the requests holds into the read block, behind the bytes
+// the block holds already, which are all from one port. The time is taken before the read:
+// what the port did not hand over arrived later than that.
+static void _FillReadBlock(void) {
+  if (_ReadBlockPos > 0) {
+    memmove(_aReadBlock, _aReadBlock + _ReadBlockPos, (size_t)(_ReadBlockFill - _ReadBlockPos));
+    _ReadBlockFill -= _ReadBlockPos;
+    _ReadBlockPos = 0;
+  }
+  int Room = _READ_BLOCK_SIZE - _ReadBlockFill;
+  for (int i = 0; i < SIO_NUM_PORTS && Room > 0; i++) {
+    if (_ahPort[i] == SIO_NO_HANDLE || !(_RouteMask & (1 << i)) ||
+        (_ReadBlockFill > 0 && i != _ReadBlockPort)) {
+      continue;
+    }
+    int64_t Now = _GetNowUs();
+    int n = _apTransport[i]->pfRead(_ahPort[i], _aReadBlock + _ReadBlockFill, Room);
+    if (n < 0) {
+      _ClosePort(i);
+      _LostMask.fetch_or(1 << i);
+    } else if (n > 0) {
+      _ReadBlockFill += n;
+      _ReadBlockPort = i;
+      _NumReadSinceRequest += n;
+      _LastDrainUs = n < Room ? Now : _LastDrainUs;
+      return;
+    }
+  }
+}
+
+// The open ports that carry the requests.
+static int _GetWaits(SIO_WAIT* paWait) {
+  int n = 0;
+  for (int i = 0; i < SIO_NUM_PORTS; i++) {
+    if (_ahPort[i] != SIO_NO_HANDLE && (_RouteMask & (1 << i))) {
+      paWait[n++] = {_apTransport[i], _ahPort[i]};
+    }
+  }
+  return n;
+}
+
+static bool _IsPaced(void) {
+  SIO_WAIT aWait[SIO_NUM_PORTS];
+  int n = _GetWaits(aWait);
+  bool IsPaced = n > 0 && _Baudrate.load() > 0;
+  for (int i = 0; i < n; i++) {
+    IsPaced = IsPaced && aWait[i].pTransport->pfIsPaced(aWait[i].h);
+  }
+  return IsPaced;
+}
+
+// Sleeps while the line cannot have carried the bytes, reads what came, and waits for the
+// next byte while they are late. A port that goes away ends the wait.
+static void _WaitPaced(int NumBytes, int Ms) {
+  int64_t Deadline = _GetNowUs() + (int64_t)Ms * 1000;
+  int Open = _OpenMask.load();
+  for (;;) {
+    int Missing = NumBytes - (_ReadBlockFill - _ReadBlockPos);
+    int64_t Now = _GetNowUs();
+    if (Missing <= 0 || Now >= Deadline || _OpenMask.load() != Open) {
+      return;
+    }
+    int64_t Earliest = _GetEarliestUs(Missing);
+    if (Earliest > Now) {
+      OS_SleepUs((int)(std::min(Earliest, Deadline) - Now));
+    } else {
+      SIO_WAIT aWait[SIO_NUM_PORTS];
+      SIO__Wait(aWait, _GetWaits(aWait), (int)((Deadline - Now + 999) / 1000));
+    }
+    _FillReadBlock();
+  }
+}
+
+static int64_t _GetNowUs(void) {
+  using namespace std::chrono;
+  return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// What the bytes take on the line at the baud rate set.
+static int64_t _GetLineUs(int64_t NumBytes) {
+  int Baudrate = _Baudrate.load();
+  return Baudrate > 0 ? NumBytes * SIO_BITS_PER_BYTE * 1000000 / Baudrate : 0;
+}
+
+// The earliest moment at which NumBytes more can have arrived: the answer to the request
+// begins once the request has crossed, and bytes follow one another a byte time apart, so
+// the first after a read that emptied the port may come at once and each other one later.
+static int64_t _GetEarliestUs(int NumBytes) {
+  int64_t BehindRequest = _RequestCrossedUs + _GetLineUs(_NumReadSinceRequest + NumBytes);
+  int64_t BehindRead = _LastDrainUs + _GetLineUs(NumBytes - 1);
+  return std::max(BehindRequest, BehindRead);
 }

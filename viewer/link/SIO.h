@@ -22,6 +22,7 @@
 #define SIO_REASON_SIZE 128      // why a port could not be opened, one line
 #define SIO_DEVICE_ID_SIZE 320   // what tells one device from another behind the same path
 #define SIO_MAX_TRANSPORTS 8     // path schemes that can be registered
+#define SIO_BITS_PER_BYTE 10     // 8N1: a start bit, eight data bits, a stop bit
 // A network port's connection, the lookup of its host name included, must be made within
 // this (it stays below the longest wait of a start for the first opening); a send that finds no
 // room for this long loses the connection, which is then made anew like a lost port's.
@@ -70,7 +71,16 @@ typedef struct SIO_TRANSPORT {
   // until the transport has bytes, or -1 when only the wait handle can tell.
   SIO_HANDLE (*pfGetWaitHandle)(SIO_HANDLE h);
   int (*pfGetMsUntilReady)(SIO_HANDLE h);
+  // Whether the port's bytes come one by one at the baud rate set, as from a serial line
+  // whose driver hands each byte over as it arrives: the wait then need not look at the port
+  // before the line can have carried what it waits for. False where bytes come in bursts of
+  // their own timing (a network connection, a replay) or where the platform's wait is not
+  // timed that way: the wait then ends at the first byte.
+  bool (*pfIsPaced)(SIO_HANDLE h);
 } SIO_TRANSPORT;
+
+// The pfIsPaced of a transport whose bytes are never paced.
+bool SIO_IsNeverPaced(SIO_HANDLE h);
 
 // Makes paths that begin with sScheme (for instance "replay:") go to the transport, from
 // the next opening of a port on. sScheme must stay valid. Registering a scheme again
@@ -91,6 +101,9 @@ int SIO_Read(void* pDest, int NumBytesMax);
 int SIO_GetNumBytesWaiting(void);
 // Writes the bytes with one call to each port that carries the requests; any thread.
 void SIO_Write(const void* pData, int NumBytes);
+// Writes a request, which the board answers, as SIO_Write does; the owner of the table only.
+// The wait takes the answer's bytes to come behind it, once it has crossed the line.
+void SIO_WriteRequest(const void* pData, int NumBytes);
 
 void SIO_SetConfig(int PortSelection, int Baudrate);
 void SIO_SetBaudrate(int Baudrate);
@@ -128,8 +141,15 @@ void SIO_NoteTimeout(void); // a request went unanswered
 int SIO_GetNumOpenings(void);
 int SIO_WaitForOpening(int NumOpeningsBefore, int TimeoutMs, char* pReport, int SizeOfReport);
 
-// Waits up to Ms milliseconds, less when bytes arrive on an open port.
-void SIO_Wait(int Ms);
+// Waits up to Ms milliseconds, less once NumBytes bytes can be read (bytes that SIO_Read
+// has not handed out count). Waking at every byte of a reply costs far more than the bytes,
+// and a terminal's poll wakes its waiter at every byte whatever it is told to wait for, so a
+// paced port (pfIsPaced) is left alone while the line cannot have carried the bytes yet: an
+// answer comes only behind the request (SIO_WriteRequest), and the bytes behind a read that
+// emptied the port come one a byte time. It is read then, and the wait goes on for bytes
+// that are late. On other ports the wait ends at the first byte.
+void SIO_WaitForBytes(int NumBytes, int Ms);
+void SIO_Wait(int Ms); // as SIO_WaitForBytes for one byte
 
 // The device behind COM1 or COM2 (PortNumber 1 or 2): the path handed in by the program
 // (--port COMn=PATH) if any, else the platform's default.

@@ -94,11 +94,11 @@ static int _GetMsUntilReady(SIO_HANDLE h);
 
 const SIO_TRANSPORT SIO__NetRaw = {
     "tcp",         _OpenRaw, _Configure,   _Read,          _Write,           _FlushInput,
-    _GetNumQueued, _Close,   _GetDeviceId, _GetWaitHandle, _GetMsUntilReady,
+    _GetNumQueued, _Close,   _GetDeviceId, _GetWaitHandle, _GetMsUntilReady, SIO_IsNeverPaced,
 };
 const SIO_TRANSPORT SIO__NetRfc2217 = {
     "rfc2217",     _OpenRfc2217, _Configure,   _Read,          _Write,           _FlushInput,
-    _GetNumQueued, _Close,       _GetDeviceId, _GetWaitHandle, _GetMsUntilReady,
+    _GetNumQueued, _Close,       _GetDeviceId, _GetWaitHandle, _GetMsUntilReady, SIO_IsNeverPaced,
 };
 
 static SIO_HANDLE _OpenRaw(const char* sPath, char* pReason, int SizeOfReason) {

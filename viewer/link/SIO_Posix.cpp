@@ -57,6 +57,7 @@ static int _CloseDevice(SIO_HANDLE h, char* pErrText, int SizeOfErrText);
 static void _GetDeviceId(SIO_HANDLE h, char* pId, int SizeOfId);
 static SIO_HANDLE _GetWaitHandle(SIO_HANDLE h);
 static int _GetMsUntilReady(SIO_HANDLE h);
+static bool _IsPaced(SIO_HANDLE h);
 static int _GetPortsFileName(char* pBuf, int SizeOfBuf);
 static int _ReadPortsFile(int PortNumber, char* pBuf, int SizeOfBuf);
 static unsigned _GetBaudCode(int Baudrate);
@@ -66,7 +67,7 @@ static void _WaitPastCreation(int fd);
 
 const SIO_TRANSPORT SIO__Device = {
     "serial device", _OpenDevice,  _Configure,   _ReadDevice,    _WriteDevice,     _FlushInput,
-    _GetNumQueued,   _CloseDevice, _GetDeviceId, _GetWaitHandle, _GetMsUntilReady,
+    _GetNumQueued,   _CloseDevice, _GetDeviceId, _GetWaitHandle, _GetMsUntilReady, _IsPaced,
 };
 
 static SIO_HANDLE _OpenDevice(const char* sDevice, char* pReason, int SizeOfReason) {
@@ -227,6 +228,10 @@ static SIO_HANDLE _GetWaitHandle(SIO_HANDLE h) {
 
 static int _GetMsUntilReady(SIO_HANDLE) {
   return -1; // poll tells
+}
+
+static bool _IsPaced(SIO_HANDLE) {
+  return true;
 }
 
 void SIO__SetSerialIdDirectory(const char* sDir) {

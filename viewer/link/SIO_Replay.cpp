@@ -107,9 +107,9 @@ static bool _FindRealignedRequest(int64_t Us, int64_t* pId, int64_t* pTimeUs);
 static void _OnCommit(void);
 static void _ApplySeek(void);
 
-static const SIO_TRANSPORT _Replay = {"replay",     _Open,          _Configure,         _Read,
-                                      _Write,       _FlushInput,    _GetNumBytesQueued, _Close,
-                                      _GetDeviceId, _GetWaitHandle, _GetMsUntilReady};
+static const SIO_TRANSPORT _Replay = {
+    "replay",           _Open,  _Configure,   _Read,          _Write,           _FlushInput,
+    _GetNumBytesQueued, _Close, _GetDeviceId, _GetWaitHandle, _GetMsUntilReady, SIO_IsNeverPaced};
 
 void SIO_ReplayRegister(void) {
   SIO_RegisterTransport(SIO_REPLAY_SCHEME, &_Replay);

@@ -54,8 +54,9 @@ static int _GetNumBytesQueued(HANDLE hPort);
 static void _GetSystemText(DWORD Error, char* pText, int SizeOfText);
 
 const SIO_TRANSPORT SIO__Device = {
-    "serial device", _OpenDevice,  _Configure,   _ReadDevice,    _WriteDevice,     _FlushInput,
-    _GetNumQueued,   _CloseDevice, _GetDeviceId, _GetWaitHandle, _GetMsUntilReady,
+    "serial device",  _OpenDevice,  _Configure,   _ReadDevice,    _WriteDevice,     _FlushInput,
+    _GetNumQueued,    _CloseDevice, _GetDeviceId, _GetWaitHandle, _GetMsUntilReady,
+    SIO_IsNeverPaced, // the comm event ends the wait at the first byte, as it always did
 };
 
 static SIO_HANDLE _OpenDevice(const char* sDevice, char* pReason, int SizeOfReason) {

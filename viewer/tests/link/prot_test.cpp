@@ -297,15 +297,16 @@ TEST_F(ProtTest, PacketsFromTwoThreadsNeverMix) {
     }
   };
   int Sent = PROT_GetNumBytesSent();
-  std::thread Requests(Sender, (uint8_t)'t');
+  BYTES Line;
+  std::thread Reader([&] { Line = Com1.Read((size_t)NumPackets * (10 + 7), 5000); });
   std::thread Terminal([&] {
     for (int i = 0; i < NumPackets; i++) {
       PROT_SendTerminalChar('k');
     }
   });
-  BYTES Line = Com1.Read((size_t)NumPackets * (10 + 7), 5000);
-  Requests.join();
+  Sender((uint8_t)'t'); // requests come from the thread that owns the ports
   Terminal.join();
+  Reader.join();
   ASSERT_EQ(Line.size(), (size_t)NumPackets * 17);
   EXPECT_EQ(PROT_GetNumBytesSent() - Sent, NumPackets * 17);
   int NumRequests = 0, NumTerminal = 0;

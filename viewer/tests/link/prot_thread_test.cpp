@@ -242,7 +242,7 @@ static int _HookGetMsUntilReady(SIO_HANDLE) {
 static const SIO_TRANSPORT _HookTransport = {
     "hook",     _HookOpen,          _HookConfigure,       _HookRead,
     _HookWrite, _HookFlush,         _HookGetNumQueued,    _HookClose,
-    _HookGetId, _HookGetWaitHandle, _HookGetMsUntilReady,
+    _HookGetId, _HookGetWaitHandle, _HookGetMsUntilReady, SIO_IsNeverPaced,
 };
 
 // The board's line is opened once, and its loss is noticed: opened a second time after the

@@ -67,9 +67,9 @@ SIO_HANDLE _GetWaitHandle(SIO_HANDLE) {
 int _GetMsUntilReady(SIO_HANDLE) {
   return _Port.MsUntilReady;
 }
-const SIO_TRANSPORT _Memory = {"memory", _Open,          _Configure,      _Read,
-                               _Write,   _FlushInput,    _GetNumQueued,   _Close,
-                               _GetId,   _GetWaitHandle, _GetMsUntilReady};
+const SIO_TRANSPORT _Memory = {"memory", _Open,          _Configure,       _Read,
+                               _Write,   _FlushInput,    _GetNumQueued,    _Close,
+                               _GetId,   _GetWaitHandle, _GetMsUntilReady, SIO_IsNeverPaced};
 
 class SioTransportTest : public ::testing::Test {
 protected:
