@@ -37,18 +37,26 @@ public:
     }
     QList<QPointF> aAdvance = _Raw.advancesForGlyphIndexes(aGlyph, QRawFont::KernedAdvances);
     QFontMetrics Metrics(_Font);
-    QPointF Pen(Area.left(),
-                Area.top() + (Area.height() - Metrics.height()) / 2.0 + Metrics.ascent());
+    QRectF Line(Area.left(), Area.top() + (Area.height() - Metrics.height()) / 2.0, 0,
+                Metrics.height());
+    QPointF Pen(Line.left(), Line.top() + Metrics.ascent());
     QList<QPointF> aPosition;
     aPosition.reserve(aAdvance.size());
     for (const QPointF& Advance : aAdvance) {
       aPosition.append(Pen);
       Pen += Advance;
     }
+    Line.setRight(Pen.x());
     QGlyphRun Run;
     Run.setRawFont(_Raw);
     Run.setGlyphIndexes(aGlyph);
     Run.setPositions(aPosition);
+    // Clipped, as drawText clips, only where the line is larger than the area: a clip makes
+    // the raster engine prepare every line of the window, a good part of a refresh.
+    if (QRectF(Area).contains(Line)) {
+      p.drawGlyphRun(QPointF(), Run);
+      return true;
+    }
     p.save();
     p.setClipRect(Area, Qt::IntersectClip);
     p.drawGlyphRun(QPointF(), Run);
