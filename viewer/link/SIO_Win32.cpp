@@ -12,7 +12,6 @@
 #include <cstring>
 #include <windows.h>
 
-#define _BITS_PER_BYTE 10 // 8N1 on the line
 // A write must be done once its bytes and a full driver queue ahead of them have crossed
 // the line; this much more is allowed for the driver and a loaded machine. At 38400 baud a
 // one-byte write gives up after 760 ms, at 115200 after 590 ms.
@@ -229,7 +228,7 @@ static int _Write(HANDLE hPort, const void* pData, DWORD NumBytes) {
 
 static DWORD _GetWriteTimeoutMs(DWORD NumBytes) {
   int Baudrate = _Baudrate.load();
-  uint64_t LineBits = (uint64_t)(NumBytes + SIO_QUEUE_SIZE) * _BITS_PER_BYTE;
+  uint64_t LineBits = (uint64_t)(NumBytes + SIO_QUEUE_SIZE) * SIO_BITS_PER_BYTE;
   return (DWORD)(_WRITE_MARGIN_MS + LineBits * 1000u / (uint64_t)(Baudrate > 0 ? Baudrate : 1));
 }
 
