@@ -295,8 +295,10 @@ static bool _BuildGlyphs(const std::vector<uint32_t>& aCode, FONT* pFont) {
 static bool _Measure(FT_Face Face, int Size, FONT* pFont) {
   const int Scale = pFont->Type == FONTTYPE::PropAA ? FONTCONV_HIRES : 1;
   const FT_Size_Metrics& SM = Face->size->metrics;
-  int Ascent = static_cast<int>((SM.ascender + 63) >> 6);
-  int Descent = static_cast<int>((-SM.descender + 63) >> 6);
+  // A damaged face may put its ascender below the baseline or its descender above it; the
+  // cell never reaches less than the baseline, so its height is never negative.
+  int Ascent = std::max(0, static_cast<int>((SM.ascender + 63) >> 6));
+  int Descent = std::max(0, static_cast<int>((-SM.descender + 63) >> 6));
   int Height = static_cast<int>((SM.height + 32) >> 6);
   for (const RENDERED& R : pFont->aRendered) {
     if (R.Rows == 0) {
