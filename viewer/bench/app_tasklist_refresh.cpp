@@ -97,20 +97,7 @@ public:
     for (int k : aListed) {
       BOARD_AppendFrame(&Out, _TaskStatus(k));
     }
-    if (write(_Master, Out.data(), Out.size()) != ssize_t(Out.size())) {
-      abort();
-    }
-    int NumReplies = 0;
-    while (NumReplies < _NUM_LISTED + 2) {
-      int r = PROT_Receive();
-      if (r == RX_REPLY_DONE || r == RX_CYCLE_DONE) {
-        NumReplies++;
-      } else if (r == RX_WAIT) {
-        SIO_Wait(10);
-      } else {
-        abort();
-      }
-    }
+    BOARD_FeedReplies(_Master, Out, _NUM_LISTED + 2);
     TASK_Commit();
     STACKALARM_OnCommit();
   }

@@ -70,20 +70,7 @@ public:
       Status.insert(Status.end(), 22, 0);
       BOARD_AppendFrame(&Out, Status);
     }
-    if (write(_Master, Out.data(), Out.size()) != (ssize_t)Out.size()) {
-      abort();
-    }
-    int NumReplies = 0;
-    while (NumReplies < NUM_IDS_PER_LIST + 2) {
-      int r = PROT_Receive();
-      if (r == RX_REPLY_DONE || r == RX_CYCLE_DONE) {
-        NumReplies++;
-      } else if (r == RX_WAIT) {
-        SIO_Wait(10);
-      } else {
-        abort();
-      }
-    }
+    BOARD_FeedReplies(_Master, Out, NUM_IDS_PER_LIST + 2);
   }
 
 private:

@@ -1,7 +1,10 @@
 #include "BoardPty.h"
 
+#include "PROT.h"
+#include "RX.h"
 #include "SIO.h"
 
+#include <cstdlib>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
@@ -39,4 +42,20 @@ void BOARD_AppendFrame(std::vector<uint8_t>* pOut, const std::vector<uint8_t>& P
   }
   pOut->push_back(Sum);
   pOut->push_back(0);
+}
+
+void BOARD_FeedReplies(int Master, const std::vector<uint8_t>& Frames, int NumReplies) {
+  if (write(Master, Frames.data(), Frames.size()) != (ssize_t)Frames.size()) {
+    abort();
+  }
+  for (int Taken = 0; Taken < NumReplies;) {
+    int r = PROT_Receive();
+    if (r == RX_REPLY_DONE || r == RX_CYCLE_DONE) {
+      Taken++;
+    } else if (r == RX_WAIT) {
+      SIO_Wait(10);
+    } else {
+      abort();
+    }
+  }
 }

@@ -11,3 +11,8 @@ int BOARD_OpenPty(void);
 
 // Appends a target-to-viewer frame around Payload.
 void BOARD_AppendFrame(std::vector<uint8_t>* pOut, const std::vector<uint8_t>& Payload);
+
+// Writes Frames to the master and has the receive path take NumReplies replies from them,
+// as the protocol thread would. Aborts where the write falls short or a frame is refused:
+// a benchmark must not go on measuring a broken link.
+void BOARD_FeedReplies(int Master, const std::vector<uint8_t>& Frames, int NumReplies);
