@@ -56,14 +56,7 @@ void _Put32(BYTES* p, uint32_t v) {
 class Board {
 public:
   Board() {
-    if (!mkdtemp(_acDir)) {
-      abort();
-    }
-    setenv("XDG_CONFIG_HOME", _acDir, 1);
-    _Master = BOARD_OpenPty();
-    if (_Master < 0) {
-      abort();
-    }
+    _Master = BOARD_OpenInTempHome(_acDir);
     SETTINGS_SetUpdateDelayMs(0);
     TASK_Init();
     STACKALARM_ResetSession();

@@ -113,15 +113,8 @@ void _Put32(std::vector<uint8_t>& b, uint32_t v) {
 class SimBoard {
 public:
   SimBoard() {
-    if (mkdtemp(_acDir) == nullptr) {
-      abort();
-    }
-    setenv("XDG_CONFIG_HOME", _acDir, 1);
     OS_SetTickSource(_GetNowMs);
-    _Master = BOARD_OpenPty();
-    if (_Master < 0) {
-      abort();
-    }
+    _Master = BOARD_OpenInTempHome(_acDir);
     TASK_Init();
   }
   ~SimBoard() {

@@ -30,14 +30,7 @@ void Put32(Bytes& b, uint32_t v) {
 class Board {
 public:
   Board() {
-    if (mkdtemp(_acDir) == nullptr) {
-      abort();
-    }
-    setenv("XDG_CONFIG_HOME", _acDir, 1);
-    _Master = BOARD_OpenPty();
-    if (_Master < 0) {
-      abort();
-    }
+    _Master = BOARD_OpenInTempHome(_acDir);
     SETTINGS_SetUpdateDelayMs(0);
     TASK_Init();
   }

@@ -33,6 +33,18 @@ int BOARD_OpenPty(void) {
   return Master;
 }
 
+int BOARD_OpenInTempHome(char* pDir) {
+  if (mkdtemp(pDir) == nullptr) {
+    abort();
+  }
+  setenv("XDG_CONFIG_HOME", pDir, 1);
+  int Master = BOARD_OpenPty();
+  if (Master < 0) {
+    abort();
+  }
+  return Master;
+}
+
 void BOARD_AppendFrame(std::vector<uint8_t>* pOut, const std::vector<uint8_t>& Payload) {
   uint8_t Sum = (uint8_t)Payload.size();
   pOut->insert(pOut->end(), {0x8C, 0xED, (uint8_t)Payload.size()});

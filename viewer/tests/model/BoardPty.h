@@ -9,6 +9,10 @@
 // 115200 baud and opens it. Returns the master's descriptor (the caller closes it), or -1.
 int BOARD_OpenPty(void);
 
+// For benchmarks: settings in a new temporary XDG_CONFIG_HOME made from the mkdtemp
+// template in pDir, then BOARD_OpenPty. Aborts where either fails; returns the master.
+int BOARD_OpenInTempHome(char* pDir);
+
 // Appends a target-to-viewer frame around Payload.
 void BOARD_AppendFrame(std::vector<uint8_t>* pOut, const std::vector<uint8_t>& Payload);
 
